@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace db {
+
+/// The embedded engine's private configuration root: UDF access for ib_udf, its own lock directory and a
+/// server mode in which several local processes share one database file. Nothing under /etc is touched.
+class Engine
+{
+public:
+    /// Prepares the root (once per process) before the first attachment. An empty root means the default:
+    /// $QUINTARIS_FIREBIRD_ROOT, else the user's data directory. Later calls with another root are ignored.
+    static void configure(const QString &root = {});
+    /// The root in use, or empty before configure().
+    static QString root();
+    /// The per-user folder for the program's data (the default local database lives there).
+    static QString userDataDirectory();
+};
+
+} // namespace db
