@@ -130,9 +130,10 @@ void RegisterImportCommands(AdminCommands &commands)
     commands.add(
         {QStringLiteral("verificar-importacao"), QStringLiteral("verificar-importacao <arquivo>"),
          QStringLiteral("confere um arquivo de leilão sem gravar nada"),
-         QStringLiteral("Lê o arquivo de importação de leilão, confere o tamanho das linhas, as datas e "
-                        "o registro\ntotalizador, e mostra o número de notas e o total. Termina com "
-                        "status diferente de 0\nquando o arquivo não está de acordo."),
+         QStringLiteral("Lê o arquivo de importação de leilão (Windows-1252 ou UTF-8) com as mesmas regras "
+                        "da importação:\no tamanho das linhas, cada campo numérico, as datas e o registro "
+                        "totalizador, que\ndeve ser a última linha. Mostra o número de notas e o total. "
+                        "Termina com status\ndiferente de 0 quando o arquivo não está de acordo."),
          checkImportFile});
     commands.add(
         {QStringLiteral("importar"), QStringLiteral("importar <banco> <arquivo> --usuario <login>"),

@@ -30,21 +30,17 @@ QString auctionNumberText(const TLeilao &note)
     return QString::number(note.auctionNumber);
 }
 
-// The decimal texts that fit LEILAO_NUMERO: at most 8 digits, or a minus sign and 7.
-constexpr int MaxAuctionNumber = 99'999'999;
-constexpr int MinAuctionNumber = -9'999'999;
-static_assert(TdmImportaLeilao::AuctionNumberLength == 8);
+static_assert(TdmImportaLeilao::AuctionNumberLength == TLeilao::AuctionNumberLength);
 
-// The file allows ten digits where the table keeps eight characters. Refusing the note with its numbers
-// named beats the engine's bare "string right truncation", and beats cutting the number into another
-// auction's.
-void requireAuctionNumberFits(const TLeilao &note)
+// Whoever wrote the file may still be writing it, or may put another file in its place, while the notes are
+// inserted. The notes go in only under the name of the bytes they came from.
+bool holdsExactly(const QString &path, const QByteArray &bytes)
 {
-    if (note.auctionNumber < MinAuctionNumber || note.auctionNumber > MaxAuctionNumber)
-        throw ImportError(QStringLiteral("Número do leilão %1 da nota %2 tem mais de %3 dígitos.")
-                              .arg(auctionNumberText(note))
-                              .arg(note.noteNumber)
-                              .arg(TdmImportaLeilao::AuctionNumberLength));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() != bytes.size())
+        return false;
+    const QByteArray now = file.readAll();
+    return file.error() == QFileDevice::NoError && now == bytes;
 }
 
 const QString ImportedSuffix = QStringLiteral("_IMPORTADO");
@@ -104,22 +100,15 @@ QString TdmImportaLeilao::ImportedFileName(const QString &fileName)
 bool TdmImportaLeilao::CheckFile()
 {
     m_checked = {};
-    const LeilaoFile file = LeilaoFile::load(m_fileName);
+    m_checkedFile.reset();
+    LeilaoFile file = LeilaoFile::load(m_fileName);
     requireNotImported(m_fileName);
-    QString auctionNumberFault;
-    const LeilaoFileTotals totals = file.totals([&auctionNumberFault](const TLeilao &record) {
-        if (record.recordType != TLeilao::RecordType::Note || !auctionNumberFault.isEmpty())
-            return;
-        try {
-            requireAuctionNumberFits(record);
-        } catch (const ImportError &e) {
-            auctionNumberFault = e.message();
-        }
-    });
+    const LeilaoFileTotals totals = file.totals();
     LeilaoFile::checkTotals(totals);
-    if (!auctionNumberFault.isEmpty())
-        throw ImportError(auctionNumberFault);
     m_checked = totals;
+    // The import pass inserts these very bytes, and makes sure the file still holds them when it renames it.
+    m_checkedFile.emplace(std::move(file));
+    m_checkedName = m_fileName;
     return true;
 }
 
@@ -142,15 +131,17 @@ bool TdmImportaLeilao::ImportFile()
     qint64 sum = 0;
     const QString newName = ImportedFileName(m_fileName);
     try {
-        const LeilaoFile file = LeilaoFile::load(m_fileName);
+        const bool checked = m_checkedFile && m_checkedName == m_fileName;
+        const LeilaoFile file = checked ? *m_checkedFile : LeilaoFile::load(m_fileName);
         TLeilao::RecordType lastType = TLeilao::RecordType::Ignored;
         TLeilao checkRecord;
-        file.forEachLine([&](const QString &line) {
-            const TLeilao record = ParseLine(line);
+        bool sumOverflows = false;
+        file.forEachRecord([&](const TLeilao &record, qsizetype) {
             lastType = record.recordType;
             if (record.recordType == TLeilao::RecordType::Note) {
                 InsertNote(record);
-                sum += record.noteTotal;
+                if (!sumOverflows && __builtin_add_overflow(sum, record.noteTotal, &sum))
+                    sumOverflows = true;
                 ++count;
             } else if (record.recordType == TLeilao::RecordType::Totals) {
                 checkRecord = record;
@@ -158,7 +149,7 @@ bool TdmImportaLeilao::ImportFile()
         });
         // The check record must close the file: anything after it may be part of a second file appended
         // by mistake, or the rest of a cut one.
-        if (lastType != TLeilao::RecordType::Totals || checkRecord.checkTotal != sum ||
+        if (lastType != TLeilao::RecordType::Totals || sumOverflows || checkRecord.checkTotal != sum ||
             checkRecord.checkCount != count)
             throw ImportError(QStringLiteral("Registro de checagem não confere com os leilões."));
         // The file takes its new name before the notes are committed. Renamed after the commit, a file
@@ -171,6 +162,20 @@ bool TdmImportaLeilao::ImportFile()
                                "Verifique se já existe um arquivo com esse nome ou se o arquivo está sendo "
                                "importado por outro usuário.")
                     .arg(QDir::toNativeSeparators(m_fileName), QFileInfo(newName).fileName()));
+        // Compared after the rename, the bytes are those of the file that now carries the new name, whichever
+        // file that is.
+        if (!holdsExactly(newName, file.bytes())) {
+            if (!QFile::rename(newName, m_fileName))
+                throw ImportError(
+                    QStringLiteral("O arquivo %1 foi alterado durante a importação e ficou com o nome %2. "
+                                   "Nenhuma nota foi importada. Retire \"_IMPORTADO\" do nome antes de "
+                                   "importá-lo de novo.")
+                        .arg(QDir::toNativeSeparators(m_fileName), QFileInfo(newName).fileName()));
+            throw ImportError(
+                QStringLiteral("O arquivo %1 foi alterado durante a importação. Nenhuma nota foi "
+                               "importada; importe-o de novo.")
+                    .arg(QDir::toNativeSeparators(m_fileName)));
+        }
         try {
             m_transaction.commit();
         } catch (...) {
@@ -204,7 +209,7 @@ void TdmImportaLeilao::prepareInsert()
 
 void TdmImportaLeilao::InsertNote(const TLeilao &note)
 {
-    requireAuctionNumberFits(note);
+    RequireAuctionNumberFits(note.auctionNumber, note.noteNumber);
     if (!m_sql.isPrepared() || m_sql.sql() != InsertSql)
         prepareInsert();
     m_params[LeilaoData]->setDate(note.auctionDate);

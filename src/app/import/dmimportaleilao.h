@@ -10,6 +10,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <optional>
 
 namespace db {
 class Database;
@@ -23,7 +24,7 @@ class TdmImportaLeilao : public TClsDataModule
     Q_OBJECT
 public:
     /// The text LEILAO_NUMERO holds at most; auction numbers of the file may have up to 10 digits.
-    static constexpr int AuctionNumberLength = 8;
+    static constexpr int AuctionNumberLength = TLeilao::AuctionNumberLength;
 
     /// Works on the main connection and as the logged-in user of the session globals.
     explicit TdmImportaLeilao(QObject *parent = nullptr);
@@ -41,20 +42,24 @@ public:
     db::Transaction &ZelTransaction() { return m_transaction; }
     TZelIBSQL &SQL() { return m_sql; }
 
-    /// The validation pass; nothing is written. True when the file agrees with its totals record. Throws
-    /// ImportError "Arquivo <path> não existe." for a missing file, "Não foi possível ler o arquivo <path>."
-    /// for one that cannot be read, "O arquivo <path> já foi importado. ..." for a name that ends in
-    /// "_IMPORTADO", the line-length and date errors of ParseLine, the combined totals message, and, last, a
-    /// note whose auction number does not fit LEILAO_NUMERO.
+    /// The validation pass; nothing is written. True when the file closes with its totals record and agrees
+    /// with it. Throws ImportError "Arquivo <path> não existe." for a missing file, "Não foi possível ler o
+    /// arquivo <path>." for one that cannot be read, the encoding errors of LeilaoFile::fromBytes, "O arquivo
+    /// <path> já foi importado. ..." for a name that ends in "_IMPORTADO", the errors of ParseLine at the
+    /// first faulty line (length, a field that is not a number or does not fit its column, an impossible
+    /// date), and the messages of LeilaoFile::checkTotals. The bytes read are the ones ImportFile then
+    /// inserts.
     bool CheckFile();
     /// What the last successful CheckFile counted.
     const LeilaoFileTotals &CheckedTotals() const { return m_checked; }
 
     /// The import pass: every note inserted in one transaction, the check record compared with what was
-    /// inserted, the file renamed to FileName() + "_IMPORTADO", commit. False, with nothing done, when the
-    /// file does not exist. A file whose name already ends in "_IMPORTADO" is refused. Any failure, the
+    /// inserted, the file renamed to FileName() + "_IMPORTADO", commit. It works on the bytes the last
+    /// successful CheckFile of the same name read, or reads the file itself. False, with nothing done, when
+    /// the file does not exist. A file whose name already ends in "_IMPORTADO" is refused. Any failure, the
     /// rename included, rolls everything back and passes the error on; the file then keeps its name (when
-    /// the commit fails the rename is undone).
+    /// the commit fails the rename is undone). A file that no longer holds the bytes imported once it has
+    /// the new name (changed or replaced meanwhile) gets its name back and nothing is stored.
     bool ImportFile();
     /// Notes and total (currency ticks) of the last ImportFile that committed.
     int ImportedCount() const { return m_importedCount; }
@@ -95,6 +100,9 @@ private:
     TZelIBSQL m_sql;
     std::array<db::Param *, InsertParamCount> m_params{};
     LeilaoFileTotals m_checked;
+    // The file as the last successful CheckFile read it, and the name it was read under.
+    std::optional<LeilaoFile> m_checkedFile;
+    QString m_checkedName;
     int m_importedCount = 0;
     qint64 m_importedTotal = 0;
 };

@@ -26,6 +26,65 @@ void decodeWindows1252(const char *data, qsizetype length, QString &text)
     }
 }
 
+const QByteArray Utf8Mark("\xEF\xBB\xBF");
+
+bool isContinuation(unsigned char b)
+{
+    return (b & 0xC0) == 0x80;
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF. hasMultiByte tells whether any
+// letter beyond ASCII was seen, which is what sets such a file apart from a Windows-1252 one.
+bool isUtf8(const char *data, qsizetype size, bool &hasMultiByte)
+{
+    hasMultiByte = false;
+    const auto *p = reinterpret_cast<const unsigned char *>(data);
+    qsizetype i = 0;
+    while (i < size) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        int more = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            more = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            more = 2;
+            if (b == 0xE0)
+                low = 0xA0;
+            else if (b == 0xED)
+                high = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            more = 3;
+            if (b == 0xF0)
+                low = 0x90;
+            else if (b == 0xF4)
+                high = 0x8F;
+        } else {
+            return false;
+        }
+        if (size - i <= more)
+            return false;
+        if (p[i + 1] < low || p[i + 1] > high)
+            return false;
+        for (int k = 2; k <= more; ++k) {
+            if (!isContinuation(p[i + k]))
+                return false;
+        }
+        hasMultiByte = true;
+        i += more + 1;
+    }
+    return true;
+}
+
+bool isLengthError(const ImportError &e)
+{
+    return e.message().startsWith(QStringLiteral("Linha não contém 168 caracteres."));
+}
+
 QString unreadable(const QString &path)
 {
     return QStringLiteral("Não foi possível ler o arquivo %1.").arg(path);
@@ -55,6 +114,20 @@ LeilaoFile LeilaoFile::fromBytes(const QByteArray &bytes)
     LeilaoFile file({});
     file.m_bytes = bytes;
     file.m_fromBytes = true;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        throw ImportError(QStringLiteral("O arquivo está em UTF-16, que a importação não lê. Grave-o em "
+                                         "Windows-1252 (ANSI) ou em UTF-8."));
+    const bool marked = bytes.startsWith(Utf8Mark);
+    file.m_textStart = marked ? Utf8Mark.size() : 0;
+    bool hasMultiByte = false;
+    const bool utf8 =
+        isUtf8(bytes.constData() + file.m_textStart, bytes.size() - file.m_textStart, hasMultiByte);
+    if (marked && !utf8)
+        throw ImportError(QStringLiteral("O arquivo começa com a marca de UTF-8, mas o seu texto não é UTF-8 "
+                                         "válido. Grave-o de novo em UTF-8 ou em Windows-1252 (ANSI)."));
+    // Read as Windows-1252, the letters of a UTF-8 file would be stored two characters each ("JOSÃ‰").
+    if (marked || (utf8 && hasMultiByte))
+        file.m_encoding = Encoding::Utf8;
     return file;
 }
 
@@ -63,55 +136,86 @@ QStringList LeilaoFile::lines() const
     if (!m_fromBytes)
         return m_lines;
     QStringList lines;
-    forEachLine([&lines](const QString &line) { lines.append(line); });
+    forEachLine([&lines](const QString &line, qsizetype) { lines.append(line); });
     return lines;
 }
 
-void LeilaoFile::forEachLine(const std::function<void(const QString &)> &visit) const
+void LeilaoFile::forEachLine(const std::function<void(const QString &, qsizetype)> &visit) const
 {
     if (!m_fromBytes) {
-        for (const QString &line : m_lines)
-            visit(line);
+        for (qsizetype n = 0; n < m_lines.size(); ++n)
+            visit(m_lines.at(n), n + 1);
         return;
     }
+    const bool utf8 = m_encoding == Encoding::Utf8;
+    auto decode = [utf8](const char *data, qsizetype length, QString &text) {
+        if (utf8)
+            text = QString::fromUtf8(data, length);
+        else
+            decodeWindows1252(data, length, text);
+    };
     const char *data = m_bytes.constData();
     const qsizetype size = m_bytes.size();
     QString line;
-    qsizetype start = 0;
-    qsizetype i = 0;
+    qsizetype lineNumber = 0;
+    qsizetype start = m_textStart;
+    qsizetype i = m_textStart;
     while (i < size) {
         const char c = data[i];
         if (c != '\r' && c != '\n') {
             ++i;
             continue;
         }
-        decodeWindows1252(data + start, i - start, line);
-        visit(line);
+        decode(data + start, i - start, line);
+        visit(line, ++lineNumber);
         i += (c == '\r' && i + 1 < size && data[i + 1] == '\n') ? 2 : 1;
         start = i;
     }
     if (start < size) {
-        decodeWindows1252(data + start, size - start, line);
-        visit(line);
+        decode(data + start, size - start, line);
+        visit(line, ++lineNumber);
     }
+}
+
+void LeilaoFile::forEachRecord(const std::function<void(const TLeilao &, qsizetype)> &visit) const
+{
+    forEachLine([&](const QString &line, qsizetype lineNumber) {
+        TLeilao record;
+        try {
+            record = ParseLine(line, lineNumber);
+        } catch (const ImportError &e) {
+            // A UTF-8 file laid out by bytes puts every field after an accented letter off by one.
+            if (m_encoding != Encoding::Utf8 || !isLengthError(e))
+                throw;
+            throw ImportError(
+                e.message() +
+                QStringLiteral("\rO arquivo foi lido como UTF-8, em que cada letra acentuada é um "
+                               "só caractere (linha %1).")
+                    .arg(lineNumber));
+        }
+        visit(record, lineNumber);
+    });
 }
 
 LeilaoFileTotals LeilaoFile::totals(const std::function<void(const TLeilao &)> &onRecord) const
 {
     LeilaoFileTotals result;
-    forEachLine([&](const QString &line) {
-        const TLeilao record = ParseLine(line);
+    forEachRecord([&](const TLeilao &record, qsizetype lineNumber) {
+        result.lineCount = lineNumber;
         if (onRecord)
             onRecord(record);
         switch (record.recordType) {
         case TLeilao::RecordType::Note:
             ++result.noteCount;
-            result.noteSum += record.noteTotal;
+            if (!result.noteSumOverflows &&
+                __builtin_add_overflow(result.noteSum, record.noteTotal, &result.noteSum))
+                result.noteSumOverflows = true;
             break;
         case TLeilao::RecordType::Totals:
             result.hasTotalsRecord = true;
             result.checkCount = record.checkCount;
             result.checkTotal = record.checkTotal;
+            result.totalsRecordLine = lineNumber;
             break;
         case TLeilao::RecordType::Ignored:
             break;
@@ -128,11 +232,21 @@ bool LeilaoFile::check() const
 
 void LeilaoFile::checkTotals(const LeilaoFileTotals &t)
 {
+    // The import pass takes the last line for the file's check record: the validation pass must not pass a
+    // file the import then refuses, nor a file that closes on something else (a blank line, an end-of-file
+    // mark, the start of a second file).
+    if (t.lineCount == 0)
+        throw ImportError(QStringLiteral("O arquivo está vazio.\r"));
+    if (!t.hasTotalsRecord)
+        throw ImportError(QStringLiteral("O arquivo não tem registro totalizador (linha de tipo 2).\r"));
     QString message;
-    if (t.checkTotal != t.noteSum)
+    if (t.noteSumOverflows || t.checkTotal != t.noteSum)
         message += QStringLiteral("Valor total do registro totalizador não bate.\r");
     if (t.checkCount != t.noteCount)
         message += QStringLiteral("Total de registros do totalizador não bate.\r");
+    if (t.totalsRecordLine != t.lineCount)
+        message += QStringLiteral("O registro totalizador (linha %1) não é a última linha do arquivo.\r")
+                       .arg(t.totalsRecordLine);
     if (!message.isEmpty())
         throw ImportError(message);
 }

@@ -13,6 +13,22 @@
 
 namespace importtest {
 
+QString notLastError(int totalsLine)
+{
+    return QStringLiteral("O registro totalizador (linha %1) não é a última linha do arquivo.\r")
+        .arg(totalsLine);
+}
+
+QString notANumberError(int line, const QString &caption, int position, int length, const QString &text)
+{
+    return QStringLiteral("Linha %1: o campo \"%2\" (posições %3 a %4) não é um número: \"%5\".")
+        .arg(line)
+        .arg(caption)
+        .arg(position)
+        .arg(position + length - 1)
+        .arg(text);
+}
+
 QString zeros(qint64 value, int width)
 {
     return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));

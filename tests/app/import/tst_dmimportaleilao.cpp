@@ -58,7 +58,14 @@ private slots:
     void documentForms();
     void auctionNumbers_data();
     void auctionNumbers();
-    void lettersInNumbersReadAsZero();
+    void lettersInNumbersRefused();
+    void numbersReadWhole_data();
+    void numbersReadWhole();
+    void fileChangedBeforeRename_data();
+    void fileChangedBeforeRename();
+    void fileChangedAfterCheck();
+    void utf8Files_data();
+    void utf8Files();
     void databaseFailureRollsBackEverything_data();
     void databaseFailureRollsBackEverything();
     void renameFailureImportsNothing_data();
@@ -181,7 +188,41 @@ void TestDmImportaLeilao::validationFailures_data()
     QTest::newRow("both") << both << TotalError + CountError;
     QStringList noTotals = threeNoteFile();
     noTotals.removeLast();
-    QTest::newRow("no totals record") << noTotals << TotalError + CountError;
+    QTest::newRow("no totals record") << noTotals << NoTotalsError;
+    QTest::newRow("empty file") << QStringList{} << EmptyError;
+    QTest::newRow("text only") << QStringList{QStringLiteral("PAGADORIA"),
+                                              QStringLiteral("LEILÃO DE 15/02/2008")}
+                               << NoTotalsError;
+    // The import pass wants the check record last; so does the validation pass.
+    QTest::newRow("blank line after totals record")
+        << threeNoteFile() + QStringList{QString()} << notLastError(4);
+    QTest::newRow("end-of-file mark after totals record")
+        << threeNoteFile() + QStringList{QStringLiteral("\x1A")} << notLastError(4);
+
+    // A field that is not a number refuses the file; read as 0 it would store the note with another amount.
+    NoteFields letter;
+    letter.merchandise = QStringLiteral("00000000010O000");
+    QStringList letterFile = threeNoteFile();
+    letterFile[1] = noteLine(25050, 2, letter);
+    QTest::newRow("letter in merchandise")
+        << letterFile
+        << notANumberError(2, QStringLiteral("valor da mercadoria"), 94, 15, letter.merchandise);
+    NoteFields innerBlank;
+    innerBlank.total = QStringLiteral("0000000000049 50");
+    innerBlank.total.chop(1);
+    QStringList blankFile = threeNoteFile();
+    blankFile[2] = noteLine(4950, 3, innerBlank);
+    QTest::newRow("blank inside total")
+        << blankFile << notANumberError(3, QStringLiteral("total da nota"), 154, 15, innerBlank.total);
+    NoteFields tenDigits;
+    tenDigits.noteNumber = QStringLiteral("3000000000");
+    QStringList tenDigitFile = threeNoteFile();
+    tenDigitFile[0] = noteLine(10000, 1, tenDigits);
+    QTest::newRow("note number beyond its column")
+        << tenDigitFile
+        << QStringLiteral(
+               "Linha 1: o número da nota 3000000000 é maior que 2147483647, o maior que o banco de dados "
+               "aceita.");
 
     QStringList shortNote = threeNoteFile();
     shortNote[1].chop(1);
@@ -202,12 +243,13 @@ void TestDmImportaLeilao::validationFailures_data()
     nineDigits.auction = QStringLiteral("0123456789");
     QStringList longAuction = threeNoteFile();
     longAuction[1] = noteLine(25050, 2, nineDigits);
-    QTest::newRow("9-digit auction number")
-        << longAuction << QStringLiteral("Número do leilão 123456789 da nota 2 tem mais de 8 dígitos.");
-    // The totals disagree as well: their message comes first, as the totals are the file's own check.
+    const QString auctionError =
+        QStringLiteral("Linha 2: o número do leilão 123456789 da nota 2 tem mais de 8 dígitos.");
+    QTest::newRow("9-digit auction number") << longAuction << auctionError;
+    // The faulty line stops the pass where it stands, as a line of the wrong length does.
     QStringList longAuctionAndCount = longAuction;
     longAuctionAndCount.last() = totalsLine(4, 40000);
-    QTest::newRow("auction number and count") << longAuctionAndCount << CountError;
+    QTest::newRow("auction number and count") << longAuctionAndCount << auctionError;
 }
 
 void TestDmImportaLeilao::validationFailures()
@@ -232,17 +274,21 @@ void TestDmImportaLeilao::importFailures_data()
 
     // An empty line after the check record: the validation pass ignores it, the import pass wants the check
     // record last.
+    // The check record must close the file in both passes.
     QTest::newRow("empty line after check record")
-        << (fileBytes(threeNoteFile()) + "\r\n") << true << CheckRecordError;
+        << (fileBytes(threeNoteFile()) + "\r\n") << false << CheckRecordError;
     QTest::newRow("blank line after check record")
-        << (fileBytes(threeNoteFile()) + "   \r\n") << true << CheckRecordError;
+        << (fileBytes(threeNoteFile()) + "   \r\n") << false << CheckRecordError;
+    QTest::newRow("end-of-file mark after check record")
+        << (fileBytes(threeNoteFile()) + "\x1A") << false << CheckRecordError;
     QTest::newRow("note after check record")
         << fileBytes({noteLine(10000, 1), noteLine(25050, 2), totalsLine(3, 40000), noteLine(4950, 3)})
-        << true << CheckRecordError;
+        << false << CheckRecordError;
     QStringList fourCounted = threeNoteFile();
     fourCounted.last() = totalsLine(4, 40000);
     QTest::newRow("count 4") << fileBytes(fourCounted) << false << CheckRecordError;
-    QTest::newRow("empty file") << QByteArray() << true << CheckRecordError;
+    QTest::newRow("empty file") << QByteArray() << false << CheckRecordError;
+    QTest::newRow("text only") << QByteArray("PAGADORIA\r\n") << false << CheckRecordError;
 
     NoteFields feb30;
     feb30.date = QStringLiteral("30022008");
@@ -259,7 +305,14 @@ void TestDmImportaLeilao::importFailures_data()
     longAuction[2] = noteLine(4950, 3, nineDigits);
     QTest::newRow("9-digit auction number after two notes")
         << fileBytes(longAuction) << false
-        << QStringLiteral("Número do leilão 123456789 da nota 3 tem mais de 8 dígitos.");
+        << QStringLiteral("Linha 3: o número do leilão 123456789 da nota 3 tem mais de 8 dígitos.");
+    NoteFields letter;
+    letter.total = QStringLiteral("0000000000049S0");
+    QStringList letterFile = threeNoteFile();
+    letterFile[2] = noteLine(4950, 3, letter);
+    QTest::newRow("letter in the third total")
+        << fileBytes(letterFile) << false
+        << notANumberError(3, QStringLiteral("total da nota"), 154, 15, letter.total);
 }
 
 void TestDmImportaLeilao::importFailures()
@@ -328,33 +381,44 @@ void TestDmImportaLeilao::auctionNumbers_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("message"); // when the file is refused
 
     QTest::newRow("leading zeros") << "0000000042"
-                                   << "42";
+                                   << "42"
+                                   << "";
     QTest::newRow("leading blanks") << "        42"
-                                    << "42";
+                                    << "42"
+                                    << "";
     QTest::newRow("eight digits fit") << "0012345678"
-                                      << "12345678";
+                                      << "12345678"
+                                      << "";
     QTest::newRow("negative, eight characters") << "  -1234567"
-                                                << "-1234567";
-    QTest::newRow("trailing blank reads 0") << "42        "
-                                            << "0";
-    QTest::newRow("letters read 0") << "00000042AB"
-                                    << "0";
-    QTest::newRow("above 2147483647 reads 0") << "2147483648"
-                                              << "0";
+                                                << "-1234567"
+                                                << "";
+    const QString tooLong =
+        QStringLiteral("Linha 1: o número do leilão %1 da nota 5 tem mais de %2 dígitos.");
     QTest::newRow("nine digits refused") << "0123456789"
-                                         << "";
+                                         << "" << tooLong.arg(123456789).arg(8);
     QTest::newRow("ten digits refused") << "2147483647"
-                                        << "";
+                                        << "" << tooLong.arg(2147483647).arg(8);
+    QTest::newRow("above 32 bits refused") << "2147483648"
+                                           << "" << tooLong.arg(2147483648LL).arg(8);
+    QTest::newRow("ten nines refused") << "9999999999"
+                                       << "" << tooLong.arg(9999999999LL).arg(8);
     QTest::newRow("negative, nine characters refused") << " -12345678"
-                                                       << "";
+                                                       << "" << tooLong.arg(-12345678).arg(7);
+    const QString caption = QStringLiteral("número do leilão");
+    QTest::newRow("trailing blank refused") << "42        "
+                                            << "" << notANumberError(1, caption, 10, 10, "42        ");
+    QTest::newRow("letters refused") << "00000042AB"
+                                     << "" << notANumberError(1, caption, 10, 10, "00000042AB");
 }
 
 void TestDmImportaLeilao::auctionNumbers()
 {
     QFETCH(QString, field);
     QFETCH(QString, stored);
+    QFETCH(QString, message);
     NoteFields fields;
     fields.auction = field;
     const QString file = filePath(QStringLiteral("auction.txt"));
@@ -362,8 +426,8 @@ void TestDmImportaLeilao::auctionNumbers()
     TdmImportaLeilao module;
     module.setFileName(file);
     if (stored.isEmpty()) {
-        QVERIFY(errorOf([&] { module.CheckFile(); }).startsWith(QStringLiteral("Número do leilão ")));
-        QVERIFY(errorOf([&] { module.ImportFile(); }).endsWith(QStringLiteral(" tem mais de 8 dígitos.")));
+        QCOMPARE(errorOf([&] { module.CheckFile(); }), message);
+        QCOMPARE(errorOf([&] { module.ImportFile(); }), message);
         expectUntouched(file);
         return;
     }
@@ -374,29 +438,222 @@ void TestDmImportaLeilao::auctionNumbers()
     QCOMPARE(notes[0].auction, stored);
 }
 
-void TestDmImportaLeilao::lettersInNumbersReadAsZero()
+// Today's rule reads a field that is not a number as 0, which stores the note with another amount when the
+// totals still agree; the file is refused instead, by both passes, with nothing written.
+void TestDmImportaLeilao::lettersInNumbersRefused()
 {
     NoteFields letters;
     letters.merchandise = QStringLiteral("00000001000O0"); // a letter O among the digits
-    letters.noteNumber = QStringLiteral("12A4567890");
     NoteFields letterTotal;
     letterTotal.total = QStringLiteral("0000000000100x0");
     const QString file = filePath(QStringLiteral("letters.txt"));
-    // The unreadable total counts as 0, so the check record that matches carries only the first note.
     writeFile(file, {noteLine(10000, 1, letters), noteLine(0, 2, letterTotal), totalsLine(2, 10000)});
     TdmImportaLeilao module;
     module.setFileName(file);
+    const QString message = notANumberError(1, QStringLiteral("valor da mercadoria"), 94, 15,
+                                            letters.merchandise.leftJustified(15));
+    QCOMPARE(errorOf([&] { module.CheckFile(); }), message);
+    QCOMPARE(errorOf([&] { module.ImportFile(); }), message);
+    QVERIFY(!module.ZelTransaction().isActive());
+    expectUntouched(file);
+}
+
+void TestDmImportaLeilao::numbersReadWhole_data()
+{
+    QTest::addColumn<qint64>("merchandiseCents");
+    QTest::addColumn<qint64>("totalCents");
+    QTest::addColumn<QString>("noteNumber");
+
+    QTest::newRow("30.000.000,00") << 3'000'000'000LL << 3'000'000'000LL << "0000000001";
+    QTest::newRow("just above 32 bits") << 2'147'483'648LL << 2'147'483'648LL << "0000000002";
+    QTest::newRow("999.999.999.999,99") << 99'999'999'999'999LL << 99'999'999'999'999LL << "0000000003";
+    QTest::newRow("largest note number") << 100'000LL << 106'000LL << "2147483647";
+}
+
+// A note of R$ 30.000.000,00 was stored with merchandise and total 0, and totals above R$ 21.474.836,47
+// refused the file: every amount is read whole, to the cent.
+void TestDmImportaLeilao::numbersReadWhole()
+{
+    QFETCH(qint64, merchandiseCents);
+    QFETCH(qint64, totalCents);
+    QFETCH(QString, noteNumber);
+    NoteFields fields;
+    fields.merchandise = zeros(merchandiseCents, 15);
+    fields.noteNumber = noteNumber;
+    const QString file = filePath(QStringLiteral("grande.txt"));
+    // A second note with the same total makes the sum pass what any 32-bit reading could hold.
+    writeFile(file,
+              {noteLine(totalCents, 0, fields), noteLine(totalCents, 7), totalsLine(2, totalCents * 2)});
+    TdmImportaLeilao module;
+    module.setFileName(file);
     QVERIFY(module.CheckFile());
-    QCOMPARE(module.CheckedTotals().noteSum, 100 * Real);
+    QCOMPARE(module.CheckedTotals().noteSum, totalCents * 2 * 100);
     QVERIFY(module.ImportFile());
+    QCOMPARE(module.ImportedTotal(), totalCents * 2 * 100);
     const std::vector<StoredNote> notes = storedNotes(m_dbPath);
     QCOMPARE(notes.size(), size_t(2));
-    QCOMPARE(notes[0].merchandise, 0);
-    QCOMPARE(notes[0].noteNumber, 0);
-    QCOMPARE(notes[0].total, 100 * Real);
-    QCOMPARE(notes[1].total, 0);
-    QCOMPARE(notes[1].noteNumber, 2);
-    QCOMPARE(notes[1].merchandise, 1000 * Real);
+    QCOMPARE(notes[0].merchandise, merchandiseCents * 100);
+    QCOMPARE(notes[0].total, totalCents * 100);
+    QCOMPARE(QString::number(notes[0].noteNumber), QString::number(noteNumber.toLongLong()));
+    QCOMPARE(notes[1].total, totalCents * 100);
+}
+
+void TestDmImportaLeilao::fileChangedBeforeRename_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("imported");
+
+    // The office's program still writing the file: another note and a new totals record go in.
+    QTest::newRow("notes appended") << "append" << false;
+    // Another file saved over it under the same name.
+    QTest::newRow("replaced by another file") << "replace" << false;
+    QTest::newRow("one amount changed in place") << "edit" << false;
+    QTest::newRow("emptied") << "truncate" << false;
+    // The same bytes saved again: the notes are those of the file that gets the new name.
+    QTest::newRow("saved again unchanged") << "same" << true;
+}
+
+// Whatever happens to the file while the notes go in, the notes stored are exactly those of the file that
+// ends up named "_IMPORTADO"; a file that changed keeps its name and nothing is stored.
+void TestDmImportaLeilao::fileChangedBeforeRename()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, imported);
+    const QString file = filePath(QStringLiteral("leilao.txt"));
+    const QString newName = TdmImportaLeilao::ImportedFileName(file);
+    const QByteArray original = fileBytes(threeNoteFile());
+    QStringList edited = threeNoteFile();
+    edited[1] = noteLine(99999, 2);
+    edited.last() = totalsLine(3, 10000 + 99999 + 4950);
+    const QByteArray replacement = fileBytes(edited);
+    QByteArray onDisk;
+    writeFile(file, original);
+
+    // The last insert is the latest moment before the rename that the import lets anyone in.
+    int inserts = 0;
+    m_db->setTraceFlags(db::TraceFlag::Execute);
+    m_db->setTraceHook([&](db::TraceFlag, const QString &text, const QDateTime &) {
+        if (!text.contains(QStringLiteral("insert into CONTROLE")) || ++inserts != 3)
+            return;
+        if (change == QLatin1String("append")) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::Append));
+            f.write(fileBytes({noteLine(100, 4), totalsLine(4, 40100)}));
+        } else if (change == QLatin1String("replace")) {
+            QVERIFY(QFile::remove(file));
+            writeFile(file, replacement);
+        } else if (change == QLatin1String("edit")) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(original.indexOf("000000000025050")));
+            f.write("000000000099999");
+        } else if (change == QLatin1String("truncate")) {
+            writeFile(file, QByteArray());
+        } else {
+            writeFile(file, original);
+        }
+        QFile now(file);
+        QVERIFY(now.open(QIODevice::ReadOnly));
+        onDisk = now.readAll();
+    });
+    TdmImportaLeilao module;
+    module.setFileName(file);
+    QVERIFY(module.CheckFile());
+    const QString error = errorOf([&] { module.ImportFile(); });
+    m_db->setTraceHook({});
+    QCOMPARE(inserts, 3);
+    QVERIFY(!module.ZelTransaction().isActive());
+    if (imported) {
+        QCOMPARE(error, QString());
+        QCOMPARE(storedCount(m_dbPath), 3);
+        QVERIFY(!QFileInfo::exists(file));
+        QFile renamed(newName);
+        QVERIFY(renamed.open(QIODevice::ReadOnly));
+        QCOMPARE(renamed.readAll(), original);
+        return;
+    }
+    QCOMPARE(error,
+             QStringLiteral("O arquivo %1 foi alterado durante a importação. Nenhuma nota foi importada; "
+                            "importe-o de novo.")
+                 .arg(QDir::toNativeSeparators(file)));
+    QVERIFY(onDisk != original);
+    expectUntouched(file);
+    QFile kept(file);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), onDisk);
+}
+
+// The validation pass read one file; another took its place before the import pass: the import either
+// stores what the file now holds, checked again, or nothing. Here the checked bytes go in, so the file that
+// changed since is refused when it would take the new name.
+void TestDmImportaLeilao::fileChangedAfterCheck()
+{
+    const QString file = filePath(QStringLiteral("leilao.txt"));
+    writeFile(file, threeNoteFile());
+    TdmImportaLeilao module;
+    module.setFileName(file);
+    QVERIFY(module.CheckFile());
+    QStringList other = threeNoteFile();
+    other[0] = noteLine(20000, 1);
+    other.last() = totalsLine(3, 50000);
+    writeFile(file, other);
+    QVERIFY(!errorOf([&] { module.ImportFile(); }).isEmpty());
+    expectUntouched(file);
+
+    // Checked anew, the new contents import.
+    QVERIFY(module.CheckFile());
+    QVERIFY(module.ImportFile());
+    QCOMPARE(module.ImportedTotal(), 500 * Real);
+    const std::vector<StoredNote> notes = storedNotes(m_dbPath);
+    QCOMPARE(notes.size(), size_t(3));
+    QCOMPARE(notes[0].total, 200 * Real);
+}
+
+void TestDmImportaLeilao::utf8Files_data()
+{
+    QTest::addColumn<QByteArray>("mark");
+    QTest::newRow("without byte-order mark") << QByteArray();
+    QTest::newRow("with byte-order mark") << QByteArray("\xEF\xBB\xBF");
+}
+
+// A file saved in UTF-8 stores the names as written, never "JOSÃ‰"; a letter the database cannot hold refuses
+// the file before anything is written.
+void TestDmImportaLeilao::utf8Files()
+{
+    QFETCH(QByteArray, mark);
+    auto utf8 = [&mark](const QStringList &lines) {
+        QString text;
+        for (const QString &line : lines)
+            text += line + QStringLiteral("\r\n");
+        return mark + text.toUtf8();
+    };
+    NoteFields jose;
+    jose.name = QStringLiteral("JOSÉ DA CONCEIÇÃO");
+    const QString file = filePath(QStringLiteral("utf8.txt"));
+    writeFile(file, utf8({noteLine(10000, 1, jose), totalsLine(1, 10000)}));
+    {
+        TdmImportaLeilao module;
+        module.setFileName(file);
+        QVERIFY(module.CheckFile());
+        QVERIFY(module.ImportFile());
+    }
+    const std::vector<StoredNote> notes = storedNotes(m_dbPath);
+    QCOMPARE(notes.size(), size_t(1));
+    QCOMPARE(notes[0].name, QStringLiteral("JOSÉ DA CONCEIÇÃO"));
+
+    NoteFields polish;
+    polish.name = QStringLiteral("ŁUKASZ");
+    const QString refused = filePath(QStringLiteral("utf8-recusado.txt"));
+    writeFile(refused, utf8({noteLine(10000, 2, polish), totalsLine(1, 10000)}));
+    TdmImportaLeilao module;
+    module.setFileName(refused);
+    const QString message =
+        QStringLiteral("Linha 1: o campo \"nome do cliente\" (posições 34 a 83) tem o caractere "
+                       "\"Ł\" (U+0141), que o banco de dados não pode gravar.");
+    QCOMPARE(errorOf([&] { module.CheckFile(); }), message);
+    QCOMPARE(errorOf([&] { module.ImportFile(); }), message);
+    QCOMPARE(storedCount(m_dbPath), 1);
+    QVERIFY(QFileInfo::exists(refused));
 }
 
 void TestDmImportaLeilao::databaseFailureRollsBackEverything_data()

@@ -328,8 +328,14 @@ void TestFrmImportarLeilao::failureGoesToHandler_data()
     QStringList shortNote = threeNoteFile();
     shortNote[0].chop(1);
     QTest::newRow("167 characters") << "leilao.txt" << fileBytes(shortNote) << LengthError1 << false;
+    // Refused by the validation pass already, as the import pass would refuse it.
     QTest::newRow("empty line after check record")
-        << "leilao.txt" << (fileBytes(threeNoteFile()) + "\r\n") << CheckRecordError << false;
+        << "leilao.txt" << (fileBytes(threeNoteFile()) + "\r\n") << notLastError(4) << false;
+    NoteFields letter;
+    letter.merchandise = QStringLiteral("0000000001000OO");
+    QTest::newRow("letters in an amount")
+        << "leilao.txt" << fileBytes({noteLine(10000, 1, letter), totalsLine(1, 10000)})
+        << notANumberError(1, QStringLiteral("valor da mercadoria"), 94, 15, letter.merchandise) << false;
     // An earlier file took the name the import would give this one: nothing is kept, so that trying again
     // after moving it away cannot import the notes twice.
     QTest::newRow("rename refused")

@@ -106,6 +106,39 @@ void TestImportCommands::checkFile_data()
     QStringList shortNote = threeNoteFile();
     shortNote[0].chop(1);
     QTest::newRow("167 characters") << fileBytes(shortNote) << 1 << "" << LengthError1 + u'\n';
+
+    // Amounts beyond 32 bits are read whole.
+    QTest::newRow("a note of 30.000.000,00")
+        << fileBytes({noteLine(3'000'000'000LL, 1), totalsLine(1, 3'000'000'000LL)}) << 0
+        << "Arquivo válido: 1 nota(s), total 30.000.000,00.\n"
+        << "";
+    QTest::newRow("largest amount") << fileBytes({noteLine(99'999'999'999'999LL, 1),
+                                                  noteLine(99'999'999'999'999LL, 2),
+                                                  totalsLine(2, 199'999'999'999'998LL)})
+                                    << 0 << "Arquivo válido: 2 nota(s), total 1.999.999.999.999,98.\n"
+                                    << "";
+    // What the import refuses is no valid file.
+    QTest::newRow("empty file") << QByteArray() << 1 << ""
+                                << "O arquivo está vazio.\n";
+    QTest::newRow("text only") << QByteArray("PAGADORIA 15/02/2008\r\n") << 1 << ""
+                               << "O arquivo não tem registro totalizador (linha de tipo 2).\n";
+    QStringList noTotals = threeNoteFile();
+    noTotals.removeLast();
+    QTest::newRow("no totals record") << fileBytes(noTotals) << 1 << ""
+                                      << "O arquivo não tem registro totalizador (linha de tipo 2).\n";
+    QTest::newRow("blank line after totals")
+        << (fileBytes(threeNoteFile()) + "\r\n") << 1 << ""
+        << "O registro totalizador (linha 4) não é a última linha do arquivo.\n";
+    QTest::newRow("end-of-file mark after totals")
+        << (fileBytes(threeNoteFile()) + "\x1A") << 1 << ""
+        << "O registro totalizador (linha 4) não é a última linha do arquivo.\n";
+    NoteFields letter;
+    letter.total = QStringLiteral("00000000002505O");
+    QStringList letterFile = threeNoteFile();
+    letterFile[1] = noteLine(25050, 2, letter);
+    QTest::newRow("letter in a total")
+        << fileBytes(letterFile) << 1 << ""
+        << notANumberError(2, QStringLiteral("total da nota"), 154, 15, letter.total) + u'\n';
 }
 
 void TestImportCommands::checkFile()
@@ -166,7 +199,9 @@ void TestImportCommands::refusedImports_data()
     fourCounted.last() = totalsLine(4, 40000);
     QTest::newRow("count 4") << fileBytes(fourCounted) << "ADMIN"
                              << "Total de registros do totalizador não bate.\n";
-    QTest::newRow("empty line after check record") << (valid + "\r\n") << "ADMIN" << CheckRecordError + u'\n';
+    QTest::newRow("empty line after check record")
+        << (valid + "\r\n") << "ADMIN"
+        << QStringLiteral("O registro totalizador (linha 4) não é a última linha do arquivo.\n");
 }
 
 void TestImportCommands::refusedImports()
