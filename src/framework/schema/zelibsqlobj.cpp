@@ -61,6 +61,11 @@ bool isBlank(QChar c)
     return c.unicode() <= 32;
 }
 
+QString trimBlanksUpper(const QString &text)
+{
+    return ZelScript::trimBlanks(text).toUpper();
+}
+
 // Blank-separated words of CREATE DATABASE options; a quoted value ('my password') stays one word.
 QStringList optionWords(const QString &options)
 {
@@ -262,6 +267,9 @@ void TZelIBSQLObj::executeStatement(const QString &statement)
     case db::StatementType::Rollback:
         endTransactions(statement, false);
         break;
+    case db::StatementType::Savepoint:
+        executeSavepoint(statement);
+        break;
     default:
         // SET TRANSACTION, blob segment statements and whatever the server does not classify.
         break;
@@ -393,6 +401,24 @@ void TZelIBSQLObj::executeDdl(const QString &statement)
     }
     const ZelScript::DdlEvent event = ZelScript::classifyDdl(statement);
     raiseEvent(event.event, event.subEvent, m_connectedDatabaseName);
+    release(st);
+}
+
+// SAVEPOINT, RELEASE SAVEPOINT and ROLLBACK [WORK] TO [SAVEPOINT]: they act on the transaction the script's
+// rows are written in. Skipping them would commit the very work a ROLLBACK TO was meant to undo.
+void TZelIBSQLObj::executeSavepoint(const QString &statement)
+{
+    db::Statement &st = *m_run->objects->defaultStatement;
+    try {
+        startIfInactive(*st.transaction());
+        st.prepare();
+        st.execute();
+    } catch (const std::exception &error) {
+        release(st);
+        const bool rollback = trimBlanksUpper(statement).startsWith(QLatin1String("ROLLBACK"));
+        throw EISQLException(errorText(error), rollback ? EISQLException::Rollback : EISQLException::Commit,
+                             statement);
+    }
     release(st);
 }
 

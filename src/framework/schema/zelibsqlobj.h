@@ -90,6 +90,7 @@ private:
     void executeSelect(const QString &statement);
     void executeDml(const QString &statement);
     void executeDdl(const QString &statement);
+    void executeSavepoint(const QString &statement);
     void endTransactions(const QString &statement, bool commit);
     db::StatementType probeKind(const QString &statement);
 

@@ -175,6 +175,13 @@ private slots:
     void statisticsLines();
     void datasetReceivesSelects();
     void databaseMustBeAssigned();
+
+    void literalsReachTheDatabaseWhole_data();
+    void literalsReachTheDatabaseWhole();
+    void savepointsActOnTheScriptTransaction_data();
+    void savepointsActOnTheScriptTransaction();
+    void savepointFailures_data();
+    void savepointFailures();
 };
 
 void TestZelIBSQLObj::realisticScript()
@@ -1104,6 +1111,130 @@ void TestZelIBSQLObj::databaseMustBeAssigned()
     executor.setQuery({QStringLiteral("select 1 from rdb$database;")});
     QVERIFY_THROWS_EXCEPTION(db::ProgrammingError, executor.ExecuteScript());
     QVERIFY(executor.StatisticsList().isEmpty());
+}
+
+void TestZelIBSQLObj::literalsReachTheDatabaseWhole_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("terminator and comment opening")
+        << QStringList{"insert into T values (1, 'a;b /* c');"} << "a;b /* c";
+    QTest::newRow("line comment mark and terminator")
+        << QStringList{"insert into T values (1, 'x -- y; z');"} << "x -- y; z";
+    QTest::newRow("doubled quotes") << QStringList{"insert into T values (1, 'it''s; -- /* ok');"}
+                                    << "it's; -- /* ok";
+    QTest::newRow("q-literal") << QStringList{"insert into T values (1, q'{it's; /* }');"} << "it's; /* ";
+    QTest::newRow("SET TERM terminator inside the literal")
+        << QStringList{"set term ^ ;", "insert into T values (1, 'a^b; c')^", "set term ; ^"} << "a^b; c";
+    QTest::newRow("literal over several lines, a blank one among them")
+        << QStringList{"insert into T values (1, 'um;", "", "tres /* x */ -- y');"}
+        << "um;" + CRLF + CRLF + "tres /* x */ -- y";
+    QTest::newRow("comments holding quotes")
+        << QStringList{"-- don't stop here;", "insert into T values (1, /* it's */ 'ok') -- it's", ";"}
+        << "ok";
+    QTest::newRow("quoted identifiers") << QStringList{R"(create table "A;B -- c" ("S /* d" varchar(20));)",
+                                                       R"(insert into "A;B -- c" values ('ok;');)",
+                                                       R"(insert into T select 1, "S /* d" from "A;B -- c";)"}
+                                        << "ok;";
+    QTest::newRow("procedure body")
+        << QStringList{"set term ^ ;", "create procedure P returns (R varchar(20)) as",
+                       "begin",        "  R = 'end^; /*';",
+                       "  suspend;",   "end^",
+                       "set term ; ^", "insert into T select 1, R from P;"}
+        << "end^; /*";
+}
+
+void TestZelIBSQLObj::literalsReachTheDatabaseWhole()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, stored);
+
+    Fixture f;
+    f.test.exec(QStringLiteral("create table T (ID integer, S varchar(200))"));
+    // The statement after the literal must still run on its own.
+    f.run(lines + QStringList{QStringLiteral("insert into T values (2, 'depois');")});
+
+    QCOMPARE(scalarIn(f.database(), f.defaultTransaction(), QStringLiteral("select S from T where ID = 1"))
+                 .toString(),
+             stored);
+    QCOMPARE(scalarIn(f.database(), f.defaultTransaction(), QStringLiteral("select count(*) from T")).toInt(),
+             2);
+}
+
+void TestZelIBSQLObj::savepointsActOnTheScriptTransaction_data()
+{
+    QTest::addColumn<QString>("rollbackTo");
+    QTest::newRow("rollback to savepoint") << "rollback to savepoint S1";
+    QTest::newRow("ROLLBACK WORK TO SAVEPOINT") << "ROLLBACK WORK TO SAVEPOINT S1";
+    QTest::newRow("rollback to, no keyword") << "rollback to S1";
+    QTest::newRow("rollback work to, no keyword") << "Rollback Work To S1";
+}
+
+void TestZelIBSQLObj::savepointsActOnTheScriptTransaction()
+{
+    QFETCH(QString, rollbackTo);
+
+    Fixture f;
+    f.test.exec(QStringLiteral("create table T (ID integer)"));
+    f.run({
+        QStringLiteral("insert into T values (1);"),
+        QStringLiteral("savepoint S1;"),
+        QStringLiteral("insert into T values (2);"),
+        // The definition commits the DDL transaction; the savepoint lives on in the rows' transaction.
+        QStringLiteral("create table X (A integer);"),
+        QStringLiteral("savepoint S2;"),
+        QStringLiteral("insert into T values (3);"),
+        QStringLiteral("release savepoint S2;"),
+        rollbackTo + QStringLiteral(";"),
+        QStringLiteral("insert into T values (4);"),
+        QStringLiteral("savepoint S3;"),
+        QStringLiteral("insert into T values (5);"),
+        QStringLiteral("release savepoint S3 only;"),
+        QStringLiteral("commit;"),
+    });
+
+    // 1, 4 and 5 are kept, each once: 2 + 16 + 32.
+    auto other = f.test.connectAgain();
+    QCOMPARE(scalar(*other, QStringLiteral("select count(*) from T")).toInt(), 3);
+    QCOMPARE(scalar(*other, QStringLiteral("select sum(bin_shl(1, ID)) from T")).toInt(), 50);
+    QCOMPARE(relationCount(*other, QStringLiteral("X")), 1);
+    QVERIFY(!f.defaultTransaction().isActive());
+}
+
+void TestZelIBSQLObj::savepointFailures_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<EISQLException::Category>("category");
+
+    QTest::newRow("unknown savepoint")
+        << QStringList{"rollback to savepoint NADA;"} << EISQLException::Rollback;
+    QTest::newRow("released savepoint")
+        << QStringList{"savepoint S;", "release savepoint S;", "rollback work to savepoint S;"}
+        << EISQLException::Rollback;
+    QTest::newRow("releasing an unknown savepoint")
+        << QStringList{"release savepoint NADA;"} << EISQLException::Commit;
+}
+
+void TestZelIBSQLObj::savepointFailures()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(EISQLException::Category, category);
+
+    Fixture f;
+    f.test.exec(QStringLiteral("create table T (ID integer)"));
+    const std::optional<EISQLException> error =
+        f.fail(QStringList{QStringLiteral("insert into T values (1);")} + lines +
+               QStringList{QStringLiteral("insert into T values (2);")});
+
+    QVERIFY(error.has_value());
+    QCOMPARE(error->category(), category);
+    QCOMPARE(error->data(), ZelScript::trimBlanks(lines.last()).chopped(1));
+    QVERIFY2(error->message().contains(QStringLiteral("savepoint"), Qt::CaseInsensitive),
+             qPrintable(error->message()));
+    // The run stopped there; the row before it waits in the script's transaction, as after any failure.
+    QCOMPARE(scalarIn(f.database(), f.defaultTransaction(), QStringLiteral("select count(*) from T")).toInt(),
+             1);
 }
 
 QTEST_GUILESS_MAIN(TestZelIBSQLObj)
