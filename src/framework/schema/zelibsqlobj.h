@@ -86,6 +86,7 @@ private:
     struct RunState;
 
     void runStatement(const QString &statement);
+    QString failureOutcome() const;
     void executeStatement(const QString &statement);
     void executeSelect(const QString &statement);
     void executeDml(const QString &statement);
@@ -133,5 +134,7 @@ private:
     // What the current (or last) run did to the connection, for an including executor to follow.
     bool m_connectionChanged = false;
     QString m_connectedDatabaseName;
+    // The database a CREATE DATABASE of the current (or last) run made: it stays whatever fails later.
+    QString m_createdDatabaseName;
     RunState *m_run = nullptr;
 };

@@ -182,6 +182,10 @@ private slots:
     void savepointsActOnTheScriptTransaction();
     void savepointFailures_data();
     void savepointFailures();
+    void failureAfterConnectCommitsNothing();
+    void connectRefusesPendingDefinitions();
+    void failureTellsWhatWasKept_data();
+    void failureTellsWhatWasKept();
 };
 
 void TestZelIBSQLObj::realisticScript()
@@ -384,7 +388,10 @@ void TestZelIBSQLObj::failingStatementStopsTheRun()
     QCOMPARE(error->errorNumber(), 48);
     QCOMPARE(error->data(), failing);
     QVERIFY2(error->message().contains(message, Qt::CaseInsensitive), qPrintable(error->message()));
-    QCOMPARE(QString::fromUtf8(error->what()), error->message());
+    // The user reads the engine's text followed by what the stopped run kept.
+    QVERIFY(!error->outcome().isEmpty());
+    QCOMPARE(QString::fromUtf8(error->what()),
+             error->message() + QStringLiteral("\r\n\r\n") + error->outcome());
     QCOMPARE(f.log.count(QStringLiteral("P")), 3);
 
     // The earlier DDL is committed, the earlier row waits uncommitted in the default transaction, and
@@ -1235,6 +1242,105 @@ void TestZelIBSQLObj::savepointFailures()
     // The run stopped there; the row before it waits in the script's transaction, as after any failure.
     QCOMPARE(scalarIn(f.database(), f.defaultTransaction(), QStringLiteral("select count(*) from T")).toInt(),
              1);
+}
+
+void TestZelIBSQLObj::failureAfterConnectCommitsNothing()
+{
+    TestDatabase second(QStringLiteral("second.fdb"));
+    second.exec(QStringLiteral("create table U (ID integer)"));
+    {
+        Fixture f;
+        f.defaultTransaction().commit();
+        const std::optional<EISQLException> error = f.fail({
+            QStringLiteral("connect '%1' user 'SYSDBA' password 'quillbrex';").arg(second.path()),
+            QStringLiteral("insert into U values (1);"),
+            QStringLiteral("create table V (A integer);"),
+            QStringLiteral("insert into U values (2);"),
+            QStringLiteral("insert into NADA values (3);"),
+        });
+        QVERIFY(error.has_value());
+        QCOMPARE(error->category(), EISQLException::PrepareStatement);
+        QVERIFY(f.database().isConnected());
+        // The caller gives up the connection, as the version module does after a failed version.
+        f.database().close();
+    }
+    auto check = second.connectAgain();
+    QCOMPARE(scalar(*check, QStringLiteral("select count(*) from U")).toInt(), 0);
+    // The definition was committed by its own transaction before the failure and stays.
+    QCOMPARE(relationCount(*check, QStringLiteral("V")), 1);
+}
+
+void TestZelIBSQLObj::connectRefusesPendingDefinitions()
+{
+    TestDatabase second(QStringLiteral("second.fdb"));
+    Fixture f;
+    f.defaultTransaction().commit();
+    const std::optional<EISQLException> error =
+        f.fail({QStringLiteral("set autoddl off;"), QStringLiteral("create table PENDENTE (A integer);"),
+                QStringLiteral("connect '%1' user 'SYSDBA' password 'quillbrex';").arg(second.path())});
+
+    QVERIFY(error.has_value());
+    QCOMPARE(error->category(), EISQLException::Connect);
+    QCOMPARE(error->message(),
+             QStringLiteral("Cannot close the connection while its DDL transaction is active\r\n"
+                            "Commit or Rollback the current transaction"));
+    QCOMPARE(error->data(), second.path());
+    // Still on the first database, the definition still pending for the caller to end.
+    QCOMPARE(f.database().databaseName(), f.test.path());
+    QVERIFY(f.ddl.isActive());
+    f.ddl.commit();
+    QCOMPARE(relationCount(f.database(), QStringLiteral("PENDENTE")), 1);
+}
+
+void TestZelIBSQLObj::failureTellsWhatWasKept_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("sharedTransaction");
+    QTest::addColumn<QStringList>("told");
+    QTest::addColumn<QStringList>("notTold");
+
+    const QString nothing = QStringLiteral("Nenhum comando do script foi executado");
+    const QString stopped = QStringLiteral("O script parou no comando que falhou");
+    const QString kept = QStringLiteral("Ficam gravados no banco de dados: as definições de dados");
+    const QString lost =
+        QStringLiteral("Não ficam gravadas as alterações de dados feitas depois do último COMMIT");
+    const QString shared = QStringLiteral("As definições e os dados usam a mesma transação");
+
+    QTest::newRow("script that cannot be split") << QStringList{"insert into T values (1);", "/* sem fim"}
+                                                 << false << QStringList{nothing} << QStringList{stopped};
+    QTest::newRow("first statement fails") << QStringList{"insert into NADA values (1);"} << false
+                                           << QStringList{nothing} << QStringList{stopped};
+    QTest::newRow("after statements, own DDL transaction")
+        << QStringList{"insert into T values (1);", "create table A (X integer);",
+                       "insert into NADA values (1);"}
+        << false << QStringList{stopped, kept, lost} << QStringList{nothing, shared};
+    QTest::newRow("after statements, one transaction for both")
+        << QStringList{"insert into T values (1);", "create table A (X integer);",
+                       "insert into NADA values (1);"}
+        << true << QStringList{stopped, kept, lost, shared} << QStringList{nothing};
+}
+
+void TestZelIBSQLObj::failureTellsWhatWasKept()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(bool, sharedTransaction);
+    QFETCH(QStringList, told);
+    QFETCH(QStringList, notTold);
+
+    Fixture f;
+    f.test.exec(QStringLiteral("create table T (ID integer)"));
+    if (sharedTransaction)
+        f.executor.setDDLTransIDX(0);
+    const std::optional<EISQLException> error = f.fail(lines);
+
+    QVERIFY(error.has_value());
+    // The engine's own text stays the message; the user reads it followed by what the run kept.
+    const QString shown = QString::fromUtf8(error->what());
+    QCOMPARE(shown, error->message() + QStringLiteral("\r\n\r\n") + error->outcome());
+    for (const QString &text : told)
+        QVERIFY2(error->outcome().contains(text), qPrintable(error->outcome()));
+    for (const QString &text : notTold)
+        QVERIFY2(!error->outcome().contains(text), qPrintable(error->outcome()));
 }
 
 QTEST_GUILESS_MAIN(TestZelIBSQLObj)
