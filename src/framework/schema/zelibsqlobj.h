@@ -77,7 +77,9 @@ public:
 
     /// Runs the whole of Query on Database. Stops at the first failing statement with an EISQLException
     /// (or the client's error for DROP DATABASE, std::invalid_argument for a non-numeric SQL dialect);
-    /// what the earlier statements did stays. Never commits what the script leaves uncommitted.
+    /// what the earlier statements did stays, and the error's outcome() tells the user what that is. Never
+    /// commits what the script leaves uncommitted; transactions a CONNECT in the script makes roll back when
+    /// their connection closes.
     /// Throws db::ProgrammingError when Database is not set or a run of this executor is already going on.
     void ExecuteScript();
 
