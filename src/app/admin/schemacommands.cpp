@@ -38,6 +38,8 @@ int createDatabase(const QStringList &args, QTextStream &out, QTextStream &err)
         }
     } catch (const EISQLException &e) {
         err << e.message() << Qt::endl << e.data() << Qt::endl;
+        if (!e.outcome().isEmpty())
+            err << e.outcome() << Qt::endl;
         return 1;
     } catch (const std::exception &e) {
         err << QString::fromUtf8(e.what()) << Qt::endl;
@@ -121,6 +123,8 @@ int runScript(const QStringList &args, QTextStream &out, QTextStream &err)
             << Qt::endl;
         if (!e.data().isEmpty())
             err << e.data() << Qt::endl;
+        if (!e.outcome().isEmpty())
+            err << e.outcome() << Qt::endl;
         return 1;
     } catch (const std::exception &e) {
         err << QString::fromUtf8(e.what()) << Qt::endl;

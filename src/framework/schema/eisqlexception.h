@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <stdexcept>
+#include <string>
 
 /// A failed script run: the message, the step of the run that failed, its error number and the data it
 /// concerns.
@@ -36,6 +37,12 @@ public:
     Category category() const { return m_category; }
     int errorNumber() const { return m_errorNumber; }
     const QString &data() const { return m_data; }
+    /// What the failed run left in the database, in words for the user (empty when not told). what() is
+    /// the message followed by this text: the text the user sees.
+    const QString &outcome() const { return m_outcome; }
+    /// The same error telling the user `outcome`.
+    EISQLException withOutcome(const QString &outcome) const;
+    const char *what() const noexcept override;
 
     static QString unableToParseScriptText() { return QStringLiteral("Unable to parse script"); }
     static QString connectParseErrorText()
@@ -58,4 +65,6 @@ private:
     Category m_category;
     int m_errorNumber;
     QString m_data;
+    QString m_outcome;
+    std::string m_what;
 };

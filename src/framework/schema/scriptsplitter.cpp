@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include <stdexcept>
+#include <utility>
 
 namespace ZelScript {
 
@@ -12,6 +13,7 @@ namespace {
 
 const QString CommentOpen = QStringLiteral("/*");
 const QString CommentClose = QStringLiteral("*/");
+const QString LineComment = QStringLiteral("--");
 const QString LineBreak = QStringLiteral("\r\n");
 
 bool isBlank(QChar c)
@@ -19,22 +21,161 @@ bool isBlank(QChar c)
     return c.unicode() <= 32;
 }
 
-qsizetype leadingBlanks(const QString &text)
+bool isBlankText(QStringView text)
 {
-    qsizetype i = 0;
-    while (i < text.size() && isBlank(text.at(i)))
-        ++i;
-    return i;
+    for (QChar c : text) {
+        if (!isBlank(c))
+            return false;
+    }
+    return true;
 }
 
-// The terminator that closes a statement followed by a trailing comment is the last one before the comment;
-// an earlier one may sit inside a string literal that must reach the server intact.
-qsizetype terminatorBeforeComment(const QString &line, const QString &terminator, qsizetype comment,
-                                  qsizetype firstTerminator)
+bool isIdentifierChar(QChar c)
 {
-    const qsizetype from = comment - terminator.size();
-    const qsizetype last = from >= 0 ? line.lastIndexOf(terminator, from) : -1;
-    return last >= firstTerminator ? last : firstTerminator;
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+// Where a script line stands between SQL text and the quoted or commented text inside it. Terminators and
+// comment marks count only in code: "'a;b /* c'" is one literal and "-- don't" opens none.
+struct LexState
+{
+    enum class Mode { Code, Literal, Identifier, QuotedLiteral, BlockComment };
+    Mode mode = Mode::Code;
+    QChar quoteClose; // the delimiter that ends a q'{...}' literal, before its closing quote
+
+    // Inside a literal or a quoted identifier every character, blank lines included, belongs to the text.
+    bool insideText() const
+    {
+        return mode == Mode::Literal || mode == Mode::Identifier || mode == Mode::QuotedLiteral;
+    }
+};
+
+// The terminators and comment openings a line holds in code, read on from `state` (left as the line ends).
+struct LineScan
+{
+    qsizetype firstTerminator = -1;
+    qsizetype lastTerminator = -1;
+    bool commentAfterFirst = false;
+};
+
+QChar quoteCloseFor(QChar open)
+{
+    switch (open.unicode()) {
+    case '(':
+        return QLatin1Char(')');
+    case '[':
+        return QLatin1Char(']');
+    case '{':
+        return QLatin1Char('}');
+    case '<':
+        return QLatin1Char('>');
+    default:
+        return open;
+    }
+}
+
+LineScan scanLine(QStringView line, const QString &terminator, LexState &state)
+{
+    using Mode = LexState::Mode;
+    LineScan scan;
+    const qsizetype size = line.size();
+    const QChar terminatorStart = terminator.front();
+    qsizetype i = 0;
+    while (i < size) {
+        const QChar c = line[i];
+        const QChar next = i + 1 < size ? line[i + 1] : QChar();
+        switch (state.mode) {
+        case Mode::Literal:
+            // A doubled quote closes the literal and opens it again at once.
+            if (c == QLatin1Char('\''))
+                state.mode = Mode::Code;
+            ++i;
+            continue;
+        case Mode::Identifier:
+            if (c == QLatin1Char('"'))
+                state.mode = Mode::Code;
+            ++i;
+            continue;
+        case Mode::QuotedLiteral:
+            if (c == state.quoteClose && next == QLatin1Char('\'')) {
+                state.mode = Mode::Code;
+                i += 2;
+            } else {
+                ++i;
+            }
+            continue;
+        case Mode::BlockComment:
+            if (c == QLatin1Char('*') && next == QLatin1Char('/')) {
+                state.mode = Mode::Code;
+                i += 2;
+            } else {
+                ++i;
+            }
+            continue;
+        case Mode::Code:
+            break;
+        }
+
+        if (c == terminatorStart && line.mid(i).startsWith(terminator)) {
+            if (scan.firstTerminator < 0)
+                scan.firstTerminator = i;
+            scan.lastTerminator = i;
+            i += terminator.size();
+            continue;
+        }
+        if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            scan.commentAfterFirst = scan.commentAfterFirst || scan.firstTerminator >= 0;
+            state.mode = Mode::BlockComment;
+            i += 2;
+            continue;
+        }
+        if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+            // The rest of the line is a comment.
+            scan.commentAfterFirst = scan.commentAfterFirst || scan.firstTerminator >= 0;
+            break;
+        }
+        if (c == QLatin1Char('\'')) {
+            state.mode = Mode::Literal;
+        } else if (c == QLatin1Char('"')) {
+            state.mode = Mode::Identifier;
+        } else if ((c == QLatin1Char('q') || c == QLatin1Char('Q')) && next == QLatin1Char('\'') &&
+                   i + 2 < size && !isBlank(line[i + 2]) && (i == 0 || !isIdentifierChar(line[i - 1]))) {
+            // q'{it's}': the engine's literal with a delimiter of its own choosing.
+            state.mode = Mode::QuotedLiteral;
+            state.quoteClose = quoteCloseFor(line[i + 2]);
+            i += 3;
+            continue;
+        }
+        ++i;
+    }
+    return scan;
+}
+
+// Whether `text` holds anything but blanks and comments.
+bool holdsCode(QStringView text)
+{
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    while (i < size) {
+        const QChar c = text[i];
+        const QChar next = i + 1 < size ? text[i + 1] : QChar();
+        if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            const qsizetype close = text.indexOf(CommentClose, i + 2);
+            if (close < 0)
+                return false;
+            i = close + CommentClose.size();
+        } else if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+            const qsizetype end = text.indexOf(QLatin1Char('\n'), i + 2);
+            if (end < 0)
+                return false;
+            i = end + 1;
+        } else if (isBlank(c)) {
+            ++i;
+        } else {
+            return true;
+        }
+    }
+    return false;
 }
 
 class Splitter
@@ -46,8 +187,9 @@ public:
 
     std::optional<QStringList> run()
     {
-        while (m_next < m_lines.size()) {
-            if (!processLine(takeLine()))
+        while (m_carry || m_next < m_lines.size()) {
+            QString line = m_carry ? *std::exchange(m_carry, std::nullopt) : takeLine();
+            if (!processLine(std::move(line)))
                 return std::nullopt;
         }
         return m_statements;
@@ -61,7 +203,7 @@ private:
         return m_lines.at(m_next++);
     }
 
-    // A line at statement level; returns false when an opened block comment is never closed.
+    // A line at statement level; returns false when a block comment is never closed.
     bool processLine(QString line)
     {
         for (;;) {
@@ -83,12 +225,15 @@ private:
                 line = *rest;
                 continue;
             }
+            // A comment line between statements; kept, it would start the next statement and hide a SET TERM
+            // or a tool command after it from the recognition.
+            if (trimmed.startsWith(LineComment))
+                return true;
             if (trimmed.toUpper().startsWith(QLatin1String("SET TERM"))) {
                 changeTerminator(trimmed);
                 return true;
             }
-            readStatement(line, trimmed);
-            return true;
+            return readStatement(line);
         }
     }
 
@@ -119,68 +264,85 @@ private:
             m_terminator = rest;
     }
 
-    void readStatement(const QString &line, const QString &trimmed)
+    // A statement ends on the line where its first terminator outside quotes and comments ends the line or is
+    // followed by a comment; a terminator with more text after it (and a blank after a continuation line's
+    // terminator) does not end it.
+    bool readStatement(const QString &line)
     {
         const qsizetype n = m_terminator.size();
-        const qsizetype lead = leadingBlanks(line);
-        const qsizetype first = trimmed.indexOf(m_terminator);
-        if (first >= 0) {
-            qsizetype cut = -1;
-            if (first == trimmed.size() - n) {
-                cut = lead + first;
-            } else {
-                // The comment position is taken in the untrimmed line, the terminator's in the trimmed one.
-                const qsizetype comment = line.indexOf(CommentOpen, first + 1);
-                if (comment >= 0)
-                    cut = terminatorBeforeComment(line, m_terminator, comment, lead + first);
-            }
-            if (cut >= 0) {
-                QString statement = line;
-                statement.remove(cut, n);
-                addStatement(statement);
-                return;
-            }
+        LexState state;
+        LineScan scan = scanLine(line, m_terminator, state);
+        if (scan.firstTerminator >= 0 &&
+            (scan.commentAfterFirst || isBlankText(QStringView(line).mid(scan.firstTerminator + n)))) {
+            QString statement = line;
+            statement.remove(scan.firstTerminator, n);
+            const bool added = addStatement(statement);
+            return closeTrailingComment(state, added);
         }
 
         QString pending = QLatin1Char(' ') + line;
+        qsizetype lastStart = 1;
         while (m_next < m_lines.size()) {
+            const bool insideText = state.insideText();
             const QString &more = takeLine();
-            if (trimBlanks(more).isEmpty())
+            if (!insideText && isBlankText(more))
                 continue;
             pending += LineBreak;
-            const qsizetype start = pending.size();
+            lastStart = pending.size();
             pending += more;
-            const qsizetype q = more.indexOf(m_terminator);
-            if (q < 0)
-                continue;
-            qsizetype cut = -1;
-            if (q == more.size() - n) {
-                cut = q;
-            } else {
-                const qsizetype comment = more.indexOf(CommentOpen, q + n);
-                if (comment >= 0)
-                    cut = terminatorBeforeComment(more, m_terminator, comment, q);
-            }
-            if (cut >= 0) {
-                pending.remove(start + cut, n);
-                addStatement(pending);
-                return;
+            scan = scanLine(more, m_terminator, state);
+            const qsizetype q = scan.firstTerminator;
+            if (q >= 0 && (q == more.size() - n || scan.commentAfterFirst)) {
+                pending.remove(lastStart + q, n);
+                const bool added = addStatement(pending);
+                return closeTrailingComment(state, added);
             }
         }
 
         // The script ended before the terminator: the statement still counts, and loses a terminator only
-        // when it ends with one.
-        QString statement = trimBlanks(pending);
-        if (statement.endsWith(m_terminator))
-            statement.chop(n);
-        addStatement(statement);
+        // when one ends it.
+        if (scan.lastTerminator >= 0 &&
+            isBlankText(QStringView(pending).mid(lastStart + scan.lastTerminator + n)))
+            pending.remove(lastStart + scan.lastTerminator, n);
+        addStatement(pending);
+        return true;
     }
 
-    void addStatement(const QString &text)
+    // A block comment that trails a statement and stays open belongs to that statement (when one was added)
+    // up to its "*/"; what follows the "*/" is script text again. Returns false when it is never closed.
+    bool closeTrailingComment(const LexState &state, bool statementAdded)
+    {
+        if (state.mode != LexState::Mode::BlockComment)
+            return true;
+        while (m_next < m_lines.size()) {
+            const QString &line = takeLine();
+            const qsizetype close = line.indexOf(CommentClose);
+            if (close < 0) {
+                if (statementAdded)
+                    m_statements.last() += line;
+                continue;
+            }
+            const qsizetype end = close + CommentClose.size();
+            const bool restBlank = isBlankText(QStringView(line).mid(end));
+            if (statementAdded)
+                m_statements.last() += restBlank ? line : line.left(end);
+            if (!restBlank)
+                m_carry = line.mid(end);
+            return true;
+        }
+        return false;
+    }
+
+    // A text of comments only is no statement: the engine would refuse it.
+    bool addStatement(const QString &text)
     {
         const QString statement = trimBlanks(text);
-        if (!statement.isEmpty())
-            m_statements.append(statement);
+        if (statement.isEmpty())
+            return false;
+        if ((statement.startsWith(CommentOpen) || statement.startsWith(LineComment)) && !holdsCode(statement))
+            return false;
+        m_statements.append(statement);
+        return true;
     }
 
     const QStringList &m_lines;
@@ -188,6 +350,8 @@ private:
     const PendingEventsHook &m_hook;
     qsizetype m_next = 0;
     QStringList m_statements;
+    // The text after a trailing comment's "*/": script text taken before the next line.
+    std::optional<QString> m_carry;
 };
 
 } // namespace

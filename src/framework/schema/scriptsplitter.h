@@ -19,9 +19,10 @@ PendingEventsHook qtEventLoopHook();
 QString trimBlanks(const QString &text);
 
 /// Splits script lines into statements (each trimmed, without its terminator), starting with `terminator`
-/// and following the script's SET TERM lines. Returns nothing when a block comment opened at the start of a
-/// line is never closed. Quotes are not considered: a terminator inside a string literal counts.
-/// Throws std::invalid_argument when `terminator` is empty.
+/// and following the script's SET TERM lines. Terminators and comment marks inside string literals ('it''s',
+/// q'{...}'), quoted identifiers and comments are text; a "--" comment line between statements is dropped.
+/// Returns nothing when a block comment opened at the start of a line, or trailing a statement, is never
+/// closed. Throws std::invalid_argument when `terminator` is empty.
 std::optional<QStringList> SplitStatements(const QStringList &lines, const QString &terminator,
                                            const PendingEventsHook &processPendingEvents = {});
 

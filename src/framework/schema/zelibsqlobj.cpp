@@ -61,6 +61,11 @@ bool isBlank(QChar c)
     return c.unicode() <= 32;
 }
 
+QString trimBlanksUpper(const QString &text)
+{
+    return ZelScript::trimBlanks(text).toUpper();
+}
+
 // Blank-separated words of CREATE DATABASE options; a quoted value ('my password') stays one word.
 QStringList optionWords(const QString &options)
 {
@@ -150,6 +155,9 @@ struct TZelIBSQLObj::RunState
     int dialect = 3;
     QString characterSet = QStringLiteral("None");
     std::unique_ptr<RunObjects> objects;
+    // For the failure message: how far the run got and what it did that no roll-back undoes.
+    int completed = 0;
+    bool enteredInputFile = false;
 };
 
 TZelIBSQLObj::TZelIBSQLObj(QObject *parent) : QObject(parent) {}
@@ -168,30 +176,73 @@ void TZelIBSQLObj::ExecuteScript()
     const auto leave = qScopeGuard([this] { m_run = nullptr; });
     m_connectionChanged = false;
     m_connectedDatabaseName.clear();
+    m_createdDatabaseName.clear();
 
-    // The pending-events hook may let a caller change Query while the run goes on.
-    const QStringList lines = m_query;
-    const QStringList statements = ZelScript::splitScript(lines, m_pendingEvents);
+    try {
+        // The pending-events hook may let a caller change Query while the run goes on.
+        const QStringList lines = m_query;
+        const QStringList statements = ZelScript::splitScript(lines, m_pendingEvents);
 
-    if (m_database->isConnected()) {
-        try {
-            run.objects = createRunObjects();
-            measureStartingMemory();
-        } catch (const std::exception &error) {
-            throw EISQLException(errorText(error), EISQLException::PrepareRun);
+        if (m_database->isConnected()) {
+            try {
+                run.objects = createRunObjects();
+                measureStartingMemory();
+            } catch (const std::exception &error) {
+                throw EISQLException(errorText(error), EISQLException::PrepareRun);
+            }
         }
-    }
 
-    for (const QString &statement : statements) {
-        if (m_pendingEvents)
-            m_pendingEvents();
-        if (m_onQueryProgress)
-            m_onQueryProgress(this);
-        runStatement(statement);
+        for (const QString &statement : statements) {
+            if (m_pendingEvents)
+                m_pendingEvents();
+            if (m_onQueryProgress)
+                m_onQueryProgress(this);
+            runStatement(statement);
+            ++run.completed;
+        }
+    } catch (const EISQLException &error) {
+        // An included file's run leaves the telling to the run that included it, which knows the whole
+        // script.
+        if (!m_inputChain.isEmpty() || !error.outcome().isEmpty())
+            throw;
+        throw error.withOutcome(failureOutcome());
     }
 
     collectServerStatistics();
     m_statisticsList += ZelScript::statisticsLines(m_measured);
+}
+
+// What a failed run leaves in the database, for the user who must decide what to do next. The run itself
+// ends no transaction: what it had not committed stays pending for the caller, and every caller in this
+// program ends it with a roll-back (so do the transactions a CONNECT in the script makes).
+QString TZelIBSQLObj::failureOutcome() const
+{
+    if (m_run->completed == 0 && !m_run->enteredInputFile && m_createdDatabaseName.isEmpty())
+        return QStringLiteral("Nenhum comando do script foi executado: o banco de dados ficou como estava.");
+
+    QString text = QStringLiteral(
+        "O script parou no comando que falhou; os comandos seguintes não foram executados.\r\n"
+        "Ficam gravados no banco de dados: as definições de dados (CREATE, ALTER, DROP, SET GENERATOR e "
+        "semelhantes) que o próprio script já confirmou (com SET AUTODDL ligado, cada uma é confirmada assim "
+        "que termina) e tudo o que um COMMIT do script confirmou.\r\n"
+        "Não ficam gravadas as alterações de dados feitas depois do último COMMIT nem as definições "
+        "ainda não confirmadas.");
+    const db::Transaction *ddlTransaction = nullptr;
+    const db::Transaction *defaultTransaction = nullptr;
+    if (const RunObjects *objects = m_run->objects.get()) {
+        ddlTransaction = objects->ddlTransaction;
+        defaultTransaction = objects->defaultStatement->transaction();
+    } else {
+        ddlTransaction = transactionAt(m_ddlTransIDX);
+        defaultTransaction = m_dataset ? m_dataset->transaction() : transactionAt(m_defaultTransIDX);
+    }
+    if (ddlTransaction && ddlTransaction == defaultTransaction)
+        text += QStringLiteral("\r\nAs definições e os dados usam a mesma transação: ao confirmar uma "
+                               "definição, o script confirmou também os dados alterados antes dela.");
+    if (!m_createdDatabaseName.isEmpty())
+        text += QStringLiteral("\r\nO banco de dados criado pelo script (%1) continua existindo.")
+                    .arg(m_createdDatabaseName);
+    return text;
 }
 
 void TZelIBSQLObj::runStatement(const QString &statement)
@@ -261,6 +312,9 @@ void TZelIBSQLObj::executeStatement(const QString &statement)
         break;
     case db::StatementType::Rollback:
         endTransactions(statement, false);
+        break;
+    case db::StatementType::Savepoint:
+        executeSavepoint(statement);
         break;
     default:
         // SET TRANSACTION, blob segment statements and whatever the server does not classify.
@@ -396,6 +450,24 @@ void TZelIBSQLObj::executeDdl(const QString &statement)
     release(st);
 }
 
+// SAVEPOINT, RELEASE SAVEPOINT and ROLLBACK [WORK] TO [SAVEPOINT]: they act on the transaction the script's
+// rows are written in. Skipping them would commit the very work a ROLLBACK TO was meant to undo.
+void TZelIBSQLObj::executeSavepoint(const QString &statement)
+{
+    db::Statement &st = *m_run->objects->defaultStatement;
+    try {
+        startIfInactive(*st.transaction());
+        st.prepare();
+        st.execute();
+    } catch (const std::exception &error) {
+        release(st);
+        const bool rollback = trimBlanksUpper(statement).startsWith(QLatin1String("ROLLBACK"));
+        throw EISQLException(errorText(error), rollback ? EISQLException::Rollback : EISQLException::Commit,
+                             statement);
+    }
+    release(st);
+}
+
 void TZelIBSQLObj::endTransactions(const QString &statement, bool commit)
 {
     RunObjects &objects = *m_run->objects;
@@ -446,11 +518,18 @@ void TZelIBSQLObj::closeConnection(EISQLException::Category category, const QStr
         m_run->objects.reset();
         return;
     }
-    // Closing would end the script's uncommitted work behind the user's back.
+    // Closing would end the script's uncommitted work behind the user's back: the rows of the default
+    // transaction, and the definitions SET AUTODDL OFF left pending in a DDL transaction of its own.
     const db::Transaction *current = transactionAt(m_defaultTransIDX);
     if (current && current->isActive())
         throw EISQLException(
             QStringLiteral("Cannot close the connection while its default transaction is active") +
+                EISQLException::commitOrRollbackSuffix(),
+            category, databaseName);
+    const db::Transaction *ddl = transactionAt(m_ddlTransIDX);
+    if (ddl && ddl->isActive())
+        throw EISQLException(
+            QStringLiteral("Cannot close the connection while its DDL transaction is active") +
                 EISQLException::commitOrRollbackSuffix(),
             category, databaseName);
     m_run->objects.reset();
@@ -497,6 +576,7 @@ void TZelIBSQLObj::createDatabase(const QString &statement)
             options.append(QStringLiteral("lc_ctype=") + characterSet);
         m_database->setParams(options);
         m_database->createDatabase();
+        m_createdDatabaseName = name;
         m_connectionChanged = true;
 
         // The creation options are no attachment parameters: a later reconnection must attach as now.
@@ -539,6 +619,9 @@ void TZelIBSQLObj::createConnectionTransactions()
         own = new db::Transaction(m_database);
         own->setObjectName(name);
         own->setParams(transactionParams());
+        // Like the callers' own transactions: closing the connection after a failed script must not commit
+        // the half of it that ran since its last COMMIT.
+        own->setDefaultAction(db::EndAction::Rollback);
         own->setDefaultDatabase(m_database);
     };
     ensure(m_ownDefaultTransaction, QStringLiteral("ISQLDefaultTransaction"));
@@ -549,6 +632,7 @@ void TZelIBSQLObj::createConnectionTransactions()
 
 void TZelIBSQLObj::runInputFile(const QString &argument)
 {
+    m_run->enteredInputFile = true;
     const QString name = withoutQuotes(argument);
     QString path = name;
     if (QFileInfo(name).isRelative() && !m_scriptDirectory.isEmpty())
@@ -591,6 +675,8 @@ void TZelIBSQLObj::runInputFile(const QString &argument)
         // Whatever the included file did to the connection, this run goes on (or ends) on the same one.
         const auto follow = qScopeGuard([this, &nested] {
             m_measured = nested.m_measured;
+            if (!nested.m_createdDatabaseName.isEmpty())
+                m_createdDatabaseName = nested.m_createdDatabaseName;
             if (!nested.m_connectionChanged)
                 return;
             m_connectionChanged = true;

@@ -77,7 +77,9 @@ public:
 
     /// Runs the whole of Query on Database. Stops at the first failing statement with an EISQLException
     /// (or the client's error for DROP DATABASE, std::invalid_argument for a non-numeric SQL dialect);
-    /// what the earlier statements did stays. Never commits what the script leaves uncommitted.
+    /// what the earlier statements did stays, and the error's outcome() tells the user what that is. Never
+    /// commits what the script leaves uncommitted; transactions a CONNECT in the script makes roll back when
+    /// their connection closes.
     /// Throws db::ProgrammingError when Database is not set or a run of this executor is already going on.
     void ExecuteScript();
 
@@ -86,10 +88,12 @@ private:
     struct RunState;
 
     void runStatement(const QString &statement);
+    QString failureOutcome() const;
     void executeStatement(const QString &statement);
     void executeSelect(const QString &statement);
     void executeDml(const QString &statement);
     void executeDdl(const QString &statement);
+    void executeSavepoint(const QString &statement);
     void endTransactions(const QString &statement, bool commit);
     db::StatementType probeKind(const QString &statement);
 
@@ -132,5 +136,7 @@ private:
     // What the current (or last) run did to the connection, for an including executor to follow.
     bool m_connectionChanged = false;
     QString m_connectedDatabaseName;
+    // The database a CREATE DATABASE of the current (or last) run made: it stays whatever fails later.
+    QString m_createdDatabaseName;
     RunState *m_run = nullptr;
 };

@@ -88,6 +88,8 @@ class TestScriptSplitter : public QObject
 private slots:
     void splitStatements_data();
     void splitStatements();
+    void quotedTextIsText_data();
+    void quotedTextIsText();
     void unclosedBlockComment_data();
     void unclosedBlockComment();
     void emptyTerminatorIsRejected();
@@ -175,12 +177,11 @@ void TestScriptSplitter::splitStatements_data()
     QTest::newRow("first line ending in terminator and blanks ends")
         << semi << QStringList{"select 1;   ", "select 2;"} << QStringList{"select 1", "select 2"};
 
-    QTest::newRow("terminator inside a literal: the update absorbs the next line")
+    QTest::newRow("terminator inside a literal is text")
         << semi
         << QStringList{"update A set N = 'x;y' where ID = 1;", "update A set N = 'z' where ID = 2;",
                        "commit;"}
-        << QStringList{"update A set N = 'x;y' where ID = 1;" + CRLF + "update A set N = 'z' where ID = 2",
-                       "commit"};
+        << QStringList{"update A set N = 'x;y' where ID = 1", "update A set N = 'z' where ID = 2", "commit"};
     QTest::newRow("terminator inside a literal on an earlier line stays in it")
         << semi << QStringList{"update A set N = 'x;y'", " where ID = 1;"}
         << QStringList{"update A set N = 'x;y'" + CRLF + " where ID = 1"};
@@ -203,9 +204,9 @@ void TestScriptSplitter::splitStatements_data()
     QTest::newRow("comment on a first line without terminator does not end it")
         << semi << QStringList{"create table A ( /* the A table */", "  ID integer);"}
         << QStringList{"create table A ( /* the A table */" + CRLF + "  ID integer)"};
-    QTest::newRow("first line: comment position counted in the untrimmed line")
-        << semi << QStringList{"        select 1 /* ; */ from X", "select 1 /* ; */ from X", "where 1 = 1;"}
-        << QStringList{"select 1 /*  */ from X", "select 1 /* ; */ from X" + CRLF + "where 1 = 1"};
+    QTest::newRow("terminator inside a comment on a first line is text")
+        << semi << QStringList{"        select 1 /* ; */ from X", "where 1 = 1;", "select 2 /* ; */ from X;"}
+        << QStringList{"select 1 /* ; */ from X" + CRLF + "where 1 = 1", "select 2 /* ; */ from X"};
 
     QTest::newRow("a lone */ closes the previous statement's trailing comment")
         << semi << QStringList{"select 1 from rdb$database; /* a comment that", "   */", "select 2;"}
@@ -250,6 +251,94 @@ void TestScriptSplitter::splitStatements_data()
     QTest::newRow("empty script") << semi << QStringList{} << QStringList{};
 }
 
+void TestScriptSplitter::quotedTextIsText_data()
+{
+    QTest::addColumn<QString>("terminator");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("statements");
+
+    const QString semi = QStringLiteral(";");
+
+    QTest::newRow("terminator and comment opening in a literal")
+        << semi << QStringList{"insert into T values (1, 'a;b /* c');", "select 1;"}
+        << QStringList{"insert into T values (1, 'a;b /* c')", "select 1"};
+    QTest::newRow("line comment mark and terminator in a literal")
+        << semi << QStringList{"insert into T values (1, 'x -- y; z');", "select 1;"}
+        << QStringList{"insert into T values (1, 'x -- y; z')", "select 1"};
+    QTest::newRow("doubled quotes stay inside the literal")
+        << semi << QStringList{"insert into T values (1, 'it''s; -- /*');", "insert into T values (2, '''');"}
+        << QStringList{"insert into T values (1, 'it''s; -- /*')", "insert into T values (2, '''')"};
+    QTest::newRow("quoted identifiers")
+        << semi
+        << QStringList{R"(create table "A;B -- c" ("S /* d" varchar(5), "it's" integer);)", "select 1;"}
+        << QStringList{R"(create table "A;B -- c" ("S /* d" varchar(5), "it's" integer))", "select 1"};
+    QTest::newRow("doubled double quotes in an identifier")
+        << semi << QStringList{R"(create table "X"";Y" (A integer);)", "select 1;"}
+        << QStringList{R"(create table "X"";Y" (A integer))", "select 1"};
+    QTest::newRow("q-literal with its own delimiter")
+        << semi
+        << QStringList{"insert into T values (1, q'{it's; /* }');", "insert into T values (2, Q'!a;b!');"}
+        << QStringList{"insert into T values (1, q'{it's; /* }')", "insert into T values (2, Q'!a;b!')"};
+    QTest::newRow("SET TERM terminator inside literals")
+        << semi
+        << QStringList{"set term ^ ;",
+                       "insert into T values (1, 'a^b; c')^",
+                       "create procedure P as",
+                       "declare variable V varchar(10) = 'end^';",
+                       "begin",
+                       "  V = '^';",
+                       "end^",
+                       "set term ; ^",
+                       "select 1;"}
+        << QStringList{"insert into T values (1, 'a^b; c')",
+                       "create procedure P as" + CRLF + "declare variable V varchar(10) = 'end^';" + CRLF +
+                           "begin" + CRLF + "  V = '^';" + CRLF + "end",
+                       "select 1"};
+    QTest::newRow("literal spanning lines keeps its blank lines and marks")
+        << semi
+        << QStringList{"insert into T values (1, 'um;", "", "   ", "tres /* x */ -- y", "');", "select 1;"}
+        << QStringList{"insert into T values (1, 'um;" + CRLF + CRLF + "   " + CRLF + "tres /* x */ -- y" +
+                           CRLF + "')",
+                       "select 1"};
+    QTest::newRow("literal spanning lines: a terminator ending a line inside it")
+        << semi << QStringList{"insert into T values (1, 'a", "b;", "c');"}
+        << QStringList{"insert into T values (1, 'a" + CRLF + "b;" + CRLF + "c')"};
+    QTest::newRow("quote inside a block comment opens no literal")
+        << semi << QStringList{"select 1 /* don't */ from X;", "select 2;"}
+        << QStringList{"select 1 /* don't */ from X", "select 2"};
+    QTest::newRow("quote inside a line comment opens no literal")
+        << semi << QStringList{"select 1 -- don't", "from X;", "select 2;"}
+        << QStringList{"select 1 -- don't" + CRLF + "from X", "select 2"};
+    QTest::newRow("terminator inside a line comment is text")
+        << semi << QStringList{"create table A ( -- a; b", "  ID integer);", "select 1;"}
+        << QStringList{"create table A ( -- a; b" + CRLF + "  ID integer)", "select 1"};
+    QTest::newRow("terminator followed by a line comment ends the statement")
+        << semi << QStringList{"select 1; -- it's the first", "select 2;"}
+        << QStringList{"select 1 -- it's the first", "select 2"};
+    QTest::newRow("comment lines between statements are dropped")
+        << semi
+        << QStringList{"-- don't; 'x", "  -- set term ^ ;", "set autoddl off;", "/* it's */ -- a", "commit;"}
+        << QStringList{"set autoddl off", "commit"};
+    QTest::newRow("a comment line does not hide a SET TERM")
+        << semi << QStringList{"-- muda o terminador", "set term ^ ;", "select 1^"}
+        << QStringList{"select 1"};
+    QTest::newRow("a trailing comment over several lines, a quote inside")
+        << semi << QStringList{"select 1; /* it's", "   still; 'open", "*/ select 2;", "select 3;"}
+        << QStringList{"select 1 /* it's   still; 'open*/", "select 2", "select 3"};
+    QTest::newRow("a statement of comments only is no statement")
+        << semi
+        << QStringList{"select 1;", "; /* only a comment", "still */ select 2;", "; -- it's", "select 3;"}
+        << QStringList{"select 1", "select 2", "select 3"};
+    QTest::newRow("unterminated last statement: a literal's terminator stays")
+        << semi << QStringList{"select 1", "from X where S = 'a;'"}
+        << QStringList{"select 1" + CRLF + "from X where S = 'a;'"};
+}
+
+void TestScriptSplitter::quotedTextIsText()
+{
+    splitStatements();
+}
+
 void TestScriptSplitter::splitStatements()
 {
     QFETCH(QString, terminator);
@@ -267,6 +356,7 @@ void TestScriptSplitter::unclosedBlockComment_data()
     QTest::newRow("at the start") << QStringList{"/* never closed", "select 1;"};
     QTest::newRow("after statements") << QStringList{"select 1;", "  /* open", "select 2;", ""};
     QTest::newRow("second comment on a line") << QStringList{"/* a */ /* b", "select 1;"};
+    QTest::newRow("trailing a statement") << QStringList{"select 1; /* open", "select 2;", "select 3;"};
 }
 
 void TestScriptSplitter::unclosedBlockComment()

@@ -175,6 +175,17 @@ private slots:
     void statisticsLines();
     void datasetReceivesSelects();
     void databaseMustBeAssigned();
+
+    void literalsReachTheDatabaseWhole_data();
+    void literalsReachTheDatabaseWhole();
+    void savepointsActOnTheScriptTransaction_data();
+    void savepointsActOnTheScriptTransaction();
+    void savepointFailures_data();
+    void savepointFailures();
+    void failureAfterConnectCommitsNothing();
+    void connectRefusesPendingDefinitions();
+    void failureTellsWhatWasKept_data();
+    void failureTellsWhatWasKept();
 };
 
 void TestZelIBSQLObj::realisticScript()
@@ -377,7 +388,10 @@ void TestZelIBSQLObj::failingStatementStopsTheRun()
     QCOMPARE(error->errorNumber(), 48);
     QCOMPARE(error->data(), failing);
     QVERIFY2(error->message().contains(message, Qt::CaseInsensitive), qPrintable(error->message()));
-    QCOMPARE(QString::fromUtf8(error->what()), error->message());
+    // The user reads the engine's text followed by what the stopped run kept.
+    QVERIFY(!error->outcome().isEmpty());
+    QCOMPARE(QString::fromUtf8(error->what()),
+             error->message() + QStringLiteral("\r\n\r\n") + error->outcome());
     QCOMPARE(f.log.count(QStringLiteral("P")), 3);
 
     // The earlier DDL is committed, the earlier row waits uncommitted in the default transaction, and
@@ -1104,6 +1118,229 @@ void TestZelIBSQLObj::databaseMustBeAssigned()
     executor.setQuery({QStringLiteral("select 1 from rdb$database;")});
     QVERIFY_THROWS_EXCEPTION(db::ProgrammingError, executor.ExecuteScript());
     QVERIFY(executor.StatisticsList().isEmpty());
+}
+
+void TestZelIBSQLObj::literalsReachTheDatabaseWhole_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("terminator and comment opening")
+        << QStringList{"insert into T values (1, 'a;b /* c');"} << "a;b /* c";
+    QTest::newRow("line comment mark and terminator")
+        << QStringList{"insert into T values (1, 'x -- y; z');"} << "x -- y; z";
+    QTest::newRow("doubled quotes") << QStringList{"insert into T values (1, 'it''s; -- /* ok');"}
+                                    << "it's; -- /* ok";
+    QTest::newRow("q-literal") << QStringList{"insert into T values (1, q'{it's; /* }');"} << "it's; /* ";
+    QTest::newRow("SET TERM terminator inside the literal")
+        << QStringList{"set term ^ ;", "insert into T values (1, 'a^b; c')^", "set term ; ^"} << "a^b; c";
+    QTest::newRow("literal over several lines, a blank one among them")
+        << QStringList{"insert into T values (1, 'um;", "", "tres /* x */ -- y');"}
+        << "um;" + CRLF + CRLF + "tres /* x */ -- y";
+    QTest::newRow("comments holding quotes")
+        << QStringList{"-- don't stop here;", "insert into T values (1, /* it's */ 'ok') -- it's", ";"}
+        << "ok";
+    QTest::newRow("quoted identifiers") << QStringList{R"(create table "A;B -- c" ("S /* d" varchar(20));)",
+                                                       R"(insert into "A;B -- c" values ('ok;');)",
+                                                       R"(insert into T select 1, "S /* d" from "A;B -- c";)"}
+                                        << "ok;";
+    QTest::newRow("procedure body")
+        << QStringList{"set term ^ ;", "create procedure P returns (R varchar(20)) as",
+                       "begin",        "  R = 'end^; /*';",
+                       "  suspend;",   "end^",
+                       "set term ; ^", "insert into T select 1, R from P;"}
+        << "end^; /*";
+}
+
+void TestZelIBSQLObj::literalsReachTheDatabaseWhole()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, stored);
+
+    Fixture f;
+    f.test.exec(QStringLiteral("create table T (ID integer, S varchar(200))"));
+    // The statement after the literal must still run on its own.
+    f.run(lines + QStringList{QStringLiteral("insert into T values (2, 'depois');")});
+
+    QCOMPARE(scalarIn(f.database(), f.defaultTransaction(), QStringLiteral("select S from T where ID = 1"))
+                 .toString(),
+             stored);
+    QCOMPARE(scalarIn(f.database(), f.defaultTransaction(), QStringLiteral("select count(*) from T")).toInt(),
+             2);
+}
+
+void TestZelIBSQLObj::savepointsActOnTheScriptTransaction_data()
+{
+    QTest::addColumn<QString>("rollbackTo");
+    QTest::newRow("rollback to savepoint") << "rollback to savepoint S1";
+    QTest::newRow("ROLLBACK WORK TO SAVEPOINT") << "ROLLBACK WORK TO SAVEPOINT S1";
+    QTest::newRow("rollback to, no keyword") << "rollback to S1";
+    QTest::newRow("rollback work to, no keyword") << "Rollback Work To S1";
+}
+
+void TestZelIBSQLObj::savepointsActOnTheScriptTransaction()
+{
+    QFETCH(QString, rollbackTo);
+
+    Fixture f;
+    f.test.exec(QStringLiteral("create table T (ID integer)"));
+    f.run({
+        QStringLiteral("insert into T values (1);"),
+        QStringLiteral("savepoint S1;"),
+        QStringLiteral("insert into T values (2);"),
+        // The definition commits the DDL transaction; the savepoint lives on in the rows' transaction.
+        QStringLiteral("create table X (A integer);"),
+        QStringLiteral("savepoint S2;"),
+        QStringLiteral("insert into T values (3);"),
+        QStringLiteral("release savepoint S2;"),
+        rollbackTo + QStringLiteral(";"),
+        QStringLiteral("insert into T values (4);"),
+        QStringLiteral("savepoint S3;"),
+        QStringLiteral("insert into T values (5);"),
+        QStringLiteral("release savepoint S3 only;"),
+        QStringLiteral("commit;"),
+    });
+
+    // 1, 4 and 5 are kept, each once: 2 + 16 + 32.
+    auto other = f.test.connectAgain();
+    QCOMPARE(scalar(*other, QStringLiteral("select count(*) from T")).toInt(), 3);
+    QCOMPARE(scalar(*other, QStringLiteral("select sum(bin_shl(1, ID)) from T")).toInt(), 50);
+    QCOMPARE(relationCount(*other, QStringLiteral("X")), 1);
+    QVERIFY(!f.defaultTransaction().isActive());
+}
+
+void TestZelIBSQLObj::savepointFailures_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<EISQLException::Category>("category");
+
+    QTest::newRow("unknown savepoint")
+        << QStringList{"rollback to savepoint NADA;"} << EISQLException::Rollback;
+    QTest::newRow("released savepoint")
+        << QStringList{"savepoint S;", "release savepoint S;", "rollback work to savepoint S;"}
+        << EISQLException::Rollback;
+    QTest::newRow("releasing an unknown savepoint")
+        << QStringList{"release savepoint NADA;"} << EISQLException::Commit;
+}
+
+void TestZelIBSQLObj::savepointFailures()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(EISQLException::Category, category);
+
+    Fixture f;
+    f.test.exec(QStringLiteral("create table T (ID integer)"));
+    const std::optional<EISQLException> error =
+        f.fail(QStringList{QStringLiteral("insert into T values (1);")} + lines +
+               QStringList{QStringLiteral("insert into T values (2);")});
+
+    QVERIFY(error.has_value());
+    QCOMPARE(error->category(), category);
+    QCOMPARE(error->data(), ZelScript::trimBlanks(lines.last()).chopped(1));
+    QVERIFY2(error->message().contains(QStringLiteral("savepoint"), Qt::CaseInsensitive),
+             qPrintable(error->message()));
+    // The run stopped there; the row before it waits in the script's transaction, as after any failure.
+    QCOMPARE(scalarIn(f.database(), f.defaultTransaction(), QStringLiteral("select count(*) from T")).toInt(),
+             1);
+}
+
+void TestZelIBSQLObj::failureAfterConnectCommitsNothing()
+{
+    TestDatabase second(QStringLiteral("second.fdb"));
+    second.exec(QStringLiteral("create table U (ID integer)"));
+    {
+        Fixture f;
+        f.defaultTransaction().commit();
+        const std::optional<EISQLException> error = f.fail({
+            QStringLiteral("connect '%1' user 'SYSDBA' password 'quillbrex';").arg(second.path()),
+            QStringLiteral("insert into U values (1);"),
+            QStringLiteral("create table V (A integer);"),
+            QStringLiteral("insert into U values (2);"),
+            QStringLiteral("insert into NADA values (3);"),
+        });
+        QVERIFY(error.has_value());
+        QCOMPARE(error->category(), EISQLException::PrepareStatement);
+        QVERIFY(f.database().isConnected());
+        // The caller gives up the connection, as the version module does after a failed version.
+        f.database().close();
+    }
+    auto check = second.connectAgain();
+    QCOMPARE(scalar(*check, QStringLiteral("select count(*) from U")).toInt(), 0);
+    // The definition was committed by its own transaction before the failure and stays.
+    QCOMPARE(relationCount(*check, QStringLiteral("V")), 1);
+}
+
+void TestZelIBSQLObj::connectRefusesPendingDefinitions()
+{
+    TestDatabase second(QStringLiteral("second.fdb"));
+    Fixture f;
+    f.defaultTransaction().commit();
+    const std::optional<EISQLException> error =
+        f.fail({QStringLiteral("set autoddl off;"), QStringLiteral("create table PENDENTE (A integer);"),
+                QStringLiteral("connect '%1' user 'SYSDBA' password 'quillbrex';").arg(second.path())});
+
+    QVERIFY(error.has_value());
+    QCOMPARE(error->category(), EISQLException::Connect);
+    QCOMPARE(error->message(),
+             QStringLiteral("Cannot close the connection while its DDL transaction is active\r\n"
+                            "Commit or Rollback the current transaction"));
+    QCOMPARE(error->data(), second.path());
+    // Still on the first database, the definition still pending for the caller to end.
+    QCOMPARE(f.database().databaseName(), f.test.path());
+    QVERIFY(f.ddl.isActive());
+    f.ddl.commit();
+    QCOMPARE(relationCount(f.database(), QStringLiteral("PENDENTE")), 1);
+}
+
+void TestZelIBSQLObj::failureTellsWhatWasKept_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("sharedTransaction");
+    QTest::addColumn<QStringList>("told");
+    QTest::addColumn<QStringList>("notTold");
+
+    const QString nothing = QStringLiteral("Nenhum comando do script foi executado");
+    const QString stopped = QStringLiteral("O script parou no comando que falhou");
+    const QString kept = QStringLiteral("Ficam gravados no banco de dados: as definições de dados");
+    const QString lost =
+        QStringLiteral("Não ficam gravadas as alterações de dados feitas depois do último COMMIT");
+    const QString shared = QStringLiteral("As definições e os dados usam a mesma transação");
+
+    QTest::newRow("script that cannot be split") << QStringList{"insert into T values (1);", "/* sem fim"}
+                                                 << false << QStringList{nothing} << QStringList{stopped};
+    QTest::newRow("first statement fails") << QStringList{"insert into NADA values (1);"} << false
+                                           << QStringList{nothing} << QStringList{stopped};
+    QTest::newRow("after statements, own DDL transaction")
+        << QStringList{"insert into T values (1);", "create table A (X integer);",
+                       "insert into NADA values (1);"}
+        << false << QStringList{stopped, kept, lost} << QStringList{nothing, shared};
+    QTest::newRow("after statements, one transaction for both")
+        << QStringList{"insert into T values (1);", "create table A (X integer);",
+                       "insert into NADA values (1);"}
+        << true << QStringList{stopped, kept, lost, shared} << QStringList{nothing};
+}
+
+void TestZelIBSQLObj::failureTellsWhatWasKept()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(bool, sharedTransaction);
+    QFETCH(QStringList, told);
+    QFETCH(QStringList, notTold);
+
+    Fixture f;
+    f.test.exec(QStringLiteral("create table T (ID integer)"));
+    if (sharedTransaction)
+        f.executor.setDDLTransIDX(0);
+    const std::optional<EISQLException> error = f.fail(lines);
+
+    QVERIFY(error.has_value());
+    // The engine's own text stays the message; the user reads it followed by what the run kept.
+    const QString shown = QString::fromUtf8(error->what());
+    QCOMPARE(shown, error->message() + QStringLiteral("\r\n\r\n") + error->outcome());
+    for (const QString &text : told)
+        QVERIFY2(error->outcome().contains(text), qPrintable(error->outcome()));
+    for (const QString &text : notTold)
+        QVERIFY2(!error->outcome().contains(text), qPrintable(error->outcome()));
 }
 
 QTEST_GUILESS_MAIN(TestZelIBSQLObj)

@@ -174,6 +174,15 @@ void TClsCustomVersion::runVersion(const TVersion &version)
         DefaultTrans->commit();
     if (DDLTrans->isActive())
         DDLTrans->commit();
+    // A CONNECT in the script moves its work to transactions of the executor's own, which roll back when
+    // the connection closes: what a version that ran to its end left there is committed like the rest.
+    for (const int index : {IBSQLObj->DefaultTransIDX(), IBSQLObj->DDLTransIDX()}) {
+        if (index < 0 || index >= FDataBase->transactionCount())
+            continue;
+        db::Transaction *transaction = FDataBase->transaction(index);
+        if (transaction->isActive())
+            transaction->commit();
+    }
 }
 
 bool TClsCustomVersion::CreateSchema(const QString &databaseName)

@@ -123,6 +123,8 @@ private slots:
     void missingDatabaseIsRefusedSilently();
     void declinedUpgradeIsRefused();
     void failingScriptStopsAndRefuses();
+    void scriptThatConnectsKeepsOnlyWhatEnds_data();
+    void scriptThatConnectsKeepsOnlyWhatEnds();
     void consoleRefusesWhileOthersAreAttached();
     void consoleBackupFailureStopsUpgrade();
     void consoleBacksUpAndUpgrades();
@@ -325,6 +327,35 @@ void TstUpgrade::failingScriptStopsAndRefuses()
     QVERIFY(!UpdateDatabase(module, path, dialogs));
     QVERIFY(dialogs.messages.isEmpty()); // the connection step says the rest
     QCOMPARE(installed(path).first(), QStringLiteral("COMMON.SQL-1.05"));
+}
+
+void TstUpgrade::scriptThatConnectsKeepsOnlyWhatEnds_data()
+{
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<QString>("recorded");
+    QTest::newRow("runs to its end") << false << "COMMON.SQL-1.06";
+    QTest::newRow("fails after the update") << true << "COMMON.SQL-1.05";
+}
+
+// A version whose script connects again works in the executor's own transactions: the version's end commits
+// what it left there, and a failure keeps none of it (the same as without the CONNECT).
+void TstUpgrade::scriptThatConnectsKeepsOnlyWhatEnds()
+{
+    QFETCH(bool, fails);
+    QFETCH(QString, recorded);
+
+    const QString path = copyOf(m_common105, QStringLiteral("g.fdb"));
+    std::unique_ptr<TClsCustomVersion> module = partialModule(7, 2);
+    QStringList script{
+        QStringLiteral("connect '%1' user 'SYSDBA' password 'quillbrex';").arg(path),
+        QStringLiteral("update VERSAO set NUMERO = '1.06' where SCRIPT = 'COMMON.SQL';"),
+    };
+    if (fails)
+        script << QStringLiteral("insert into NAO_EXISTE values (1);");
+    module->ScriptsCommon->Versions[6].Script = script;
+    ScriptedDialogs dialogs;
+    QCOMPARE(UpdateDatabase(*module, path, dialogs), !fails);
+    QCOMPARE(installed(path).first(), recorded);
 }
 
 void TstUpgrade::consoleRefusesWhileOthersAreAttached()
