@@ -69,6 +69,8 @@ class TstZelMemoryData : public QObject
 private slots:
     void sortsEachTypeByItsValue_data();
     void sortsEachTypeByItsValue();
+    void sortIsStableOnManyRows_data();
+    void sortIsStableOnManyRows();
     void sortMakesFirstRowCurrentAndTellsControls();
     void sortPostsPendingEditFirst();
     void bookmarksSurviveSort();
@@ -165,6 +167,50 @@ void TstZelMemoryData::sortsEachTypeByItsValue()
     // Sorting again on the same field changes nothing: the order is stable.
     ds.sortOnField(QStringLiteral("V"), false);
     QCOMPARE(origOrder(ds), descending);
+}
+
+void TstZelMemoryData::sortIsStableOnManyRows_data()
+{
+    QTest::addColumn<bool>("ascending");
+    QTest::newRow("ascending") << true;
+    QTest::newRow("descending") << false;
+}
+
+void TstZelMemoryData::sortIsStableOnManyRows()
+{
+    QFETCH(bool, ascending);
+    // Enough rows with few distinct names (differing in case and accents only) for an unstable sort to
+    // shuffle equal ones.
+    const QStringList spellings{QStringLiteral("José"),  QStringLiteral("jose"), QStringLiteral("JOSE"),
+                                QStringLiteral("Ana"),   QStringLiteral("ana"),  QStringLiteral("Ângela"),
+                                QStringLiteral("angela")};
+    auto ds = clientes();
+    ds->open();
+    const int rows = 600;
+    for (int i = 0; i < rows; ++i)
+        ds->appendRecord({i, spellings.at((i * 7 + i / 5) % spellings.size())});
+    ds->sortOnField(QStringLiteral("NOME"), ascending);
+    QCOMPARE(ds->recordCount(), rows);
+    auto group = [](const QString &name) {
+        const QString n = name.toLower();
+        return n.startsWith(QLatin1String("an")) ? 0 : (n.startsWith(QLatin1String("jos")) ? 2 : 1);
+    };
+    int lastGroup = -1;
+    QString lastName;
+    int lastOrig = -1;
+    for (ds->first(); !ds->eof(); ds->next()) {
+        const QString name = ds->fieldByName(QStringLiteral("NOME")).asString();
+        const int orig = ds->fieldByName(QStringLiteral("ORIG")).asInteger();
+        const int g = ascending ? group(name) : 2 - group(name);
+        QVERIFY2(g >= lastGroup, qPrintable(name));
+        // Names equal but for case keep the order in which they were appended.
+        if (g == lastGroup && name.toCaseFolded() == lastName.toCaseFolded())
+            QVERIFY2(orig > lastOrig,
+                     qPrintable(QStringLiteral("%1 %2 after %3").arg(name).arg(orig).arg(lastOrig)));
+        lastGroup = g;
+        lastName = name;
+        lastOrig = orig;
+    }
 }
 
 void TstZelMemoryData::sortMakesFirstRowCurrentAndTellsControls()
