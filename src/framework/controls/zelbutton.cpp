@@ -3,6 +3,7 @@
 #include "commonproperties.h"
 #include "zelcolors.h"
 
+#include <QDialog>
 #include <QEnterEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -82,6 +83,7 @@ void TZelButton::setXPEffect(bool on)
 void TZelButton::setDefault(bool on)
 {
     m_default = on;
+    QPushButton::setDefault(on);
     watchWindow();
     update();
 }
@@ -288,6 +290,9 @@ bool TZelButton::eventFilter(QObject *watched, QEvent *event)
             key->accept();
             return true;
         }
+        // A dialog would click its default button on any plain Enter, CtrlEnterToClick or not.
+        if (m_default && isEnter(key) && qobject_cast<QDialog *>(m_window))
+            return true;
     }
     return QPushButton::eventFilter(watched, event);
 }

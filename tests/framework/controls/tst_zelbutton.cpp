@@ -5,6 +5,7 @@
 #include "framework/controls/zelcolors.h"
 #include "framework/controls/zelspeedbutton.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -74,6 +75,8 @@ private slots:
     void focusedButtonTakesEnterFirst();
     void enterLeftToControlsThatKeepIt();
     void escapeClicksCancelButton();
+    void defaultButtonOfDialog_data();
+    void defaultButtonOfDialog();
     void flatButtonHotWhileMouseOver();
     void mouseEnterFocus();
     void xpEffectHighlight();
@@ -269,6 +272,40 @@ void TstZelButton::escapeClicksCancelButton()
     keeper->setFocus();
     QTest::keyClick(keeper, Qt::Key_Escape);
     QCOMPARE(cancelClicked.count(), 1);
+}
+
+void TstZelButton::defaultButtonOfDialog_data()
+{
+    QTest::addColumn<bool>("ctrlEnterToClick");
+    QTest::newRow("Enter or Ctrl+Enter") << false;
+    QTest::newRow("Ctrl+Enter only") << true;
+}
+
+void TstZelButton::defaultButtonOfDialog()
+{
+    QFETCH(bool, ctrlEnterToClick);
+    QDialog dialog;
+    auto *edit = new QLineEdit(&dialog);
+    auto *plain = new QPushButton(QStringLiteral("Outro"), &dialog); // a dialog's own button, auto-default
+    plain->move(0, 40);
+    auto *ok = new TZelButton(&dialog);
+    ok->move(0, 80);
+    ok->setDefault(true);
+    ok->setCtrlEnterToClick(ctrlEnterToClick);
+    QVERIFY(ok->isDefault());
+    QSignalSpy clicked(ok, &QPushButton::clicked);
+    QSignalSpy plainClicked(plain, &QPushButton::clicked);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(clicked.count(), ctrlEnterToClick ? 0 : 1);
+    QTest::keyClick(edit, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(clicked.count(), ctrlEnterToClick ? 1 : 2);
+    QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(clicked.count(), ctrlEnterToClick ? 1 : 2);
+    QCOMPARE(plainClicked.count(), 0);
+    QVERIFY(dialog.isVisible());
 }
 
 bool TstZelButton::eventFilter(QObject *watched, QEvent *event)
