@@ -50,6 +50,26 @@ QColor cl3DLight()
     return QApplication::palette().color(QPalette::Active, QPalette::Midlight);
 }
 
+QColor clBtnShadow()
+{
+    return QApplication::palette().color(QPalette::Active, QPalette::Dark);
+}
+
+QColor cl3DDkShadow()
+{
+    return QApplication::palette().color(QPalette::Active, QPalette::Shadow);
+}
+
+QColor clBtnHighlight()
+{
+    return QApplication::palette().color(QPalette::Active, QPalette::Light);
+}
+
+QColor clWindowFrame()
+{
+    return QApplication::palette().color(QPalette::Active, QPalette::WindowText);
+}
+
 QColor color(const QWidget *w)
 {
     return w->palette().color(QPalette::Active, hasTextArea(w) ? QPalette::Base : QPalette::Window);

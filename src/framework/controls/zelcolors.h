@@ -12,6 +12,12 @@ QColor clWindowText();
 QColor clBtnFace();
 QColor clGrayText();
 QColor cl3DLight();
+/// The edge colours of raised and sunken frames: shadow (dark grey), dark shadow (near black), highlight
+/// (white), and the frame of windows.
+QColor clBtnShadow();
+QColor cl3DDkShadow();
+QColor clBtnHighlight();
+QColor clWindowFrame();
 inline QColor clNavy()
 {
     return QColor(0, 0, 128);

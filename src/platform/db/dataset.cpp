@@ -267,7 +267,22 @@ void DataSet::setRefreshSql(const QString &sql)
 
 bool DataSet::canModify() const
 {
+    if (m_memoryOnly)
+        return !m_readOnly;
     return !m_readOnly && (!m_insertSql.isEmpty() || !m_modifySql.isEmpty() || !m_deleteSql.isEmpty());
+}
+
+const TextCodec &DataSet::codec() const
+{
+    // Rows kept in memory only hold any text a user can type.
+    static const TextCodec memoryCodec(TextCodec::Kind::Utf8);
+    return m_database ? m_database->codec() : memoryCodec;
+}
+
+void DataSet::keepRowsInMemoryOnly()
+{
+    requireInactive("where the rows are kept");
+    m_memoryOnly = true;
 }
 
 void DataSet::setMasterSource(DataSource *source)
@@ -284,6 +299,9 @@ void DataSet::setMasterSource(DataSource *source)
 
 void DataSet::masterChanged()
 {
+    // Reopening would drop rows that exist nowhere else.
+    if (m_memoryOnly)
+        return;
     if (!isActive() || !m_masterSource || !m_masterSource->dataSet() ||
         !m_masterSource->dataSet()->isActive())
         return;
@@ -399,18 +417,29 @@ void DataSet::bindFields()
 
 void DataSet::layoutRecord()
 {
-    m_statementSize = size_t(m_select->rowBufferSize());
+    m_statementSize = m_memoryOnly ? 0 : size_t(m_select->rowBufferSize());
     int offset = int(m_statementSize);
     for (auto &f : m_fields) {
         f->m_slotOffset = -1;
-        if (f->m_calculated) {
-            f->m_sqlType = storageFor(f->m_type, f->m_size, m_database->codec().maxBytesPerChar());
+        // Calculated values, and every value of a data set without a select, live in the data set's own
+        // part of the record.
+        const bool own = f->m_calculated || m_memoryOnly;
+        if (own && !f->isBlob()) {
+            f->m_sqlType = storageFor(f->m_type, f->m_size, codec().maxBytesPerChar());
             offset = alignUp(offset, 2);
             f->m_nullOffset = offset;
             offset = alignUp(offset + 2, 8);
             f->m_dataOffset = offset;
             offset += f->m_sqlType.storageSize();
         } else if (f->isBlob()) {
+            if (own) {
+                // A blob kept in memory is only its content slot.
+                f->m_sqlType = SqlType{SQL_BLOB, 0, short(f->m_type == FieldType::TextBlob ? 1 : 0), 8};
+                offset = alignUp(offset, 2);
+                f->m_nullOffset = offset;
+                offset += 2;
+                f->m_dataOffset = offset;
+            }
             offset = alignUp(offset, 4);
             f->m_slotOffset = offset;
             offset += 4;
@@ -477,6 +506,10 @@ void DataSet::open()
 {
     if (isActive())
         return;
+    if (m_memoryOnly) {
+        openInMemory();
+        return;
+    }
     doBeforeOpen();
     requireTransaction();
     m_select->setDatabase(m_database);
@@ -498,6 +531,34 @@ void DataSet::open()
     m_cur = -1;
     m_state = DataSetState::Browse;
     fetchOne();
+    openedAtFirstRow();
+}
+
+void DataSet::openInMemory()
+{
+    doBeforeOpen();
+    if (m_fields.empty())
+        throw ProgrammingError(QStringLiteral("%1: No fields defined").arg(objectName()));
+    for (auto &f : m_fields) {
+        if (f->m_type == FieldType::Unknown)
+            throw ProgrammingError(
+                QStringLiteral("%1: Field '%2' has no data type").arg(objectName(), f->fieldName()));
+        // A text field declared without a size takes a generous one rather than a single character.
+        if ((f->m_type == FieldType::String || f->m_type == FieldType::FixedChar) && f->m_size <= 0)
+            f->m_size = 255;
+    }
+    layoutRecord();
+    m_rows.clear();
+    m_store.reset();
+    m_blobs.clear();
+    m_allFetched = true;
+    m_cur = -1;
+    m_state = DataSetState::Browse;
+    openedAtFirstRow();
+}
+
+void DataSet::openedAtFirstRow()
+{
     m_cur = m_rows.empty() ? -1 : 0;
     m_bof = true;
     m_eof = m_rows.empty();
@@ -519,7 +580,8 @@ void DataSet::close()
             m_rows.erase(m_rows.begin() + m_cur);
         m_state = DataSetState::Browse;
     }
-    m_select->close();
+    if (!m_memoryOnly)
+        m_select->close();
     m_rows.clear();
     m_store.reset();
     m_blobs.clear();
@@ -639,7 +701,7 @@ void DataSet::initExtra(char *row) const
             const qint32 none = -1;
             std::memcpy(row + f->m_slotOffset, &none, sizeof none);
         }
-        if (f->m_calculated)
+        if (f->m_calculated || m_memoryOnly)
             writeNull(row, f->m_nullOffset, true);
     }
 }
@@ -733,6 +795,8 @@ QByteArray DataSet::blobContent(const Field &f, const char *row) const
     std::memcpy(&slot, row + f.m_slotOffset, sizeof slot);
     if (slot >= 0)
         return m_blobs[size_t(slot)];
+    if (m_memoryOnly)
+        return {};
     if (!m_transaction || !m_transaction->isActive())
         throw ProgrammingError(QStringLiteral("Transaction is not active (blob %1)").arg(f.fieldName()));
     const QByteArray bytes = blob::read(*m_database, *m_transaction, sqlvalue::blobId(row + f.m_dataOffset));
@@ -980,6 +1044,10 @@ void DataSet::readRowInto(Statement &st, char *row)
 
 void DataSet::internalPost()
 {
+    if (m_memoryOnly) {
+        std::memcpy(rowPtr(m_cur), m_editBuf.data(), m_recordSize);
+        return;
+    }
     requireTransaction();
     if (m_state == DataSetState::Insert) {
         if (m_generator.applyOn == GeneratorField::ApplyOn::Post && !m_generator.field.isEmpty() &&
@@ -1066,8 +1134,10 @@ void DataSet::remove()
         cancel();
     if (beforeDelete)
         beforeDelete(*this);
-    requireTransaction();
-    runWrite(m_delete, m_deleteSql, rowPtr(m_cur), rowPtr(m_cur), "DeleteSQL");
+    if (!m_memoryOnly) {
+        requireTransaction();
+        runWrite(m_delete, m_deleteSql, rowPtr(m_cur), rowPtr(m_cur), "DeleteSQL");
+    }
     m_rows.erase(m_rows.begin() + m_cur);
     if (m_cur >= int(m_rows.size()) && !fetchOne())
         m_cur = int(m_rows.size()) - 1;
@@ -1086,7 +1156,14 @@ void DataSet::refresh()
     checkBrowseMode();
     if (beforeRefresh)
         beforeRefresh(*this);
-    if (m_refreshSql.trimmed().isEmpty()) {
+    if (m_memoryOnly) {
+        // The rows held are the only copy: nothing to read again, only the calculated values.
+        if (m_cur >= 0) {
+            if (hasCalculated())
+                calculate(rowPtr(m_cur));
+            notify(DataEvent::RecordChange);
+        }
+    } else if (m_refreshSql.trimmed().isEmpty()) {
         // Without a refresh statement the whole data set is read again, back on the same key when it has one.
         Field *id = findField(QStringLiteral("ID"));
         const QVariant key = id ? id->value() : QVariant();
@@ -1274,6 +1351,38 @@ bool DataSet::locate(const QString &fields, const QVariant &values, LocateOption
             return true;
         }
     }
+}
+
+void DataSet::sortOnField(const QString &, bool)
+{
+    throw ProgrammingError(QStringLiteral("Data set does not sort itself"));
+}
+
+void DataSet::reorderRows(const std::vector<int> &order)
+{
+    requireBrowse("sort");
+    checkBrowseMode();
+    if (order.size() != m_rows.size())
+        throw ProgrammingError(QStringLiteral("%1: The new order does not hold every row").arg(objectName()));
+    std::vector<Row> rows;
+    rows.reserve(m_rows.size());
+    std::vector<bool> taken(m_rows.size(), false);
+    for (int from : order) {
+        if (from < 0 || from >= int(m_rows.size()) || taken[size_t(from)])
+            throw ProgrammingError(
+                QStringLiteral("%1: The new order does not hold every row").arg(objectName()));
+        taken[size_t(from)] = true;
+        rows.push_back(m_rows[size_t(from)]);
+    }
+    if (beforeScroll)
+        beforeScroll(*this);
+    m_rows.swap(rows);
+    m_cur = m_rows.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.empty();
+    notify(DataEvent::DataSetChange);
+    if (afterScroll)
+        afterScroll(*this);
 }
 
 // ------------------------------------------------------------------------------------ notifications

@@ -79,6 +79,8 @@ public:
     bool isReadOnly() const { return m_readOnly; }
     void setReadOnly(bool on) { m_readOnly = on; }
     bool canModify() const;
+    /// The character set of the database; UTF-8 for a data set that keeps its rows in memory only.
+    const TextCodec &codec() const;
 
     /// Select parameters; those named like a field of the master source follow its current record.
     Statement &selectStatement() { return *m_select; }
@@ -142,6 +144,10 @@ public:
 
     /// Moves to the first record whose fields ("A;B") equal the values; false (and no move) when none does.
     bool locate(const QString &fields, const QVariant &values, LocateOptions options = {});
+    /// Data sets that keep their rows in memory order them themselves instead of through their select.
+    virtual bool sortsItself() const { return false; }
+    /// Orders the rows on a field and makes the first one current (only where sortsItself()).
+    virtual void sortOnField(const QString &fieldName, bool ascending);
 
     void disableControls();
     void enableControls();
@@ -191,6 +197,14 @@ protected:
     /// Drops every row (the data set then shows none) without closing.
     void clearRows();
 
+    /// From now on the data set has no select: it opens on the fields added in code, with no row, and its
+    /// post and delete change only the rows it holds. Called by subclasses before the first opening.
+    void keepRowsInMemoryOnly();
+    bool keepsRowsInMemoryOnly() const { return m_memoryOnly; }
+    /// Puts the rows in a new order: order[i] is the index the row to stand at i has now. Bookmarks stay with
+    /// their rows; the first row becomes current and the controls redisplay everything.
+    void reorderRows(const std::vector<int> &order);
+
 private:
     friend class Field;
     struct Row
@@ -228,6 +242,8 @@ private:
     void bindFields();
     void unbindFields();
     void layoutRecord();
+    void openInMemory();
+    void openedAtFirstRow();
     bool fetchOne();
     char *rowPtr(int row) { return m_rows[size_t(row)].data; }
     const char *rowPtr(int row) const { return m_rows[size_t(row)].data; }
@@ -254,6 +270,7 @@ private:
     QString m_selectSql, m_insertSql, m_modifySql, m_deleteSql, m_refreshSql;
     bool m_forcedRefresh = false;
     bool m_readOnly = false;
+    bool m_memoryOnly = false;
     std::unique_ptr<Statement> m_select, m_insert, m_modify, m_delete, m_refresh;
     DataSource *m_masterSource = nullptr;
     std::unique_ptr<DataLink> m_masterLink;

@@ -115,10 +115,9 @@ QVariant Field::valueIn(const char *row) const
         return {};
     if (isBlob()) {
         const QByteArray bytes = m_dataSet->blobContent(*this, row);
-        return m_type == FieldType::TextBlob ? QVariant(m_dataSet->database()->codec().decode(bytes))
-                                             : QVariant(bytes);
+        return m_type == FieldType::TextBlob ? QVariant(m_dataSet->codec().decode(bytes)) : QVariant(bytes);
     }
-    return sqlvalue::toVariant(m_sqlType, row + m_dataOffset, m_dataSet->database()->codec());
+    return sqlvalue::toVariant(m_sqlType, row + m_dataOffset, m_dataSet->codec());
 }
 
 QVariant Field::value() const
@@ -205,7 +204,7 @@ void Field::setValue(const QVariant &v)
         return;
     }
     char *row = beginWrite();
-    sqlvalue::setVariant(m_sqlType, row + m_dataOffset, v, m_dataSet->database()->codec(), displayLabel());
+    sqlvalue::setVariant(m_sqlType, row + m_dataOffset, v, m_dataSet->codec(), displayLabel());
     setNullFlag(row, m_nullOffset, false);
     endWrite();
 }
@@ -216,14 +215,14 @@ QString Field::asString() const
     if (!row || rowIsNull(row, m_nullOffset))
         return {};
     if (isBlob())
-        return m_dataSet->database()->codec().decode(m_dataSet->blobContent(*this, row));
-    return sqlvalue::toString(m_sqlType, row + m_dataOffset, m_dataSet->database()->codec());
+        return m_dataSet->codec().decode(m_dataSet->blobContent(*this, row));
+    return sqlvalue::toString(m_sqlType, row + m_dataOffset, m_dataSet->codec());
 }
 
 void Field::setAsString(const QString &v)
 {
     if (isBlob()) {
-        setAsBytes(m_dataSet->database()->codec().encodeOrThrow(v));
+        setAsBytes(m_dataSet->codec().encodeOrThrow(v));
         return;
     }
     // An empty text clears any field that is not text.
@@ -232,7 +231,7 @@ void Field::setAsString(const QString &v)
         return;
     }
     char *row = beginWrite();
-    sqlvalue::setString(m_sqlType, row + m_dataOffset, v, m_dataSet->database()->codec(), displayLabel());
+    sqlvalue::setString(m_sqlType, row + m_dataOffset, v, m_dataSet->codec(), displayLabel());
     setNullFlag(row, m_nullOffset, false);
     endWrite();
 }
@@ -245,7 +244,7 @@ void Field::setAsString(const QString &v)
             return zero;                                                                                     \
         if (isBlob())                                                                                        \
             throw ProgrammingError(QStringLiteral("Field '%1' is a blob").arg(m_name));                      \
-        return sqlvalue::fn(m_sqlType, row + m_dataOffset, m_dataSet->database()->codec(), displayLabel());  \
+        return sqlvalue::fn(m_sqlType, row + m_dataOffset, m_dataSet->codec(), displayLabel());              \
     }
 
 #define DB_FIELD_WRITE(Type, fn, setter)                                                                     \
@@ -254,7 +253,7 @@ void Field::setAsString(const QString &v)
         if (isBlob())                                                                                        \
             throw ProgrammingError(QStringLiteral("Field '%1' is a blob").arg(m_name));                      \
         char *row = beginWrite();                                                                            \
-        sqlvalue::setter(m_sqlType, row + m_dataOffset, v, m_dataSet->database()->codec(), displayLabel());  \
+        sqlvalue::setter(m_sqlType, row + m_dataOffset, v, m_dataSet->codec(), displayLabel());              \
         setNullFlag(row, m_nullOffset, false);                                                               \
         endWrite();                                                                                          \
     }
@@ -316,13 +315,13 @@ QByteArray Field::asBytes() const
         return {};
     if (isBlob())
         return m_dataSet->blobContent(*this, row);
-    return m_dataSet->database()->codec().encodeOrThrow(asString());
+    return m_dataSet->codec().encodeOrThrow(asString());
 }
 
 void Field::setAsBytes(const QByteArray &v)
 {
     if (!isBlob()) {
-        setAsString(m_dataSet->database()->codec().decode(v));
+        setAsString(m_dataSet->codec().decode(v));
         return;
     }
     char *row = beginWrite();

@@ -491,7 +491,11 @@ void setString(const SqlType &t, char *data, const QString &v, const TextCodec &
     case SQL_VARYING:
     case SQL_TEXT: {
         const QByteArray bytes = codec.encodeOrThrow(v);
-        if (bytes.size() > t.length) {
+        // A multi-byte character set reserves room for the longest characters: the size is counted in
+        // characters, not in bytes.
+        const bool tooManyChars = codec.maxBytesPerChar() > 1 &&
+                                  QStringView(v).toUcs4().size() > t.length / codec.maxBytesPerChar();
+        if (bytes.size() > t.length || tooManyChars) {
             const int chars = t.length / codec.maxBytesPerChar();
             throw ValueError(QStringLiteral("O texto informado para %1 é maior que o tamanho do campo (%2 "
                                             "caracteres).")

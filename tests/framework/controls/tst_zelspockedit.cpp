@@ -9,6 +9,7 @@
 #include "framework/controls/zelspocklist.h"
 #include "framework/controls/zelstaticfield.h"
 
+#include "platform/db/zelmemorydata.h"
 #include "platform/mask/maskedlineedit.h"
 
 #include <QClipboard>
@@ -29,6 +30,7 @@ private slots:
     void writeThrough();
     void typingStartsEditAndExitWrites();
     void escapeTwice();
+    void editsRowsKeptInMemory();
     void paste_data();
     void paste();
     void ctrlEnter_data();
@@ -185,6 +187,39 @@ void TstZelSpockEdit::escapeTwice()
     QTest::keyClick(nome, Qt::Key_Escape);
     QCOMPARE(nome->text(), QStringLiteral("MARIA"));
     QCOMPARE(m_window->escapes, 1);
+}
+
+void TstZelSpockEdit::editsRowsKeptInMemory()
+{
+    // A copy of the notes in memory, as a search window holds it: the edit works on it as on the table.
+    db::TZelMemoryData copy;
+    copy.copyStructure(*m_data.ds);
+    copy.copyRows(*m_data.ds);
+    db::DataSource source;
+    source.setDataSet(&copy);
+    auto *nome = new TZelSpockEdit(m_window.get());
+    nome->setDataSource(&source);
+    nome->setDataField(QStringLiteral("CLI_NOME"));
+    showWindow();
+    QCOMPARE(nome->text(), QStringLiteral("MARIA"));
+
+    nome->setFocus();
+    QTRY_VERIFY(nome->Focused());
+    nome->selectAll();
+    QTest::keyClicks(nome, QStringLiteral("ANTONIO"));
+    QCOMPARE(copy.state(), db::DataSetState::Edit);
+    m_window->findChild<QLineEdit *>(QStringLiteral("sink"))->setFocus();
+    QCOMPARE(copy.fieldByName(QStringLiteral("CLI_NOME")).asString(), QStringLiteral("ANTONIO"));
+    copy.post();
+    QCOMPARE(copy.state(), db::DataSetState::Browse);
+    QCOMPARE(m_data.field(QStringLiteral("CLI_NOME")).asString(),
+             QStringLiteral("MARIA")); // the table is untouched
+
+    // Sorted, the first row is current and the edit shows it.
+    copy.sortOnField(QStringLiteral("CLI_NOME"), false);
+    QCOMPARE(nome->text(), QStringLiteral("JOSE"));
+    copy.sortOnField(QStringLiteral("CLI_NOME"), true);
+    QCOMPARE(nome->text(), QStringLiteral("ANTONIO"));
 }
 
 void TstZelSpockEdit::paste_data()
