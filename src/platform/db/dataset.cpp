@@ -671,6 +671,16 @@ void DataSet::fetchAll()
     }
 }
 
+int DataSet::fetchRows(int count)
+{
+    if (!isActive())
+        return 0;
+    int fetched = 0;
+    while (fetched < count && fetchOne())
+        ++fetched;
+    return fetched;
+}
+
 int DataSet::recordCount()
 {
     fetchAll();
@@ -1274,6 +1284,11 @@ bool DataSet::locate(const QString &fields, const QVariant &values, LocateOption
             return true;
         }
     }
+}
+
+void DataSet::sortOnField(const QString &, bool)
+{
+    throw ProgrammingError(QStringLiteral("Data set does not sort itself"));
 }
 
 // ------------------------------------------------------------------------------------ notifications

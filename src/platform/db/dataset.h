@@ -132,6 +132,10 @@ public:
     int recordCount();
     int fetchedCount() const { return int(m_rows.size()); }
     void fetchAll();
+    /// Whether the select has handed over its last row.
+    bool allFetched() const { return m_allFetched; }
+    /// Fetches up to count more rows without moving; answers how many came.
+    int fetchRows(int count);
     /// Zero-based index of the current record, -1 without one.
     int recNo() const { return m_cur; }
     void setRecNo(int index);
@@ -142,6 +146,10 @@ public:
 
     /// Moves to the first record whose fields ("A;B") equal the values; false (and no move) when none does.
     bool locate(const QString &fields, const QVariant &values, LocateOptions options = {});
+    /// Data sets that keep their rows in memory order them themselves instead of through their select.
+    virtual bool sortsItself() const { return false; }
+    /// Orders the rows on a field and makes the first one current (only where sortsItself()).
+    virtual void sortOnField(const QString &fieldName, bool ascending);
 
     void disableControls();
     void enableControls();
