@@ -112,8 +112,8 @@ protected:
             painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption);
             drawSortMark(painter, rect, field, pal);
         } else {
-            const Qt::Alignment align = column->Alignment();
-            painter->drawText(textRect, align | Qt::AlignTop | Qt::TextSingleLine, caption);
+            // Titles read from the left whatever the cells' alignment: a long one keeps its start in view.
+            painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption);
         }
         if (field && column->CanSelectTitle() && m_grid->m_selCols.contains(field->fieldName().toUpper()))
             drawSunkenFrame(painter, rect, pal);
