@@ -101,14 +101,7 @@ protected:
         QString caption = column->Title();
         const QRect textRect(rect.left() + 2, rect.top() + 2, rect.width() - 4, fm.height());
         if (sortColumn) {
-            const int room = rect.width() - fm.horizontalAdvance(QStringLiteral("...")) - 14;
-            bool cut = false;
-            while (!caption.isEmpty() && fm.horizontalAdvance(caption) > room) {
-                caption.chop(1);
-                cut = true;
-            }
-            if (cut)
-                caption += QStringLiteral("...");
+            caption = TZelDBGrid::CutTitle(caption, fm, rect.width());
             painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption);
             drawSortMark(painter, rect, field, pal);
         } else {
@@ -1006,6 +999,8 @@ void TZelDBGrid::sortOn(TZelColumn *column)
             reportError();
             return;
         }
+        // Whatever the data set told its controls, the rows are read again in their new order.
+        linkDataSetChanged();
         if (OnAfterOrderBy)
             OnAfterOrderBy(this);
         emit afterOrderBy();
@@ -1044,6 +1039,15 @@ void TZelDBGrid::sortOn(TZelColumn *column)
     if (OnAfterOrderBy)
         OnAfterOrderBy(this);
     emit afterOrderBy();
+}
+
+QString TZelDBGrid::CutTitle(const QString &caption, const QFontMetrics &metrics, int cellWidth)
+{
+    const int room = cellWidth - metrics.horizontalAdvance(QStringLiteral("...")) - 14;
+    QString cut = caption;
+    while (!cut.isEmpty() && metrics.horizontalAdvance(cut) > room)
+        cut.chop(1);
+    return cut.size() < caption.size() ? cut + QStringLiteral("...") : caption;
 }
 
 // ------------------------------------------------------------------------------------------------ menu

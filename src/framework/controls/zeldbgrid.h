@@ -168,6 +168,10 @@ public:
     };
     std::vector<SpreadsheetCell> SpreadsheetCells();
 
+    /// The sort column's title: cut from the end until it fits beside "..." and the arrow, "..." added when
+    /// cut.
+    static QString CutTitle(const QString &caption, const QFontMetrics &metrics, int cellWidth);
+
     /// The text a cell shows (the second line when secondLine), read from the row without moving to it.
     QString CellText(int row, int column, bool secondLine = false) const;
 

@@ -190,6 +190,9 @@ private slots:
     void decimalKey();
     void editButtonInCell();
     void columnMovingFollowsSetting();
+    void sortTitleCut();
+    void rowColours_data();
+    void rowColours();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -894,6 +897,54 @@ void TstZelDBGrid::columnMovingFollowsSetting()
     QCOMPARE(m_grid->model()->index(0, 4).data().toString(), QStringLiteral("MARIA"));
     m_grid->setCanMoveColumns(false);
     QVERIFY(!header->sectionsMovable());
+}
+
+void TstZelDBGrid::sortTitleCut()
+{
+    const QFontMetrics fm(QApplication::font());
+    const QString title = QStringLiteral("Valor da Mercadoria Vendida no Leilão");
+    const int width = 80;
+    const QString cut = TZelDBGrid::CutTitle(title, fm, width);
+    QVERIFY(cut.endsWith(QStringLiteral("...")));
+    QVERIFY(title.startsWith(cut.chopped(3)));
+    QVERIFY(fm.horizontalAdvance(cut.chopped(3)) <= width - fm.horizontalAdvance(QStringLiteral("...")) - 14);
+    // One character more would not have fitted.
+    QVERIFY(fm.horizontalAdvance(title.left(cut.size() - 2)) >
+            width - fm.horizontalAdvance(QStringLiteral("...")) - 14);
+    QCOMPARE(TZelDBGrid::CutTitle(QStringLiteral("Nome"), fm, 200), QStringLiteral("Nome"));
+}
+
+void TstZelDBGrid::rowColours_data()
+{
+    QTest::addColumn<bool>("alternate");
+    QTest::addColumn<bool>("selectRow");
+    QTest::newRow("alternate rows, whole row selected") << true << true;
+    QTest::newRow("plain rows, current cell only") << false << false;
+}
+
+void TstZelDBGrid::rowColours()
+{
+    QFETCH(bool, alternate);
+    QFETCH(bool, selectRow);
+    makeGrid();
+    m_grid->setRowAlternate(alternate);
+    m_grid->setRowAlternateColor(QColor(234, 234, 234));
+    m_grid->setEditingSelectRow(selectRow);
+    m_ds->setRecNo(2);
+    m_grid->setSelectedIndex(2);
+    const QImage image = m_grid->viewport()->grab().toImage();
+    auto colourAt = [&](int row, int column) {
+        // The right end of the cell holds no text of these left-aligned columns.
+        const QRect cell = m_grid->visualRect(m_grid->model()->index(row, column));
+        return QColor(image.pixel(cell.right() - 3, cell.top() + 3));
+    };
+    const QColor base = m_grid->palette().color(QPalette::Base);
+    const QColor highlight = m_grid->palette().color(QPalette::Active, QPalette::Highlight);
+    QCOMPARE(colourAt(0, 1), alternate ? QColor(234, 234, 234) : base);
+    QCOMPARE(colourAt(1, 1), base);
+    QCOMPARE(colourAt(3, 1), base);
+    QCOMPARE(colourAt(2, 2), highlight);
+    QCOMPARE(colourAt(2, 1), selectRow ? highlight : (alternate ? QColor(234, 234, 234) : base));
 }
 
 QTEST_MAIN(TstZelDBGrid)
