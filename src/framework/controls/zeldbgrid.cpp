@@ -750,7 +750,12 @@ QString TZelDBGrid::CellText(int row, int column, bool secondLine) const
     if (!f)
         return {};
     db::DataSet::RowScope scope(*ds, row);
-    return f->displayText();
+    try {
+        return f->displayText();
+    } catch (...) {
+        // Painting cannot stop for a text hook that failed; the cell stays empty.
+        return {};
+    }
 }
 
 void TZelDBGrid::reportError()

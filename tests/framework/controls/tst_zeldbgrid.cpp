@@ -170,11 +170,14 @@ private slots:
     void titleClicksSort_data();
     void titleClicksSort();
     void calculatedColumnChangesFlagsOnly();
+    void sortingKeepsAnEditInProgress();
     void selfSortingDataSetSortsItself();
     void markedTitles();
     void exportWritesRecords();
     void exportReadBySpreadsheetReader();
     void exportWithSecondLines();
+    void exportTextLimits_data();
+    void exportTextLimits();
     void exportFailureRestores();
     void exportFromMenuAsksBeforeReplacing_data();
     void exportFromMenuAsksBeforeReplacing();
@@ -897,6 +900,42 @@ void TstZelDBGrid::columnMovingFollowsSetting()
     QCOMPARE(m_grid->model()->index(0, 4).data().toString(), QStringLiteral("MARIA"));
     m_grid->setCanMoveColumns(false);
     QVERIFY(!header->sectionsMovable());
+}
+
+void TstZelDBGrid::sortingKeepsAnEditInProgress()
+{
+    makeGrid();
+    m_grid->setActiveOrderBy(true);
+    m_ds->edit();
+    m_ds->fieldByName(QStringLiteral("CLI_NOME")).setAsString(QStringLiteral("ZULMIRA"));
+    clickTitle(2);
+    QCOMPARE(m_ds->OrderByFields(), QStringLiteral("CONTROLE.CLI_NOME ASC"));
+    QCOMPARE(namesShown(), (QStringList{"ANA", "CARLOS", "JOSÉ ÇÃO", "ZULMIRA"}));
+}
+
+void TstZelDBGrid::exportTextLimits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("Windows-1252 letters and signs")
+        << QStringLiteral("AÇÃO € “x”") << QByteArray("A\xC7\xC3O \x80 \x93x\x94");
+    QTest::newRow("characters it lacks") << QStringLiteral("Łódź 😀")
+                                         << QByteArray("?\xF3"
+                                                       "d? ?");
+    QTest::newRow("long text cut") << QString(300, u'A') << QByteArray(255, 'A');
+}
+
+void TstZelDBGrid::exportTextLimits()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    std::vector<ReadCell> cells;
+    QString problem;
+    QVERIFY2(readBiff(ZelGridExport::biffFile({{0, 0, text}, {70000, 1, QStringLiteral("beyond")}}), cells,
+                      problem),
+             qPrintable(problem));
+    QCOMPARE(cells.size(), size_t(1));
+    QCOMPARE(cells[0].bytes, bytes);
 }
 
 void TstZelDBGrid::sortTitleCut()
