@@ -784,21 +784,6 @@ void TZelDBGrid::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
-bool TZelDBGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
-{
-    if (trigger == AnyKeyPressed && event && event->type() == QEvent::KeyPress) {
-        // A decimal key that opens the editor goes in as the decimal separator.
-        auto *ke = static_cast<QKeyEvent *>(event);
-        if ((ke->text() == u"." || ke->text() == u",") && index.isValid() &&
-            isDecimalField(Column(index.column())->Field())) {
-            QKeyEvent replaced(QEvent::KeyPress, Qt::Key_unknown, ke->modifiers(),
-                               QString(regional::settings().decimalSeparator));
-            return QTableView::edit(index, trigger, &replaced);
-        }
-    }
-    return QTableView::edit(index, trigger, event);
-}
-
 void TZelDBGrid::moveToNextColumn(bool appendAtEnd)
 {
     const QModelIndex current = currentIndex();
@@ -924,11 +909,6 @@ void TZelDBGrid::editorClosed()
 {
     m_editor = nullptr;
     m_editButton->button()->hide();
-}
-
-bool TZelDBGrid::eventFilter(QObject *watched, QEvent *event)
-{
-    return QTableView::eventFilter(watched, event);
 }
 
 void TZelDBGrid::changeEvent(QEvent *event)
