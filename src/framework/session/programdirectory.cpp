@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace ProgramDirectory {
 
@@ -30,6 +31,14 @@ void setPath(const QString &folder)
 QString filePath(const QString &relative)
 {
     return QDir(path()).filePath(relative);
+}
+
+QString writableFilePath(const QString &relative, QStandardPaths::StandardLocation perUser)
+{
+    const QFileInfo folder(path());
+    if (folder.isDir() && folder.isWritable())
+        return filePath(relative);
+    return QDir(QStandardPaths::writableLocation(perUser)).filePath(relative);
 }
 
 } // namespace ProgramDirectory

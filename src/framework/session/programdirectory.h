@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStandardPaths>
 #include <QString>
 
 /// The folder of the program's own files (connection.ini, Log/): the executable's folder unless set.
@@ -10,5 +11,9 @@ QString path();
 void setPath(const QString &folder);
 /// path() joined with a relative file name.
 QString filePath(const QString &relative);
+/// Where a file the program writes beside itself lives: path() joined with relative while that folder can be
+/// written, otherwise the same relative name under the user's folder of the given kind (an installed
+/// program).
+QString writableFilePath(const QString &relative, QStandardPaths::StandardLocation perUser);
 
 } // namespace ProgramDirectory

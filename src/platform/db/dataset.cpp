@@ -733,6 +733,16 @@ void DataSet::fetchAll()
     }
 }
 
+int DataSet::fetchRows(int count)
+{
+    if (!isActive())
+        return 0;
+    int fetched = 0;
+    while (fetched < count && fetchOne())
+        ++fetched;
+    return fetched;
+}
+
 int DataSet::recordCount()
 {
     fetchAll();

@@ -134,6 +134,10 @@ public:
     int recordCount();
     int fetchedCount() const { return int(m_rows.size()); }
     void fetchAll();
+    /// Whether the select has handed over its last row.
+    bool allFetched() const { return m_allFetched; }
+    /// Fetches up to count more rows without moving; answers how many came.
+    int fetchRows(int count);
     /// Zero-based index of the current record, -1 without one.
     int recNo() const { return m_cur; }
     void setRecNo(int index);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QAbstractTableModel>
+
+class TZelDBGrid;
+
+/// The grid's view of its data set: one row per fetched row, one column per grid column. Texts are read from
+/// the data set's own rows when asked for; more rows are fetched only as the view scrolls to them.
+class ZelGridModel final : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    /// Rows fetched at a time when the view reaches the end of those it has.
+    static constexpr int FetchBatch = 256;
+    /// Rows read when the data set opens, at least.
+    static constexpr int FirstRows = 64;
+
+    explicit ZelGridModel(TZelDBGrid *grid);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+
+    /// Everything may have changed: rows, their order, the columns.
+    void reload();
+    /// The data set fetched rows (or lost some) on its own: tell the view.
+    void syncRows();
+    void rowChanged(int row);
+    void titlesChanged();
+
+private:
+    TZelDBGrid *m_grid;
+    int m_rows = 0;
+};

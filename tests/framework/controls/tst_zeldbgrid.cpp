@@ -1,0 +1,990 @@
+#include "controlstestsupport.h"
+
+#include "framework/controls/zeldbgrid.h"
+#include "framework/controls/zelgridexport.h"
+#include "framework/controls/zelspeedbutton.h"
+#include "framework/data/zeldataset.h"
+#include "framework/session/programdirectory.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <QtEndian>
+
+namespace {
+
+/// One text cell read back from an exported file.
+struct ReadCell
+{
+    int row;
+    int column;
+    QByteArray bytes;
+};
+
+/// Reads the exported file record by record, checking the record layout on the way.
+bool readBiff(const QByteArray &file, std::vector<ReadCell> &cells, QString &problem)
+{
+    auto word = [&file](qsizetype at) { return int(qFromLittleEndian<quint16>(file.constData() + at)); };
+    if (file.size() < 16) {
+        problem = QStringLiteral("file too short");
+        return false;
+    }
+    const int bof[] = {0x0809, 8, 0x0000, 0x0010, 0x0000, 0x0000};
+    for (int i = 0; i < 6; ++i)
+        if (word(i * 2) != bof[i]) {
+            problem = QStringLiteral("start of file word %1 is %2").arg(i).arg(word(i * 2));
+            return false;
+        }
+    qsizetype at = 12;
+    while (at + 4 <= file.size()) {
+        const int type = word(at);
+        const int length = word(at + 2);
+        if (type == 0x000A) {
+            if (length != 0 || at + 4 != file.size()) {
+                problem = QStringLiteral("end of file record is not last or not empty");
+                return false;
+            }
+            return true;
+        }
+        if (type != 0x0204 || at + 4 + length > file.size()) {
+            problem = QStringLiteral("unexpected record %1 at %2").arg(type).arg(at);
+            return false;
+        }
+        const int n = word(at + 10);
+        if (length != 8 + n || word(at + 8) != 0) {
+            problem = QStringLiteral("text cell length %1 for %2 bytes").arg(length).arg(n);
+            return false;
+        }
+        cells.push_back({word(at + 4), word(at + 6), file.mid(at + 12, n)});
+        at += 4 + length;
+    }
+    problem = QStringLiteral("no end of file record");
+    return false;
+}
+
+/// Answers the dialogs a call opens: types a file name into the save dialog, answers the replace question.
+class DialogAnswerer : public QObject
+{
+public:
+    QString fileName;
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    QStringList questions;
+    QStringList captions;
+    QList<QMessageBox::Icon> icons;
+    QList<QMessageBox::StandardButton> defaults;
+    int fileDialogs = 0;
+
+    DialogAnswerer()
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { look(); });
+        m_clock.start();
+        m_timer.start();
+    }
+
+private:
+    void look()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (m_clock.elapsed() > 10000) {
+            modal->close();
+            return;
+        }
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            if (!box->isVisible())
+                return;
+            questions << box->text();
+            captions << box->windowTitle();
+            icons << box->icon();
+            defaults << box->standardButton(static_cast<QAbstractButton *>(box->defaultButton()));
+            QTest::mouseClick(box->button(answer), Qt::LeftButton);
+            return;
+        }
+        if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            if (!dialog->isVisible() || m_typed.contains(dialog))
+                return;
+            m_typed << dialog;
+            ++fileDialogs;
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!edit) {
+                dialog->reject();
+                return;
+            }
+            // Set whole: typed letter by letter, the dialog's completion list would take the Return.
+            edit->setFocus();
+            edit->setText(fileName);
+            QTest::keyClick(edit, Qt::Key_Return);
+            return;
+        }
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    QList<QObject *> m_typed;
+};
+
+/// A data set that keeps its rows in its own order: stands in for the in-memory data set.
+class SelfSortingDataSet : public db::DataSet
+{
+public:
+    QStringList sorts;
+    bool sortsItself() const override { return true; }
+    void sortOnField(const QString &fieldName, bool ascending) override
+    {
+        sorts << fieldName + (ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+        close();
+        setSelectSql(QStringLiteral("select * from CONTROLE order by %1 %2")
+                         .arg(fieldName, ascending ? QStringLiteral("asc") : QStringLiteral("desc")));
+        open();
+        first();
+    }
+};
+
+} // namespace
+
+class TstZelDBGrid : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void rowsReadAsTheViewNeedsThem();
+    void currentRowFollowsBothWays();
+    void titleClicksSort_data();
+    void titleClicksSort();
+    void calculatedColumnChangesFlagsOnly();
+    void sortingKeepsAnEditInProgress();
+    void selfSortingDataSetSortsItself();
+    void markedTitles();
+    void exportWritesRecords();
+    void exportReadBySpreadsheetReader();
+    void exportWithSecondLines();
+    void exportTextLimits_data();
+    void exportTextLimits();
+    void exportFailureRestores();
+    void exportFromMenuAsksBeforeReplacing_data();
+    void exportFromMenuAsksBeforeReplacing();
+    void menuItems_data();
+    void menuItems();
+    void hidingColumnFromMenu();
+    void windowMenuGetsExportItem();
+    void layoutFileRoundTrip();
+    void unreadableLayoutKeepsDesign();
+    void enterActsAsTab();
+    void editorEnterMovesAndAppends();
+    void decimalKey_data();
+    void decimalKey();
+    void editButtonInCell();
+    void columnMovingFollowsSetting();
+    void sortTitleCut();
+    void rowColours_data();
+    void rowColours();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TZelDataSet> m_ds;
+    std::unique_ptr<db::DataSource> m_source;
+    std::unique_ptr<QWidget> m_window;
+    TZelDBGrid *m_grid = nullptr;
+    QTemporaryDir m_files;
+
+    void makeGrid(bool listColumns = true);
+    void clickTitle(int column);
+    void rightClick();
+    /// Types as a person does: each key goes to whatever has the focus by then (the editor once it opened).
+    void typeKeys(const QString &text);
+    QStringList namesShown();
+    QString exportPath(const QString &name) const { return QDir(m_files.path()).filePath(name); }
+};
+
+void TstZelDBGrid::initTestCase()
+{
+    QVERIFY(m_files.isValid());
+}
+
+void TstZelDBGrid::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    m_db->exec(QStringLiteral("create table CONTROLE (ID integer not null primary key, LEILAO_DATA date, "
+                              "NOTA_NUMERO integer, CLI_NOME varchar(40) character set WIN1252, "
+                              "NOTA_TOTAL double precision, OBS varchar(300) character set WIN1252)"));
+    m_db->exec({QStringLiteral("insert into CONTROLE values (1, '2005-03-15', 30, 'MARIA', 1234.5, null)"),
+                QStringLiteral("insert into CONTROLE values (2, '2005-03-16', 10, 'JOSÉ ÇÃO', 10, null)"),
+                QStringLiteral("insert into CONTROLE values (3, '2005-03-17', 20, 'ANA', 0.5, null)"),
+                QStringLiteral("insert into CONTROLE values (4, '2005-03-18', 40, 'CARLOS', 99, null)")});
+    m_ds = std::make_unique<TZelDataSet>();
+    m_ds->setObjectName(QStringLiteral("CONTROLE"));
+    m_ds->setDatabase(&m_db->database());
+    m_ds->setTransaction(&m_db->transaction());
+    m_ds->setSelectSql(QStringLiteral("select C.* from CONTROLE C order by ID"));
+    m_ds->setModifySql(
+        QStringLiteral("update CONTROLE set LEILAO_DATA = :LEILAO_DATA, NOTA_NUMERO = "
+                       ":NOTA_NUMERO, CLI_NOME = :CLI_NOME, NOTA_TOTAL = :NOTA_TOTAL where ID = :OLD_ID"));
+    m_ds->setInsertSql(
+        QStringLiteral("insert into CONTROLE (ID, LEILAO_DATA, NOTA_NUMERO, CLI_NOME, NOTA_TOTAL) "
+                       "values (:ID, :LEILAO_DATA, :NOTA_NUMERO, :CLI_NOME, :NOTA_TOTAL)"));
+    m_ds->afterOpen = [](db::DataSet &ds) { ds.fieldByName(QStringLiteral("NOTA_TOTAL")).setCurrency(true); };
+    m_source = std::make_unique<db::DataSource>();
+    m_source->setDataSet(m_ds.get());
+    m_ds->open();
+    m_window = std::make_unique<QWidget>();
+    m_window->setObjectName(QStringLiteral("frmNotas"));
+    m_window->resize(600, 300);
+}
+
+void TstZelDBGrid::cleanup()
+{
+    m_window.reset();
+    m_grid = nullptr;
+    m_source.reset();
+    m_ds.reset();
+    m_db.reset();
+    ProgramDirectory::setPath(QString());
+}
+
+void TstZelDBGrid::makeGrid(bool listColumns)
+{
+    m_grid = new TZelDBGrid(m_window.get());
+    m_grid->setObjectName(QStringLiteral("grdNotas"));
+    m_grid->setGeometry(0, 0, 600, 300);
+    m_grid->setDataSource(m_source.get());
+    if (listColumns) {
+        m_grid->AddColumn(QStringLiteral("ID"))->setVisible(false);
+        m_grid->AddColumn(QStringLiteral("LEILAO_DATA"), QStringLiteral("Data Leilão"));
+        m_grid->AddColumn(QStringLiteral("CLI_NOME"), QStringLiteral("Nome"));
+        m_grid->AddColumn(QStringLiteral("NOTA_NUMERO"), QStringLiteral("Número"));
+        m_grid->AddColumn(QStringLiteral("NOTA_TOTAL"), QStringLiteral("Total"));
+    }
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TstZelDBGrid::clickTitle(int column)
+{
+    QHeaderView *header = m_grid->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                    header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+void TstZelDBGrid::rightClick()
+{
+    QWindow *window = m_window->windowHandle();
+    const QPoint at = m_grid->viewport()->mapTo(m_window.get(), QPoint(50, 30));
+    QTest::mouseClick(window, Qt::RightButton, {}, at);
+}
+
+void TstZelDBGrid::typeKeys(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+}
+
+QStringList TstZelDBGrid::namesShown()
+{
+    const int column = m_grid->ColumnOfField(QStringLiteral("CLI_NOME"));
+    QStringList names;
+    for (int row = 0; row < m_grid->model()->rowCount(); ++row)
+        names << m_grid->model()->index(row, column).data().toString();
+    return names;
+}
+
+void TstZelDBGrid::rowsReadAsTheViewNeedsThem()
+{
+    QStringList inserts;
+    for (int id = 100; id < 3100; ++id)
+        inserts << QStringLiteral("insert into CONTROLE (ID, CLI_NOME) values (%1, 'CLIENTE %1')").arg(id);
+    m_db->exec(inserts);
+    m_ds->close();
+    m_ds->open();
+    makeGrid();
+    const int total = 3004;
+    QVERIFY(m_ds->fetchedCount() < total);
+    QCOMPARE(m_grid->model()->rowCount(), m_ds->fetchedCount());
+    QCOMPARE(m_ds->recNo(), 0);
+    // Scrolling to the end reads the rest, without moving the data set.
+    QScrollBar *bar = m_grid->verticalScrollBar();
+    for (int i = 0; i < 1000 && (bar->value() < bar->maximum() || !m_ds->allFetched()); ++i) {
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(m_ds->allFetched());
+    QCOMPARE(m_grid->model()->rowCount(), total);
+    QCOMPARE(m_ds->recNo(), 0);
+    QCOMPARE(m_grid->model()->index(total - 1, 2).data().toString(), QStringLiteral("CLIENTE 3099"));
+}
+
+void TstZelDBGrid::currentRowFollowsBothWays()
+{
+    makeGrid();
+    m_ds->setRecNo(2);
+    QCOMPARE(m_grid->currentIndex().row(), 2);
+    // A click on a cell moves the data set.
+    const QRect cell = m_grid->visualRect(m_grid->model()->index(1, 2));
+    QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(m_ds->recNo(), 1);
+    QCOMPARE(m_ds->fieldByName(QStringLiteral("CLI_NOME")).asString(), QStringLiteral("JOSÉ ÇÃO"));
+    QTest::keyClick(m_grid, Qt::Key_Down);
+    QCOMPARE(m_ds->recNo(), 2);
+    m_ds->last();
+    QCOMPARE(m_grid->currentIndex().row(), 3);
+}
+
+void TstZelDBGrid::titleClicksSort_data()
+{
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::addColumn<QString>("orderBy");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<bool>("ascending");
+    const int nome = 2;
+    const int numero = 3;
+    QTest::newRow("Nome ascending") << QList<int>{nome} << "CONTROLE.CLI_NOME ASC"
+                                    << QStringList{"ANA", "CARLOS", "JOSÉ ÇÃO", "MARIA"} << true;
+    QTest::newRow("Nome again: descending") << QList<int>{nome, nome} << "CONTROLE.CLI_NOME DESC"
+                                            << QStringList{"MARIA", "JOSÉ ÇÃO", "CARLOS", "ANA"} << false;
+    QTest::newRow("Nome three times: ascending") << QList<int>{nome, nome, nome} << "CONTROLE.CLI_NOME ASC"
+                                                 << QStringList{"ANA", "CARLOS", "JOSÉ ÇÃO", "MARIA"} << true;
+    QTest::newRow("then Número: ascending") << QList<int>{nome, nome, numero} << "CONTROLE.NOTA_NUMERO ASC"
+                                            << QStringList{"JOSÉ ÇÃO", "ANA", "MARIA", "CARLOS"} << true;
+}
+
+void TstZelDBGrid::titleClicksSort()
+{
+    QFETCH(QList<int>, clicks);
+    QFETCH(QString, orderBy);
+    QFETCH(QStringList, names);
+    QFETCH(bool, ascending);
+    makeGrid();
+    m_grid->setActiveOrderBy(true);
+    int after = 0;
+    m_grid->OnAfterOrderBy = [&after](TZelDBGrid *) { ++after; };
+    int opens = 0;
+    m_ds->afterOpen = [&opens](db::DataSet &ds) {
+        ++opens;
+        ds.fieldByName(QStringLiteral("NOTA_TOTAL")).setCurrency(true);
+    };
+    for (int column : clicks)
+        clickTitle(column);
+    QCOMPARE(m_ds->OrderByFields(), orderBy);
+    QCOMPARE(opens, clicks.size());
+    QCOMPARE(after, clicks.size());
+    QCOMPARE(m_grid->OrderByAsc(), ascending);
+    QCOMPARE(namesShown(), names);
+    QVERIFY(m_ds->isActive());
+    QVERIFY(!m_ds->controlsDisabled());
+    QCOMPARE(m_ds->recNo(), 0);
+    QCOMPARE(m_grid->currentIndex().row(), 0);
+    // The order is the alias the select gives the table.
+    QVERIFY(m_ds->selectSql().contains(QStringLiteral("order by C.") + orderBy.mid(9)));
+    QCOMPARE(m_grid->horizontalHeader()->cursor().shape(), Qt::PointingHandCursor);
+}
+
+void TstZelDBGrid::calculatedColumnChangesFlagsOnly()
+{
+    m_ds->close();
+    for (const char *name : {"ID", "LEILAO_DATA", "NOTA_NUMERO", "CLI_NOME", "NOTA_TOTAL", "OBS"})
+        m_ds->addField(QLatin1String(name));
+    m_ds->addCalculatedField(QStringLiteral("calcDOBRO"), db::FieldType::Integer);
+    m_ds->onCalcFields = [](db::DataSet &ds) {
+        ds.fieldByName(QStringLiteral("calcDOBRO"))
+            .setAsInteger(2 * ds.fieldByName(QStringLiteral("NOTA_NUMERO")).asInteger());
+    };
+    m_ds->open();
+    makeGrid();
+    const int calc = m_grid->AddColumn(QStringLiteral("calcDOBRO"), QStringLiteral("Dobro"))
+                         ? m_grid->ColumnCount() - 1
+                         : -1;
+    m_grid->setActiveOrderBy(true);
+    int opens = 0;
+    int after = 0;
+    m_ds->afterOpen = [&opens](db::DataSet &) { ++opens; };
+    m_grid->OnAfterOrderBy = [&after](TZelDBGrid *) { ++after; };
+    m_ds->setRecNo(2);
+    clickTitle(calc);
+    QCOMPARE(m_grid->SortFieldName(), QStringLiteral("calcDOBRO"));
+    QVERIFY(m_grid->OrderByAsc());
+    clickTitle(calc);
+    QVERIFY(!m_grid->OrderByAsc());
+    QCOMPARE(opens, 0);
+    QCOMPARE(after, 0);
+    QCOMPARE(m_ds->OrderByFields(), QString());
+    QCOMPARE(m_ds->recNo(), 2);
+    QCOMPARE(m_grid->model()->index(2, calc).data().toString(), QStringLiteral("40"));
+}
+
+void TstZelDBGrid::selfSortingDataSetSortsItself()
+{
+    SelfSortingDataSet memory;
+    memory.setDatabase(&m_db->database());
+    memory.setTransaction(&m_db->transaction());
+    memory.setSelectSql(QStringLiteral("select * from CONTROLE order by ID"));
+    memory.open();
+    memory.setRecNo(3);
+    m_source->setDataSet(&memory);
+    makeGrid();
+    m_grid->setActiveOrderBy(true);
+    int after = 0;
+    m_grid->OnAfterOrderBy = [&after](TZelDBGrid *) { ++after; };
+    clickTitle(2);
+    clickTitle(2);
+    QCOMPARE(memory.sorts, (QStringList{"CLI_NOME ASC", "CLI_NOME DESC"}));
+    QCOMPARE(after, 2);
+    QCOMPARE(namesShown(), (QStringList{"MARIA", "JOSÉ ÇÃO", "CARLOS", "ANA"}));
+    QCOMPARE(memory.recNo(), 0);
+    QCOMPARE(m_grid->currentIndex().row(), 0);
+    m_source->setDataSet(m_ds.get());
+}
+
+void TstZelDBGrid::markedTitles()
+{
+    makeGrid();
+    m_grid->Column(2)->setCanSelectTitle(true);
+    m_grid->Column(3)->setCanSelectTitle(true);
+    clickTitle(2);
+    QCOMPARE(m_grid->SelCols(), QStringList{"CLI_NOME"});
+    clickTitle(3);
+    QCOMPARE(m_grid->SelCols(), QStringList{"NOTA_NUMERO"});
+    clickTitle(3);
+    QCOMPARE(m_grid->SelCols(), QStringList());
+    clickTitle(1);
+    QCOMPARE(m_grid->SelCols(), QStringList());
+}
+
+void TstZelDBGrid::exportWritesRecords()
+{
+    makeGrid(false);
+    m_grid->AddColumn(QStringLiteral("ID"))->setVisible(false);
+    m_grid->AddColumn(QStringLiteral("LEILAO_DATA"), QStringLiteral("Data Leilão"));
+    m_grid->AddColumn(QStringLiteral("CLI_NOME"), QStringLiteral("Nome"));
+    m_grid->AddColumn(QStringLiteral("NOTA_TOTAL"), QStringLiteral("Total"));
+    m_ds->setRecNo(2);
+    const QString path = exportPath(QStringLiteral("records.xls"));
+    QVERIFY(m_grid->ExportToFile(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    std::vector<ReadCell> cells;
+    QString problem;
+    QVERIFY2(readBiff(file.readAll(), cells, problem), qPrintable(problem));
+    const db::TextCodec codec;
+    QStringList got;
+    for (const ReadCell &c : cells)
+        got << QStringLiteral("%1,%2=%3").arg(c.row).arg(c.column).arg(codec.decode(c.bytes));
+    const QStringList expected{"0,1=Data Leilão", "0,2=Nome",       "0,3=Total",      "1,1=15/03/2005",
+                               "1,2=MARIA",       "1,3=1.234,50",   "2,1=16/03/2005", "2,2=JOSÉ ÇÃO",
+                               "2,3=10,00",       "3,1=17/03/2005", "3,2=ANA",        "3,3=0,50",
+                               "4,1=18/03/2005",  "4,2=CARLOS",     "4,3=99,00"};
+    QCOMPARE(got, expected);
+    // The accented name is single bytes of Windows-1252.
+    QCOMPARE(cells[7].bytes, QByteArray("JOS\xC9 \xC7\xC3O"));
+    QCOMPARE(m_ds->recNo(), 2);
+    QCOMPARE(m_grid->currentIndex().row(), 2);
+    QVERIFY(!m_ds->controlsDisabled());
+}
+
+void TstZelDBGrid::exportReadBySpreadsheetReader()
+{
+    makeGrid();
+    const QString path = exportPath(QStringLiteral("reader.xls"));
+    QVERIFY(m_grid->ExportToFile(path));
+    QProcess python;
+    python.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "import sys, json, xlrd\n"
+             "s = xlrd.open_workbook(sys.argv[1], encoding_override='cp1252').sheet_by_index(0)\n"
+             "print(json.dumps([[s.cell_value(r, c) for c in range(s.ncols)] for r in range(s.nrows)]))\n"),
+         path});
+    QVERIFY(python.waitForFinished(30000));
+    QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+    const QJsonArray rows = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    QCOMPARE(rows.size(), 5);
+    QCOMPARE(rows[0].toArray().size(), 5);
+    QCOMPARE(rows[0].toArray()[0].toString(), QString());
+    QCOMPARE(rows[0].toArray()[1].toString(), QStringLiteral("Data Leilão"));
+    QCOMPARE(rows[0].toArray()[2].toString(), QStringLiteral("Nome"));
+    QCOMPARE(rows[0].toArray()[3].toString(), QStringLiteral("Número"));
+    QCOMPARE(rows[2].toArray()[0].toString(), QString());
+    QCOMPARE(rows[2].toArray()[2].toString(), QStringLiteral("JOSÉ ÇÃO"));
+    QCOMPARE(rows[1].toArray()[4].toString(), QStringLiteral("1.234,50"));
+    QCOMPARE(rows[4].toArray()[3].toString(), QStringLiteral("40"));
+}
+
+void TstZelDBGrid::exportWithSecondLines()
+{
+    makeGrid(false);
+    m_grid->AddColumn(QStringLiteral("ID"))->setVisible(false);
+    m_grid->AddColumn(QStringLiteral("CLI_NOME"), QStringLiteral("Nome"))
+        ->setSecondLine(QStringLiteral("NOTA_NUMERO"));
+    m_grid->AddColumn(QStringLiteral("LEILAO_DATA"), QStringLiteral("Data"));
+    QVERIFY(m_grid->MultiLine());
+    QVERIFY(m_grid->ReadOnly());
+    QCOMPARE(m_grid->verticalHeader()->defaultSectionSize(), 2 * m_grid->MyRowHeight());
+    QStringList got;
+    for (const auto &c : m_grid->SpreadsheetCells())
+        if (c.row <= 1)
+            got << QStringLiteral("%1,%2=%3").arg(c.row).arg(c.column).arg(c.text);
+    QCOMPARE(got, (QStringList{"0,1=Nome", "0,2=NOTA_NUMERO", "0,3=Data", "0,4=", "1,1=MARIA", "1,2=30",
+                               "1,3=15/03/2005", "1,4="}));
+}
+
+void TstZelDBGrid::exportFailureRestores()
+{
+    makeGrid();
+    m_ds->setRecNo(1);
+    // A folder stands where the file should go: it cannot be written.
+    const QString path = exportPath(QStringLiteral("blocked.xls"));
+    QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+    DialogAnswerer answerer;
+    answerer.answer = QMessageBox::Yes;
+    QVERIFY(!m_grid->ExportToFile(path));
+    QCOMPARE(m_ds->recNo(), 1);
+    QVERIFY(!m_ds->controlsDisabled());
+    QCOMPARE(m_grid->currentIndex().row(), 1);
+    // Still usable afterwards.
+    m_ds->next();
+    QCOMPARE(m_grid->currentIndex().row(), 2);
+}
+
+void TstZelDBGrid::exportFromMenuAsksBeforeReplacing_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("new name gets .xls") << false << "notas" << int(QMessageBox::No) << true;
+    QTest::newRow("upper-case extension kept") << false << "NOTAS.XLS" << int(QMessageBox::No) << true;
+    QTest::newRow("existing, answer No") << true << "notas" << int(QMessageBox::No) << false;
+    QTest::newRow("existing, answer Yes") << true << "notas.xls" << int(QMessageBox::Yes) << true;
+}
+
+void TstZelDBGrid::exportFromMenuAsksBeforeReplacing()
+{
+    QFETCH(bool, exists);
+    QFETCH(QString, typed);
+    QFETCH(int, answer);
+    QFETCH(bool, replaced);
+    makeGrid();
+    QTemporaryDir folder;
+    const QString target =
+        QDir(folder.path())
+            .filePath(typed.endsWith(QStringLiteral(".XLS")) ? typed : QStringLiteral("notas.xls"));
+    if (exists) {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old contents");
+    }
+    DialogAnswerer answerer;
+    answerer.fileName = QDir(folder.path()).filePath(typed);
+    answerer.answer = QMessageBox::StandardButton(answer);
+    rightClick();
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QAction *item = nullptr;
+    for (QAction *a : menu->actions())
+        if (a->text() == QStringLiteral("Exportar Excel (*.xls)..."))
+            item = a;
+    QVERIFY(item);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    QTRY_COMPARE(answerer.fileDialogs, 1);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 1);
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray contents = file.readAll();
+    QCOMPARE(contents != "old contents", replaced);
+    if (exists) {
+        QCOMPARE(answerer.questions,
+                 QStringList{target + QStringLiteral(" já existe.\nDeseja substituí-lo?")});
+        QCOMPARE(answerer.captions, QStringList{QStringLiteral("Confirmar Salvar como")});
+        QCOMPARE(answerer.icons.value(0), QMessageBox::Warning);
+        QCOMPARE(answerer.defaults.value(0), QMessageBox::No);
+    } else {
+        QVERIFY(answerer.questions.isEmpty());
+    }
+    if (replaced)
+        QVERIFY(contents.startsWith(QByteArray::fromHex("09080800")));
+}
+
+void TstZelDBGrid::menuItems_data()
+{
+    QTest::addColumn<bool>("canHide");
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("with CanHideColumns")
+        << true << QStringList{"Alterar Fonte", "Alterar Cor", "-",     "ID", "Data Leilão",
+                               "Nome",          "Número",      "Total", "-",  "Exportar Excel (*.xls)..."};
+    QTest::newRow("without CanHideColumns") << false << QStringList{"Alterar Fonte", "Alterar Cor"};
+}
+
+void TstZelDBGrid::menuItems()
+{
+    QFETCH(bool, canHide);
+    QFETCH(QStringList, items);
+    makeGrid();
+    m_grid->setCanHideColumns(canHide);
+    for (int round = 0; round < 2; ++round) {
+        rightClick();
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QCOMPARE(menu->objectName(), QStringLiteral("InternalPopUpgrdNotas"));
+        QStringList got;
+        for (const QAction *a : menu->actions())
+            got << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        QCOMPARE(got, items);
+        if (canHide) {
+            QVERIFY(menu->actions().at(3)->isCheckable());
+            QVERIFY(!menu->actions().at(3)->isChecked());
+            QVERIFY(menu->actions().at(4)->isChecked());
+        }
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    }
+}
+
+void TstZelDBGrid::hidingColumnFromMenu()
+{
+    makeGrid();
+    rightClick();
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QAction *nome = menu->actions().at(5);
+    QCOMPARE(nome->text(), QStringLiteral("Nome"));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(nome).center());
+    QVERIFY(!m_grid->Column(2)->Visible());
+    QVERIFY(m_grid->isColumnHidden(2));
+    rightClick();
+    menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QVERIFY(!menu->actions().at(5)->isChecked());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().at(5)).center());
+    QVERIFY(m_grid->Column(2)->Visible());
+    QVERIFY(!m_grid->isColumnHidden(2));
+}
+
+void TstZelDBGrid::windowMenuGetsExportItem()
+{
+    auto *own = new QMenu(m_window.get());
+    own->addAction(QStringLiteral("Imprimir"));
+    m_grid = new TZelDBGrid(m_window.get());
+    m_grid->setDataSource(m_source.get());
+    m_grid->setPopupMenu(own);
+    m_grid->Loaded();
+    m_grid->Loaded();
+    QStringList got;
+    for (const QAction *a : own->actions())
+        got << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    QCOMPARE(got, (QStringList{"Imprimir", "-", "Exportar Excel (*.xls)..."}));
+}
+
+void TstZelDBGrid::layoutFileRoundTrip()
+{
+    QTemporaryDir program;
+    ProgramDirectory::setPath(program.path());
+    QApplication::setApplicationDisplayName(QStringLiteral("Leilao"));
+    makeGrid();
+    m_grid->setSaveColumnSettings(true);
+    m_grid->Column(1)->setWidth(133);
+    m_grid->Column(2)->setTitle(QStringLiteral("Nome do \"cliente\"\\ com\nlinha"));
+    m_grid->Column(2)->setCanSelectTitle(true);
+    m_grid->Column(2)->setHasEditButton(true);
+    m_grid->Column(3)->setVisible(false);
+    m_grid->Column(3)->setAlignment(Qt::AlignHCenter);
+    m_grid->Column(4)->setColor(QColor(10, 20, 30));
+    QFont font(QStringLiteral("DejaVu Sans"), 13);
+    font.setBold(true);
+    m_grid->Column(4)->setFont(font);
+    m_grid->Column(4)->setPickList({QStringLiteral("A"), QStringLiteral("B=C")});
+    m_grid->Column(1)->setSecondLine(QStringLiteral("OBS"));
+    m_grid->Column(1)->setSecondLineColor(QColor(1, 2, 3));
+    // The focus colour is not kept: the title colour goes back to its first one before saving.
+    m_grid->setSelectedIndex(2);
+    QCOMPARE(m_grid->Column(2)->TitleFontColor(), QColor(255, 0, 0));
+    const QString path = m_grid->LayoutFilePath();
+    QCOMPARE(path, QDir(program.path()).filePath(QStringLiteral("Config/LeilaofrmNotasgrdNotas.grd")));
+    delete m_grid;
+    QVERIFY(QFile::exists(path));
+
+    auto *again = new TZelDBGrid(m_window.get());
+    again->setObjectName(QStringLiteral("grdNotas"));
+    again->setDataSource(m_source.get());
+    again->AddColumn(QStringLiteral("CLI_NOME"));
+    again->setSaveColumnSettings(true);
+    again->Loaded();
+    QCOMPARE(again->ColumnCount(), 5);
+    QCOMPARE(again->Column(0)->FieldName(), QStringLiteral("ID"));
+    QVERIFY(!again->Column(0)->Visible());
+    QCOMPARE(again->Column(1)->Width(), 133);
+    QCOMPARE(again->horizontalHeader()->sectionSize(1), 133);
+    QCOMPARE(again->Column(1)->SecondLine(), QStringLiteral("OBS"));
+    QCOMPARE(again->Column(1)->SecondLineColor(), QColor(1, 2, 3));
+    QVERIFY(again->MultiLine());
+    QCOMPARE(again->Column(2)->Title(), QStringLiteral("Nome do \"cliente\"\\ com\nlinha"));
+    QVERIFY(again->Column(2)->CanSelectTitle());
+    QVERIFY(again->Column(2)->HasEditButton());
+    QCOMPARE(again->Column(2)->TitleFontColor(), again->palette().color(QPalette::ButtonText));
+    QVERIFY(!again->Column(3)->Visible());
+    QVERIFY(again->isColumnHidden(3));
+    QCOMPARE(again->Column(3)->Alignment(), Qt::AlignHCenter);
+    QCOMPARE(again->Column(4)->Color(), QColor(10, 20, 30));
+    QCOMPARE(again->Column(4)->Font(), font);
+    QCOMPARE(again->Column(4)->PickList(), (QStringList{"A", "B=C"}));
+    QCOMPARE(again->Column(4)->Title(), QStringLiteral("Total"));
+    QVERIFY(!again->Column(4)->HasEditButton());
+    QCOMPARE(again->Column(2)->Field(), m_ds->findField(QStringLiteral("CLI_NOME")));
+    // Written again unchanged.
+    QFile first(path);
+    QVERIFY(first.open(QIODevice::ReadOnly));
+    const QByteArray before = first.readAll();
+    first.close();
+    delete again;
+    QFile second(path);
+    QVERIFY(second.open(QIODevice::ReadOnly));
+    QCOMPARE(second.readAll(), before);
+}
+
+void TstZelDBGrid::unreadableLayoutKeepsDesign()
+{
+    QTemporaryDir program;
+    ProgramDirectory::setPath(program.path());
+    QApplication::setApplicationDisplayName(QStringLiteral("Leilao"));
+    makeGrid();
+    const QString path = m_grid->LayoutFilePath();
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    for (const QByteArray &bad :
+         {QByteArray("garbage\n"), QByteArray("Quintaris grid layout 1\n[Column]\nWidth=wide\n"),
+          QByteArray("Quintaris grid layout 1\nWidth=1\n")}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bad);
+        file.close();
+        QVERIFY(!m_grid->LoadLayout());
+        QCOMPARE(m_grid->ColumnCount(), 5);
+        QCOMPARE(m_grid->Column(2)->Title(), QStringLiteral("Nome"));
+    }
+    // A layout file that cannot be written is passed over.
+    QFile::remove(path);
+    QVERIFY(QDir().mkpath(path));
+    m_grid->setSaveColumnSettings(true);
+    QVERIFY(!m_grid->SaveLayout());
+}
+
+void TstZelDBGrid::enterActsAsTab()
+{
+    makeGrid();
+    m_grid->setReadOnly(true);
+    m_grid->setFocus();
+    m_grid->setSelectedIndex(3);
+    QCOMPARE(m_grid->currentIndex().column(), 3);
+    QTest::keyClick(m_grid, Qt::Key_Return);
+    QCOMPARE(m_grid->currentIndex().column(), 4);
+    QCOMPARE(m_grid->currentIndex().row(), 0);
+    // From the last column to the first visible one of the next row (ID is hidden).
+    QTest::keyClick(m_grid, Qt::Key_Return);
+    QCOMPARE(m_grid->currentIndex().column(), 1);
+    QCOMPARE(m_grid->currentIndex().row(), 1);
+    QCOMPARE(m_ds->recNo(), 1);
+    // The focused column's title is red; the one left gets its own colour back.
+    QCOMPARE(m_grid->Column(1)->TitleFontColor(), QColor(255, 0, 0));
+    QCOMPARE(m_grid->Column(4)->TitleFontColor(), m_grid->Column(4)->InitialTitleFontColor());
+}
+
+void TstZelDBGrid::editorEnterMovesAndAppends()
+{
+    makeGrid();
+    m_grid->setFocus();
+    m_ds->last();
+    m_grid->setSelectedIndex(3);
+    typeKeys(QStringLiteral("77"));
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(qobject_cast<QLineEdit *>(editor));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(m_grid->currentIndex().column(), 4);
+    QCOMPARE(m_ds->fieldByName(QStringLiteral("NOTA_NUMERO")).asInteger(), 77);
+    // The editor stays open in the next column.
+    editor = QApplication::focusWidget();
+    QVERIFY(qobject_cast<QLineEdit *>(editor));
+    // From the last column of the last row: a new row, editor open in its first column.
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(m_ds->state(), db::DataSetState::Insert);
+    QCOMPARE(m_ds->recNo(), 4);
+    QCOMPARE(m_grid->currentIndex().row(), 4);
+    QCOMPARE(m_grid->currentIndex().column(), 1);
+    QVERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+    m_ds->cancel();
+    QCOMPARE(m_grid->model()->rowCount(), 4);
+}
+
+void TstZelDBGrid::decimalKey_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("stored");
+    QTest::newRow("period as decimal key") << "12.5" << 12.5;
+    QTest::newRow("comma") << "12,5" << 12.5;
+    QTest::newRow("thousands then decimals") << "1.234,56" << 1234.56;
+    QTest::newRow("second decimal key ignored") << "3,2.5" << 3.25;
+}
+
+void TstZelDBGrid::decimalKey()
+{
+    QFETCH(QString, typed);
+    QFETCH(double, stored);
+    makeGrid();
+    m_grid->setFocus();
+    m_grid->setSelectedIndex(4);
+    typeKeys(typed);
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(qobject_cast<QLineEdit *>(editor));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // Enter in the last column went on to the next row, which saved the first.
+    QCOMPARE(m_ds->recNo(), 1);
+    QCOMPARE(m_ds->state(), db::DataSetState::Browse);
+    m_ds->first();
+    QCOMPARE(m_ds->fieldByName(QStringLiteral("NOTA_TOTAL")).asDouble(), stored);
+}
+
+void TstZelDBGrid::editButtonInCell()
+{
+    makeGrid();
+    m_grid->Column(2)->setHasEditButton(true);
+    m_grid->EditButtonProps()->setButtonKind(bkRed);
+    int clicks = 0;
+    m_grid->OnEditButtonClick = [&clicks](TZelDBGrid *) { ++clicks; };
+    m_grid->setFocus();
+    m_grid->setSelectedIndex(2);
+    QTest::keyClick(m_grid, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(clicks, 1);
+    QTest::keyClick(m_grid, Qt::Key_F2);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    TZelSpeedButton *button = m_grid->EditButtonProps()->button();
+    QVERIFY(button->isVisible());
+    const QRect cell = m_grid->visualRect(m_grid->currentIndex());
+    QCOMPARE(editor->width(), cell.width() - TGridEditButton::ButtonWidth);
+    QCOMPARE(button->geometry().left(), editor->geometry().right() + 1);
+    QCOMPARE(button->width(), 20);
+    QCOMPARE(button->height(), m_grid->MyRowHeight());
+    QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(clicks, 2);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(clicks, 3);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTRY_VERIFY(!button->isVisible());
+    m_ds->cancel();
+}
+
+void TstZelDBGrid::columnMovingFollowsSetting()
+{
+    makeGrid();
+    QHeaderView *header = m_grid->horizontalHeader();
+    QVERIFY(header->sectionsMovable());
+    header->moveSection(2, 4);
+    QCOMPARE(m_grid->Column(4)->FieldName(), QStringLiteral("CLI_NOME"));
+    QCOMPARE(m_grid->Column(2)->FieldName(), QStringLiteral("NOTA_NUMERO"));
+    QCOMPARE(header->visualIndex(4), 4);
+    QCOMPARE(m_grid->model()->index(0, 4).data().toString(), QStringLiteral("MARIA"));
+    m_grid->setCanMoveColumns(false);
+    QVERIFY(!header->sectionsMovable());
+}
+
+void TstZelDBGrid::sortingKeepsAnEditInProgress()
+{
+    makeGrid();
+    m_grid->setActiveOrderBy(true);
+    m_ds->edit();
+    m_ds->fieldByName(QStringLiteral("CLI_NOME")).setAsString(QStringLiteral("ZULMIRA"));
+    clickTitle(2);
+    QCOMPARE(m_ds->OrderByFields(), QStringLiteral("CONTROLE.CLI_NOME ASC"));
+    QCOMPARE(namesShown(), (QStringList{"ANA", "CARLOS", "JOSÉ ÇÃO", "ZULMIRA"}));
+}
+
+void TstZelDBGrid::exportTextLimits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("Windows-1252 letters and signs")
+        << QStringLiteral("AÇÃO € “x”") << QByteArray("A\xC7\xC3O \x80 \x93x\x94");
+    QTest::newRow("characters it lacks") << QStringLiteral("Łódź 😀")
+                                         << QByteArray("?\xF3"
+                                                       "d? ?");
+    QTest::newRow("long text cut") << QString(300, u'A') << QByteArray(255, 'A');
+}
+
+void TstZelDBGrid::exportTextLimits()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    std::vector<ReadCell> cells;
+    QString problem;
+    QVERIFY2(readBiff(ZelGridExport::biffFile({{0, 0, text}, {70000, 1, QStringLiteral("beyond")}}), cells,
+                      problem),
+             qPrintable(problem));
+    QCOMPARE(cells.size(), size_t(1));
+    QCOMPARE(cells[0].bytes, bytes);
+}
+
+void TstZelDBGrid::sortTitleCut()
+{
+    const QFontMetrics fm(QApplication::font());
+    const QString title = QStringLiteral("Valor da Mercadoria Vendida no Leilão");
+    const int width = 80;
+    const QString cut = TZelDBGrid::CutTitle(title, fm, width);
+    QVERIFY(cut.endsWith(QStringLiteral("...")));
+    QVERIFY(title.startsWith(cut.chopped(3)));
+    QVERIFY(fm.horizontalAdvance(cut.chopped(3)) <= width - fm.horizontalAdvance(QStringLiteral("...")) - 14);
+    // One character more would not have fitted.
+    QVERIFY(fm.horizontalAdvance(title.left(cut.size() - 2)) >
+            width - fm.horizontalAdvance(QStringLiteral("...")) - 14);
+    QCOMPARE(TZelDBGrid::CutTitle(QStringLiteral("Nome"), fm, 200), QStringLiteral("Nome"));
+}
+
+void TstZelDBGrid::rowColours_data()
+{
+    QTest::addColumn<bool>("alternate");
+    QTest::addColumn<bool>("selectRow");
+    QTest::newRow("alternate rows, whole row selected") << true << true;
+    QTest::newRow("plain rows, current cell only") << false << false;
+}
+
+void TstZelDBGrid::rowColours()
+{
+    QFETCH(bool, alternate);
+    QFETCH(bool, selectRow);
+    makeGrid();
+    m_grid->setRowAlternate(alternate);
+    m_grid->setRowAlternateColor(QColor(234, 234, 234));
+    m_grid->setEditingSelectRow(selectRow);
+    m_ds->setRecNo(2);
+    m_grid->setSelectedIndex(2);
+    const QImage image = m_grid->viewport()->grab().toImage();
+    auto colourAt = [&](int row, int column) {
+        // The right end of the cell holds no text of these left-aligned columns.
+        const QRect cell = m_grid->visualRect(m_grid->model()->index(row, column));
+        return QColor(image.pixel(cell.right() - 3, cell.top() + 3));
+    };
+    const QColor base = m_grid->palette().color(QPalette::Base);
+    const QColor highlight = m_grid->palette().color(QPalette::Active, QPalette::Highlight);
+    QCOMPARE(colourAt(0, 1), alternate ? QColor(234, 234, 234) : base);
+    QCOMPARE(colourAt(1, 1), base);
+    QCOMPARE(colourAt(3, 1), base);
+    QCOMPARE(colourAt(2, 2), highlight);
+    QCOMPARE(colourAt(2, 1), selectRow ? highlight : (alternate ? QColor(234, 234, 234) : base));
+}
+
+QTEST_MAIN(TstZelDBGrid)
+#include "tst_zeldbgrid.moc"
