@@ -176,9 +176,12 @@ int initLocal(const QStringList &args, QTextStream &out, QTextStream &err)
             session.transaction.commit();
         }
         ProgramDirectory::setPath(folder);
-        SaveDatabaseName(path);
-        if (ReadSavedDatabaseName() != path) {
-            err << QStringLiteral("Não foi possível gravar %1.").arg(ConnectionIniPath()) << Qt::endl;
+        QString saveError;
+        if (!SaveDatabaseName(path, &saveError) || ReadSavedDatabaseName() != path) {
+            err << (saveError.isEmpty()
+                        ? QStringLiteral("Não foi possível gravar %1.").arg(ConnectionIniPath())
+                        : saveError)
+                << Qt::endl;
             return 1;
         }
         out << QStringLiteral("%1 aponta para o banco local.").arg(ConnectionIniPath()) << Qt::endl;

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QThread>
 #include <QWidget>
 
 TClsDBDataModule *ClsDBDataModule = nullptr;
@@ -18,6 +19,21 @@ int ApplicationModuleID = 1;
 namespace {
 
 const QString kAdministratorPassword = QStringLiteral("quillbrex");
+
+// A write that meets another program's uncommitted write of the same parameter is tried again for about
+// half a second: long enough for any parameter write, short enough not to be felt.
+constexpr int kParamWriteAttempts = 20;
+constexpr int kParamWritePauseMs = 25;
+
+void rollbackQuietly(db::Transaction *transaction)
+{
+    try {
+        if (transaction->isActive())
+            transaction->rollback();
+    } catch (...) {
+        // The answer already says the call failed; a rollback that fails too has nothing to add.
+    }
+}
 
 db::Transaction *sessionTransaction(QObject *parent, const char *name, db::Database *database)
 {
@@ -113,11 +129,7 @@ QString TClsDBDataModule::GetParam(const QString &name, const QString &user, con
         trPARAMETROS->commit();
         return value;
     } catch (...) {
-        try {
-            if (trPARAMETROS->isActive())
-                trPARAMETROS->rollback();
-        } catch (...) {
-        }
+        rollbackQuietly(trPARAMETROS);
         return unreadableParam();
     }
 }
@@ -125,21 +137,27 @@ QString TClsDBDataModule::GetParam(const QString &name, const QString &user, con
 bool TClsDBDataModule::SetParam(const QString &name, const QString &value, const QString &user,
                                 const QString &module)
 {
-    try {
-        if (!trPARAMETROS->isActive())
-            trPARAMETROS->start();
-        PARAMETROS->ExecProc(QStringLiteral("SETPARAMS"),
-                             {QString(), user.toUpper(), module.toUpper(), name.toUpper(), 0, 0, value});
-        PARAMETROS->close();
-        trPARAMETROS->commit();
-        return true;
-    } catch (...) {
+    for (int attempt = 1;; ++attempt) {
         try {
-            if (trPARAMETROS->isActive())
-                trPARAMETROS->rollback();
+            if (!trPARAMETROS->isActive())
+                trPARAMETROS->start();
+            PARAMETROS->ExecProc(QStringLiteral("SETPARAMS"),
+                                 {QString(), user.toUpper(), module.toUpper(), name.toUpper(), 0, 0, value});
+            PARAMETROS->close();
+            trPARAMETROS->commit();
+            return true;
+        } catch (const db::DatabaseError &e) {
+            rollbackQuietly(trPARAMETROS);
+            // Another program writing the same key holds its row (or its new row's place in the key index)
+            // until it commits; once it has, this write finds the row and replaces the value, as if the two
+            // had come one after the other.
+            if (!e.isWriteConflict() || attempt >= kParamWriteAttempts)
+                return false;
+            QThread::msleep(kParamWritePauseMs);
         } catch (...) {
+            rollbackQuietly(trPARAMETROS);
+            return false;
         }
-        return false;
     }
 }
 

@@ -53,6 +53,8 @@ public:
     /// cannot be read. Name, user and module are upper-cased. Shows nothing.
     QString GetParam(const QString &name, const QString &user, const QString &module);
     /// Stores a value (at most 100 characters, kept as given); false when it cannot be stored. Shows nothing.
+    /// A write that collides with another program's write of the same key is tried again once that one
+    /// has committed; the later write's value stays.
     bool SetParam(const QString &name, const QString &value, const QString &user, const QString &module);
     /// Records one user action in USUARIO_LOG: in `transaction` when given (left open, the row is part of the
     /// caller's work), else in trIBSQLLOG, committed here. A blank text records nothing; errors reach the

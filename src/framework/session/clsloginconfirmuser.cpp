@@ -1,5 +1,6 @@
 #include "clsloginconfirmuser.h"
 
+#include "logincredentials.h"
 #include "sessionprompts.h"
 
 #include <QLabel>
@@ -56,6 +57,11 @@ void TClsLoginConfirmUser::confirm()
 {
     if (edtPassword->text().size() < 3) {
         SessionPrompts::ShowMessage(QStringLiteral("A senha deve ter no mínimo 3 caracteres."), this);
+        return;
+    }
+    const QString refused = PasswordCharactersRefused(edtPassword->text());
+    if (!refused.isEmpty()) {
+        SessionPrompts::ShowMessage(PasswordCharactersMessage(refused), this);
         return;
     }
     if (edtPassword->text() != edtConfirm->text()) {

@@ -11,6 +11,8 @@
 #include "framework/schema/version/clscustomversion.h"
 #include "platform/db/dberror.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QList>
 #include <QPointer>
 
@@ -59,16 +61,29 @@ QString ConnectionIniPath()
     return ProgramDirectory::filePath(QStringLiteral("connection.ini"));
 }
 
+QString SaveFailureMessage(const QString &reason)
+{
+    return QStringLiteral("O banco de dados foi conectado, mas não ficou gravado para a próxima vez.\n%1")
+        .arg(reason);
+}
+
 QString ReadSavedDatabaseName()
 {
     return IniFile(ConnectionIniPath()).readString(kSection, kKey);
 }
 
-void SaveDatabaseName(const QString &databaseName)
+bool SaveDatabaseName(const QString &databaseName, QString *error)
 {
-    IniFile ini(ConnectionIniPath());
+    const QString path = ConnectionIniPath();
+    IniFile ini;
+    // A file that is there but cannot be read would be replaced by one holding only this key.
+    if (!ini.load(path) && QFileInfo::exists(path)) {
+        if (error)
+            *error = QStringLiteral("Não foi possível ler o arquivo %1.").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
     ini.writeString(kSection, kKey, databaseName);
-    ini.save(ConnectionIniPath());
+    return ini.save(path, error);
 }
 
 bool ConnectTo(const QString &databaseName)
@@ -121,8 +136,11 @@ bool ConnectTo(const QString &databaseName)
             }
         }
     }
-    if (result)
-        SaveDatabaseName(databaseName);
+    if (result) {
+        QString error;
+        if (!SaveDatabaseName(databaseName, &error))
+            SessionPrompts::ShowMessage(SaveFailureMessage(error));
+    }
     return result;
 }
 

@@ -6,9 +6,18 @@
 #include "platform/regional/datetimeformat.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 
 #include <cstdio>
+
+namespace {
+
+// Names tried for the flushes of one second before the flush gives up (and keeps its entries pending).
+constexpr int kMaxFilesPerSecond = 9999;
+
+} // namespace
 
 ErrorLogs::ErrorLogs() : m_clock([] { return QDateTime::currentDateTime(); }), m_computerName(computerName())
 {}
@@ -33,21 +42,45 @@ void ErrorLogs::addDatabaseError(int sqlCode, const QString &message, const QStr
     m_databaseErrors.append({sqlCode, message, now(), server, m_computerName, false});
 }
 
-QString ErrorLogs::fileFor(const QString &kind) const
+QString ErrorLogs::createLogFile(const QString &kind, const IniFile &ini) const
 {
-    return QDir(baseDirectory())
-        .filePath(
-            QStringLiteral("Log/%1/%2.INI").arg(kind, now().toString(QStringLiteral("yyyyMMdd_HHmmss"))));
+    const QDir folder(QDir(baseDirectory()).filePath(QStringLiteral("Log/") + kind));
+    if (!QDir().mkpath(folder.path()))
+        return {};
+    QByteArray bytes;
+    ini.encoded(bytes);
+    const QString stem = now().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    // Every flush keeps a file of its own: another flush in the same second, of this run or of another
+    // program writing into the same folder, has taken the plain name, so this one gets "-2", "-3"... The
+    // file is created only when the name is free, so two processes never both take one name.
+    for (int n = 1; n <= kMaxFilesPerSecond; ++n) {
+        const QString path = folder.filePath(n == 1 ? stem + QStringLiteral(".INI")
+                                                    : QStringLiteral("%1-%2.INI").arg(stem).arg(n));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            const bool written = file.write(bytes) == bytes.size() && file.flush();
+            file.close();
+            if (written)
+                return path;
+            // The entries stay pending for the next flush rather than half in a file.
+            file.remove();
+            return {};
+        }
+        if (!QFileInfo::exists(path))
+            return {};
+    }
+    return {};
 }
 
-void ErrorLogs::reportFailure(const QString &path, bool &reported)
+void ErrorLogs::reportFailure(const QString &kind, bool &reported)
 {
     // Never through the error handler: a log that cannot be written would only produce more of the same.
     if (reported)
         return;
     reported = true;
-    std::fprintf(stderr, "Quintaris: cannot write the log file %s\n",
-                 qPrintable(QDir::toNativeSeparators(path)));
+    const QString folder = QDir(baseDirectory()).filePath(QStringLiteral("Log/") + kind);
+    std::fprintf(stderr, "Quintaris: cannot write a log file in %s\n",
+                 qPrintable(QDir::toNativeSeparators(folder)));
 }
 
 bool ErrorLogs::flushExceptions(const QStringList &forms)
@@ -57,8 +90,7 @@ bool ErrorLogs::flushExceptions(const QStringList &forms)
         pending = pending || !e.written;
     if (!pending)
         return true;
-    const QString path = fileFor(QStringLiteral("EXCEPTION"));
-    IniFile ini(path);
+    IniFile ini;
     QString formsText;
     for (const QString &caption : forms)
         formsText += caption + QLatin1Char('|');
@@ -73,8 +105,9 @@ bool ErrorLogs::flushExceptions(const QStringList &forms)
         ini.writeString(section, QStringLiteral("FORMS"), formsText);
         flushed << i;
     }
-    if (!ini.save(path)) {
-        reportFailure(path, m_exceptionFailureReported);
+    const QString path = createLogFile(QStringLiteral("EXCEPTION"), ini);
+    if (path.isEmpty()) {
+        reportFailure(QStringLiteral("EXCEPTION"), m_exceptionFailureReported);
         return false;
     }
     for (int i : flushed)
@@ -88,8 +121,7 @@ bool ErrorLogs::flushDatabaseErrors()
 {
     if (m_databaseErrors.isEmpty())
         return true;
-    const QString path = fileFor(QStringLiteral("DBA"));
-    IniFile ini(path);
+    IniFile ini;
     ini.writeString(QStringLiteral("CABECALHO"), QStringLiteral("QUANTIDADE"),
                     QString::number(m_databaseErrors.size()));
     QList<int> flushed;
@@ -105,8 +137,9 @@ bool ErrorLogs::flushDatabaseErrors()
         ini.writeString(section, QStringLiteral("SQLCODE"), QString::number(e.sqlCode));
         flushed << i;
     }
-    if (!ini.save(path)) {
-        reportFailure(path, m_databaseFailureReported);
+    const QString path = createLogFile(QStringLiteral("DBA"), ini);
+    if (path.isEmpty()) {
+        reportFailure(QStringLiteral("DBA"), m_databaseFailureReported);
         return false;
     }
     for (int i : flushed)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "inifile.h"
 #include "logerror.h"
 
 #include <QDateTime>
@@ -9,8 +10,8 @@
 
 #include <functional>
 
-/// The run's exception and database-error entries and the INI files they are flushed to, one file per
-/// flush under Log/EXCEPTION/ and Log/DBA/ of the program's folder.
+/// The run's exception and database-error entries and the INI files they are flushed to, one new file per
+/// flush under Log/EXCEPTION/ and Log/DBA/ of the program's folder, never one written before.
 class ErrorLogs
 {
 public:
@@ -42,8 +43,9 @@ public:
     QStringList writtenFiles() const { return m_writtenFiles; }
 
 private:
-    QString fileFor(const QString &kind) const;
-    void reportFailure(const QString &path, bool &reported);
+    /// Creates the flush's own file under Log/<kind>/ holding `ini`; its path, or empty when it failed.
+    QString createLogFile(const QString &kind, const IniFile &ini) const;
+    void reportFailure(const QString &kind, bool &reported);
 
     QString m_baseDirectory;
     std::function<QDateTime()> m_clock;

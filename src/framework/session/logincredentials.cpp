@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QList>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -25,6 +26,25 @@ QString PasswordDigest(const QString &password)
 {
     return QString::fromLatin1(
         QCryptographicHash::hash(toWindows1252(password), QCryptographicHash::Md5).toHex().toUpper());
+}
+
+QString PasswordCharactersRefused(const QString &password)
+{
+    QString refused;
+    for (const char32_t code : password.toUcs4()) {
+        const QString character = QString::fromUcs4(&code, 1);
+        // Held only when it comes back as itself: no substitute byte, no look-alike.
+        if (fromWindows1252(toWindows1252(character)) != character && !refused.contains(character))
+            refused += character;
+    }
+    return refused;
+}
+
+QString PasswordCharactersMessage(const QString &refused)
+{
+    return QStringLiteral("A senha contém caracteres que não podem ser usados: %1\n"
+                          "Use letras (com ou sem acento), números e os símbolos do teclado.")
+        .arg(refused);
 }
 
 bool IsScrambleExempt(unsigned char c)

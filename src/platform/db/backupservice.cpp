@@ -61,6 +61,39 @@ void BackupService::setFromDatabase(const Database &database)
     m_traceTo = &database;
 }
 
+BackupService::FileCheck BackupService::checkBackupFile() const
+{
+    if (m_backupFile.isEmpty())
+        throw ProgrammingError(QStringLiteral("Backup service needs a backup file"));
+    Database probe;
+    probe.setDatabaseName(m_host.isEmpty() ? m_backupFile : m_host + QLatin1Char(':') + m_backupFile);
+    QStringList params{QStringLiteral("user_name=") + m_user};
+    if (!m_password.isEmpty())
+        params << QStringLiteral("password=") + m_password;
+    probe.setParams(params);
+    try {
+        probe.open();
+    } catch (const DatabaseError &e) {
+        // The engine could not open any file of that name (through a server the reason comes only as the
+        // server's own text): nothing is there that a backup would replace. A file that is there opens and
+        // then fails as "not a valid database" or as too short to be one.
+        if (e.hasCode(isc_io_error) && e.hasCode(isc_io_open_err))
+            return FileCheck::Free;
+        for (long code :
+             {long(isc_network_error), long(isc_net_connect_err), long(isc_net_lookup_err),
+              long(isc_net_read_err), long(isc_net_write_err), long(isc_login), long(isc_unavailable)})
+            if (e.hasCode(code))
+                return FileCheck::Unanswered;
+        return FileCheck::Taken;
+    }
+    // A database under the backup's name: it is a file like any other.
+    try {
+        probe.close();
+    } catch (...) {
+    }
+    return FileCheck::Taken;
+}
+
 void BackupService::backup(const LineHandler &onLine)
 {
     run(isc_action_svc_backup, onLine, "BackupService::backup");

@@ -30,7 +30,20 @@ public:
     /// progress is traced on that connection.
     void setFromDatabase(const Database &database);
 
+    /// Whether a file already has the backup file's name where the engine writes it.
+    enum class FileCheck {
+        Free,       ///< the engine found no file there
+        Taken,      ///< a file is there, or the engine would not say that none is
+        Unanswered, ///< the engine could not be asked (unreachable, login refused)
+    };
+    /// Asks the engine that writes the backup, so that it also works for a server's folder the client
+    /// cannot see: the service manager writes over an existing backup file without a word, but an attachment
+    /// to the name tells a file that cannot be opened (none there) from one that opens (not a database, too
+    /// short to be one, or a database). Nothing is written.
+    FileCheck checkBackupFile() const;
+
     /// Writes the backup; each verbose line goes to `onLine` as it arrives. Failures throw DatabaseError.
+    /// An existing file of that name is replaced: check it first.
     void backup(const LineHandler &onLine = {});
     /// Creates the database file from a backup (the target must not exist).
     void restore(const LineHandler &onLine = {});

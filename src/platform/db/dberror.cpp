@@ -1,5 +1,7 @@
 #include "dberror.h"
 
+#include <ibase.h>
+
 namespace db {
 
 DatabaseError::DatabaseError(const QString &message, int sqlCode, long gdsCode, const QString &statement,
@@ -7,6 +9,15 @@ DatabaseError::DatabaseError(const QString &message, int sqlCode, long gdsCode, 
     : std::runtime_error(message.toStdString()), m_message(message), m_sqlCode(sqlCode), m_gdsCode(gdsCode),
       m_statement(statement), m_context(context)
 {}
+
+bool DatabaseError::isWriteConflict() const
+{
+    for (long code : {long(isc_lock_conflict), long(isc_update_conflict), long(isc_deadlock),
+                      long(isc_unique_key_violation), long(isc_no_dup)})
+        if (hasCode(code))
+            return true;
+    return false;
+}
 
 ProgrammingError::ProgrammingError(const QString &message) : std::logic_error(message.toStdString()) {}
 

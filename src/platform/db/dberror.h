@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <exception>
@@ -20,12 +21,21 @@ public:
     const QString &statement() const { return m_statement; }
     const QString &context() const { return m_context; }
 
+    /// Every engine code of the status vector, in order (the first is gdsCode()).
+    const QList<long> &codes() const { return m_codes; }
+    bool hasCode(long code) const { return m_codes.contains(code); }
+    /// A collision with another transaction's uncommitted or newer write: a locked row, an update
+    /// conflict, a key another transaction already holds. Trying again later may succeed.
+    bool isWriteConflict() const;
+    void setCodes(QList<long> codes) { m_codes = std::move(codes); }
+
 private:
     QString m_message;
     int m_sqlCode;
     long m_gdsCode;
     QString m_statement;
     QString m_context;
+    QList<long> m_codes;
 };
 
 /// Misuse of the data layer by the program itself; texts are English.

@@ -26,8 +26,19 @@ QString Status::message() const
 
 void Status::check(const char *context, const QString &statement) const
 {
-    if (hasError())
-        throw DatabaseError(message(), sqlCode(), gdsCode(), statement, QString::fromLatin1(context));
+    if (!hasError())
+        return;
+    DatabaseError error(message(), sqlCode(), gdsCode(), statement, QString::fromLatin1(context));
+    QList<long> codes;
+    // Clusters of (kind, value), with a string of known length taking two values.
+    for (int i = 0; i < ISC_STATUS_LENGTH - 1 && m_status[i] != isc_arg_end;) {
+        const ISC_STATUS kind = m_status[i];
+        if (kind == isc_arg_gds)
+            codes << long(m_status[i + 1]);
+        i += kind == isc_arg_cstring ? 3 : 2;
+    }
+    error.setCodes(codes);
+    throw error;
 }
 
 } // namespace db

@@ -41,7 +41,7 @@ QList<Version> allVersions()
         versions.append({QStringLiteral("COMMON.SQL"), number,
                          CommonFolder + QStringLiteral("/COMMON_") + number + QStringLiteral(".SQL"), 1});
     }
-    for (const QString &number : {QStringLiteral("1.00"), QStringLiteral("1.01")})
+    for (const QString &number : {QStringLiteral("1.00"), QStringLiteral("1.01"), QStringLiteral("1.02")})
         versions.append({QStringLiteral("LEILAO.SQL"), number,
                          LeilaoFolder + QStringLiteral("/LEILAO_") + number + QStringLiteral(".SQL"), 2});
     return versions;
@@ -304,7 +304,8 @@ QStringList indexLines(db::Database *database)
                       "select i.RDB$INDEX_NAME, i.RDB$RELATION_NAME, coalesce(i.RDB$UNIQUE_FLAG, 0), "
                       "i.RDB$FOREIGN_KEY, rc.RDB$CONSTRAINT_TYPE, rc.RDB$CONSTRAINT_NAME, "
                       "ref.RDB$UPDATE_RULE, ref.RDB$DELETE_RULE, coalesce(i.RDB$INDEX_TYPE, 0), "
-                      "coalesce(i.RDB$INDEX_INACTIVE, 0) "
+                      "coalesce(i.RDB$INDEX_INACTIVE, 0), "
+                      "case when i.RDB$EXPRESSION_BLR is null then 0 else 1 end "
                       "from RDB$INDICES i "
                       "left join RDB$RELATION_CONSTRAINTS rc on rc.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
                       "left join RDB$REF_CONSTRAINTS ref on ref.RDB$CONSTRAINT_NAME = rc.RDB$CONSTRAINT_NAME "
@@ -313,8 +314,11 @@ QStringList indexLines(db::Database *database)
     QStringList lines;
     for (const QString &row : rows) {
         const QStringList c = row.split(QLatin1Char('|'));
-        QString line = QStringLiteral("INDEX %1 ON %2 (%3)")
-                           .arg(c.at(0), c.at(1), segments.value(c.at(0)).join(QStringLiteral(", ")));
+        // An index on an expression has no segments.
+        QString line = c.at(10) == QLatin1String("1")
+                           ? QStringLiteral("INDEX %1 ON %2 COMPUTED BY").arg(c.at(0), c.at(1))
+                           : QStringLiteral("INDEX %1 ON %2 (%3)")
+                                 .arg(c.at(0), c.at(1), segments.value(c.at(0)).join(QStringLiteral(", ")));
         if (c.at(4) != QLatin1String("<null>"))
             line += QStringLiteral(" %1 %2").arg(c.at(4), c.at(5));
         else if (c.at(2) == QLatin1String("1"))
@@ -489,7 +493,7 @@ QString table(const char *name, std::initializer_list<const char *> columns)
     return QStringLiteral("TABLE %1 (%2)").arg(QString::fromUtf8(name), join(columns));
 }
 
-// The schema after COMMON 1.08 and LEILAO 1.01, with the generators as a new database leaves them.
+// The schema after COMMON 1.08 and LEILAO 1.02, with the generators as a new database leaves them.
 QStringList expectedCatalogue()
 {
     return {
@@ -642,6 +646,7 @@ QStringList expectedCatalogue()
         QStringLiteral("INDEX PK_FORNECEDOR ON FORNECEDOR (ID) PRIMARY KEY PK_FORNECEDOR"),
         QStringLiteral("INDEX PK_MODULO ON MODULO (ID) PRIMARY KEY PK_MODULO"),
         QStringLiteral("INDEX PK_PARAMETROS ON PARAMETROS (ID) PRIMARY KEY PK_PARAMETROS"),
+        QStringLiteral("INDEX PARAMETROS_CHAVE ON PARAMETROS COMPUTED BY UNIQUE"),
         QStringLiteral("INDEX PK_PRODUTO ON PRODUTO (ID) PRIMARY KEY PK_PRODUTO"),
         QStringLiteral("INDEX PK_ROTINA ON ROTINA (ID) PRIMARY KEY PK_ROTINA"),
         QStringLiteral("INDEX PK_UNIDADE ON UNIDADE (ID) PRIMARY KEY PK_UNIDADE"),
@@ -762,7 +767,10 @@ private slots:
     void controleTakesIdFromGenerator();
     void parameterStore_data();
     void parameterStore();
-    void getParamsWithSeveralMatchesFails();
+    void parameterKeyIsUnique_data();
+    void parameterKeyIsUnique();
+    void concurrentSetParamsLeaveOneRow();
+    void duplicatesFromOlderVersionsAreRemoved();
     void activityLogTakesServerTime();
     void externalFunctions_data();
     void externalFunctions();
@@ -997,7 +1005,7 @@ void TestVersionScripts::initialRows()
 {
     QCOMPARE(
         queryLines(m_connection.get(), QStringLiteral("select ID, SCRIPT, NUMERO from VERSAO order by ID")),
-        QStringList({QStringLiteral("1|COMMON.SQL|1.08"), QStringLiteral("2|LEILAO.SQL|1.01")}));
+        QStringList({QStringLiteral("1|COMMON.SQL|1.08"), QStringLiteral("2|LEILAO.SQL|1.02")}));
     QCOMPARE(queryLines(m_connection.get(), QStringLiteral("select ID, MODULO from MODULO order by ID")),
              QStringList({QStringLiteral("1|QUINTARIS"), QStringLiteral("3|USUÁRIOS")}));
     QCOMPARE(
@@ -1128,6 +1136,11 @@ void TestVersionScripts::versionChanges_data()
     QTest::newRow("LEILAO 1.01") << QStringLiteral("LEILAO.SQL 1.00") << QStringLiteral("LEILAO.SQL 1.01")
                                  << columnChanges('-', "CONTROLE", {"LEILAO_NUMERO VARCHAR(4)"}) +
                                         columnChanges('+', "CONTROLE", {"LEILAO_NUMERO VARCHAR(8)"});
+    // The procedures keep their names and arguments (the family's other programs call them); only the key
+    // index is new.
+    QTest::newRow("LEILAO 1.02") << QStringLiteral("LEILAO.SQL 1.01") << QStringLiteral("LEILAO.SQL 1.02")
+                                 << QStringList{
+                                        addedFromCatalogue(QStringLiteral("INDEX PARAMETROS_CHAVE "))};
 }
 
 void TestVersionScripts::versionChanges()
@@ -1302,22 +1315,173 @@ void TestVersionScripts::parameterStore()
     transaction.commit();
 }
 
-void TestVersionScripts::getParamsWithSeveralMatchesFails()
+void TestVersionScripts::parameterKeyIsUnique_data()
+{
+    // Two rows inserted directly ("APELIDO|USUARIO|MODULO|PARAMETRO|ANO|MES", "null" for null): whether the
+    // second is refused as a second row of the same key.
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("same key, APELIDO null") << "null||1|K|0|0"
+                                            << "null||1|K|0|0" << true;
+    QTest::newRow("same key, with APELIDO") << "FILIAL|ANA|1|K|2026|3"
+                                            << "FILIAL|ANA|1|K|2026|3" << true;
+    QTest::newRow("trailing blanks compare equal") << "null|ANA|1|K|0|0"
+                                                   << "null|ANA  |1|K|0|0" << true;
+    QTest::newRow("APELIDO null and given") << "null||1|K|0|0"
+                                            << "FILIAL||1|K|0|0" << false;
+    QTest::newRow("APELIDO null and empty") << "null||1|K|0|0"
+                                            << "||1|K|0|0" << false;
+    QTest::newRow("user differs") << "null|ANA|1|K|0|0"
+                                  << "null|BETO|1|K|0|0" << false;
+    QTest::newRow("case differs") << "null|ANA|1|K|0|0"
+                                  << "null|ana|1|K|0|0" << false;
+    QTest::newRow("month differs") << "null||1|K|2026|3"
+                                   << "null||1|K|2026|4" << false;
+    QTest::newRow("lengths keep texts apart") << "null|AB:1|1|K|0|0"
+                                              << "null|AB|1:1|K|0|0" << false;
+    QTest::newRow("null user, as before") << "null|null|1|K|0|0"
+                                          << "null|null|1|K|0|0" << false;
+    QTest::newRow("null month, as before") << "null||1|K|0|null"
+                                           << "null||1|K|0|null" << false;
+}
+
+void TestVersionScripts::parameterKeyIsUnique()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(bool, refused);
+    exec(QStringLiteral("delete from PARAMETROS"));
+    const auto insert = [&](const QString &key, const char *value) {
+        exec(QStringLiteral("insert into PARAMETROS (APELIDO, USUARIO, MODULO, PARAMETRO, ANO, MES, VALOR) "
+                            "values (%1)")
+                 .arg(sqlArguments(key + QLatin1Char('|') + QString::fromLatin1(value))));
+    };
+    insert(first, "a");
+    if (refused) {
+        QVERIFY_THROWS_EXCEPTION(db::DatabaseError, insert(second, "b"));
+        QCOMPARE(queryValue(m_connection.get(), QStringLiteral("select count(*) from PARAMETROS")),
+                 QStringLiteral("1"));
+    } else {
+        insert(second, "b");
+        QCOMPARE(queryValue(m_connection.get(), QStringLiteral("select count(*) from PARAMETROS")),
+                 QStringLiteral("2"));
+    }
+}
+
+// Two programs store the same new parameter at once: each inserts before the other commits. The key index
+// refuses the second insert instead of leaving two rows; once the first has committed, the second program's
+// call finds the row and replaces the value.
+void TestVersionScripts::concurrentSetParamsLeaveOneRow()
 {
     exec(QStringLiteral("delete from PARAMETROS"));
-    exec(QStringLiteral("insert into PARAMETROS (USUARIO, MODULO, PARAMETRO, ANO, MES, VALOR) "
-                        "values ('', '1', 'DUPLO', 0, 0, 'a')"));
-    exec(QStringLiteral("insert into PARAMETROS (USUARIO, MODULO, PARAMETRO, ANO, MES, VALOR) "
-                        "values ('', '1', 'DUPLO', 0, 0, 'b')"));
+    std::unique_ptr<db::Database> other = m_database->connectAgain();
+    const auto transactionOn = [](db::Database *database) {
+        auto t = std::make_unique<db::Transaction>();
+        t->setDefaultDatabase(database);
+        t->setParams(TestDatabase::transactionParams());
+        t->setDefaultAction(db::EndAction::Rollback);
+        t->start();
+        return t;
+    };
+    const auto setParams = [](db::Database *database, db::Transaction *transaction, const char *value) {
+        db::Statement call(database, transaction);
+        call.setSql(QStringLiteral("execute procedure SETPARAMS('', '', '1', 'CORRIDA', 0, 0, '%1')")
+                        .arg(QLatin1String(value)));
+        call.execute();
+    };
+    auto first = transactionOn(m_connection.get());
+    auto second = transactionOn(other.get());
+    setParams(m_connection.get(), first.get(), "primeiro");
+    try {
+        setParams(other.get(), second.get(), "segundo");
+        second->commit();
+        first->commit();
+        QFAIL(qPrintable(QStringLiteral("both inserts went through: ") +
+                         queryLines(m_connection.get(), QStringLiteral("select VALOR from PARAMETROS"))
+                             .join(QLatin1Char(','))));
+    } catch (const db::DatabaseError &e) {
+        QVERIFY2(e.isWriteConflict(), qPrintable(e.message()));
+    }
+    second->rollback();
+    first->commit();
+    second->start();
+    setParams(other.get(), second.get(), "segundo");
+    second->commit();
+    QCOMPARE(queryLines(m_connection.get(), QStringLiteral("select VALOR from PARAMETROS")),
+             QStringList{QStringLiteral("segundo")});
+    QCOMPARE(queryValue(m_connection.get(),
+                        QStringLiteral("select VALOR from GETPARAMS('', '', '1', 'CORRIDA', 0, 0)")),
+             QStringLiteral("segundo"));
+}
+
+// A database that older versions left with repeated rows for one key: GETPARAMS failed for that key
+// ("multiple rows in singleton select"). LEILAO 1.02 keeps the newest row of each key and reads past any.
+void TestVersionScripts::duplicatesFromOlderVersionsAreRemoved()
+{
+    TestDatabase database(QStringLiteral("duplicates.fdb"));
+    database.transaction().commit();
+    database.database().close();
+    QList<Version> versions = allVersions();
+    const Version last = versions.takeLast();
+    QCOMPARE(last.number, QStringLiteral("1.02"));
+    applyVersions(database, versions, DdlMode::SeparateTransaction);
+    if (QTest::currentTestFailed())
+        return;
+    database.database().open();
+    database.exec(QStringList{
+        // Three rows of one key, written by two programs racing (and a third time).
+        QStringLiteral("insert into PARAMETROS (ID, USUARIO, MODULO, PARAMETRO, ANO, MES, VALOR) "
+                       "values (10, '', '1', 'DADOS_EMAIL', 0, 0, 'antigo')"),
+        QStringLiteral("insert into PARAMETROS (ID, USUARIO, MODULO, PARAMETRO, ANO, MES, VALOR) "
+                       "values (12, '', '1', 'DADOS_EMAIL', 0, 0, 'novo')"),
+        QStringLiteral("insert into PARAMETROS (ID, USUARIO, MODULO, PARAMETRO, ANO, MES, VALOR) "
+                       "values (11, '', '1', 'DADOS_EMAIL', 0, 0, 'meio')"),
+        // Two of a key with an APELIDO and a user whose name once carried a trailing blank.
+        QStringLiteral("insert into PARAMETROS (ID, APELIDO, USUARIO, MODULO, PARAMETRO, ANO, MES, VALOR) "
+                       "values (20, 'FILIAL', 'ANA ', '1', 'GRADE', 2026, 3, 'a')"),
+        QStringLiteral("insert into PARAMETROS (ID, APELIDO, USUARIO, MODULO, PARAMETRO, ANO, MES, VALOR) "
+                       "values (21, 'FILIAL', 'ANA', '1', 'GRADE', 2026, 3, 'b')"),
+        // Rows no procedure ever finds (a null key column) and a lone row stay as they are.
+        QStringLiteral("insert into PARAMETROS (ID, USUARIO, MODULO, PARAMETRO, ANO, MES, VALOR) "
+                       "values (30, null, '1', 'SOLTO', 0, 0, 'x')"),
+        QStringLiteral("insert into PARAMETROS (ID, USUARIO, MODULO, PARAMETRO, ANO, MES, VALOR) "
+                       "values (31, null, '1', 'SOLTO', 0, 0, 'y')"),
+        QStringLiteral("insert into PARAMETROS (ID, USUARIO, MODULO, PARAMETRO, ANO, MES, VALOR) "
+                       "values (40, '', '1', 'DADOS_SITE', 0, 0, 'www')"),
+    });
     QVERIFY_THROWS_EXCEPTION(
         db::DatabaseError,
-        queryLines(m_connection.get(),
-                   QStringLiteral("select VALOR from GETPARAMS('', '', '1', 'DUPLO', 0, 0)")));
-    // SETPARAMS changes every matching row.
-    exec(QStringLiteral("execute procedure SETPARAMS('', '', '1', 'DUPLO', 0, 0, 'c')"));
-    QCOMPARE(queryLines(m_connection.get(),
-                        QStringLiteral("select VALOR from PARAMETROS where PARAMETRO = 'DUPLO'")),
-             QStringList({QStringLiteral("c"), QStringLiteral("c")}));
+        queryLines(&database.database(),
+                   QStringLiteral("select VALOR from GETPARAMS('', '', '1', 'DADOS_EMAIL', 0, 0)")));
+    database.database().close();
+
+    applyVersions(database, {last}, DdlMode::SeparateTransaction);
+    if (QTest::currentTestFailed())
+        return;
+    std::unique_ptr<db::Database> connection = database.connectAgain();
+    QCOMPARE(queryLines(connection.get(), QStringLiteral("select ID, VALOR from PARAMETROS order by ID")),
+             (QStringList{QStringLiteral("12|novo"), QStringLiteral("21|b"), QStringLiteral("30|x"),
+                          QStringLiteral("31|y"), QStringLiteral("40|www")}));
+    QCOMPARE(queryValue(connection.get(),
+                        QStringLiteral("select VALOR from GETPARAMS('', '', '1', 'DADOS_EMAIL', 0, 0)")),
+             QStringLiteral("novo"));
+    QCOMPARE(
+        queryValue(connection.get(),
+                   QStringLiteral("select VALOR from GETPARAMS('FILIAL', 'ANA', '1', 'GRADE', 2026, 3)")),
+        QStringLiteral("b"));
+    // Writing the key again changes its one row.
+    db::Transaction transaction;
+    transaction.setDefaultDatabase(connection.get());
+    transaction.setParams(TestDatabase::transactionParams());
+    transaction.start();
+    db::Statement call(connection.get(), &transaction);
+    call.setSql(QStringLiteral("execute procedure SETPARAMS('', '', '1', 'DADOS_EMAIL', 0, 0, 'outro')"));
+    call.execute();
+    transaction.commit();
+    QCOMPARE(queryLines(connection.get(),
+                        QStringLiteral("select ID, VALOR from PARAMETROS where PARAMETRO = 'DADOS_EMAIL'")),
+             QStringList{QStringLiteral("12|outro")});
 }
 
 void TestVersionScripts::activityLogTakesServerTime()
@@ -1461,7 +1625,7 @@ void TestVersionScripts::upgradeKeepsData()
     QList<Version> old = versions.mid(0, commonVersions);
     old.append(versions.at(9));
     QList<Version> rest = versions.mid(commonVersions, 9 - commonVersions);
-    rest.append(versions.at(10));
+    rest.append(versions.mid(10));
     applyVersions(database, old, DdlMode::SeparateTransaction);
     if (QTest::currentTestFailed())
         return;

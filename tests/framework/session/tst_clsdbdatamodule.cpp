@@ -20,7 +20,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -67,6 +69,7 @@ private slots:
     void parameterTooLongKeepsOldValue();
     void parameterScopes();
     void parameterFailureAnswers();
+    void concurrentWritesOfOneParameter();
 
     void logActivity_data();
     void logActivity();
@@ -74,7 +77,7 @@ private slots:
     void logActivityBlankTextInsertsNothing();
 
     void databaseErrorsSecondsApart();
-    void databaseErrorsInOneSecondShareAFile();
+    void flushesInOneSecondKeepTheirOwnFiles();
     void exceptionLogListsTheOpenWindows();
     void exceptionsFromEventHandlersReachTheHandler();
     void silentAbortIsDropped();
@@ -231,6 +234,49 @@ void TstClsDBDataModule::parameterFailureAnswers()
     QCOMPARE(m_module->GetParam(QStringLiteral("OK"), QString(), QStringLiteral("1")), QString(QChar(255)));
 }
 
+// Another program stores the same new parameter and has not committed yet when this one stores it: this
+// write waits for that one instead of adding a second row, and its value is the one that stays.
+void TstClsDBDataModule::concurrentWritesOfOneParameter()
+{
+    db::Database other;
+    other.setDatabaseName(m_path);
+    other.open();
+    db::Transaction theirs;
+    theirs.setDefaultDatabase(&other);
+    theirs.setParams(
+        {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+    theirs.start();
+    db::Statement call(&other, &theirs);
+    call.setSql(QStringLiteral("execute procedure SETPARAMS('', '', '1', 'DADOS_CCM', 0, 0, 'deles')"));
+    call.execute();
+    call.close();
+    std::thread committer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        theirs.commit();
+    });
+    const bool stored = m_module->SetParam(QStringLiteral("DADOS_CCM"), QStringLiteral("nosso"), QString(),
+                                           QStringLiteral("1"));
+    committer.join();
+    QVERIFY(stored);
+    QCOMPARE(
+        scalarOn(m_path, QStringLiteral("select count(*) from PARAMETROS where PARAMETRO = 'DADOS_CCM'")),
+        QStringLiteral("1"));
+    QCOMPARE(m_module->GetParam(QStringLiteral("DADOS_CCM"), QString(), QStringLiteral("1")),
+             QStringLiteral("nosso"));
+
+    // A write that never stops colliding is reported, and leaves the other program's value.
+    theirs.start();
+    call.setSql(QStringLiteral("execute procedure SETPARAMS('', '', '1', 'DADOS_CCM', 0, 0, 'preso')"));
+    call.execute();
+    call.close();
+    QVERIFY(!m_module->SetParam(QStringLiteral("DADOS_CCM"), QStringLiteral("perdido"), QString(),
+                                QStringLiteral("1")));
+    QVERIFY(!m_module->trPARAMETROS->isActive());
+    theirs.commit();
+    QCOMPARE(m_module->GetParam(QStringLiteral("DADOS_CCM"), QString(), QStringLiteral("1")),
+             QStringLiteral("preso"));
+}
+
 void TstClsDBDataModule::logActivity_data()
 {
     QTest::addColumn<QString>("caption");
@@ -380,24 +426,66 @@ void TstClsDBDataModule::databaseErrorsSecondsApart()
     QVERIFY(logFiles(m_programDir->path(), QStringLiteral("EXCEPTION")).isEmpty());
 }
 
-void TstClsDBDataModule::databaseErrorsInOneSecondShareAFile()
+// Flushes within one second, of this run or of another program writing into the same folder, each keep a
+// file of their own: the name of the second gets "-2", of the next "-3", and no earlier file is touched.
+void TstClsDBDataModule::flushesInOneSecondKeepTheirOwnFiles()
 {
+    const QString folder = m_programDir->filePath(QStringLiteral("Log/DBA"));
     m_module->Logs().addDatabaseError(-204, QStringLiteral("um"), QStringLiteral("srv:/a.gdb"));
     QVERIFY(m_module->Logs().flushDatabaseErrors());
     m_module->Logs().addDatabaseError(-803, QStringLiteral("dois"), QStringLiteral("srv:/a.gdb"));
     QVERIFY(m_module->Logs().flushDatabaseErrors());
-    const QStringList files = logFiles(m_programDir->path(), QStringLiteral("DBA"));
-    QCOMPARE(files.size(), 1);
-    IniFile ini(files.first());
-    QCOMPARE(ini.sections(), (QStringList{QStringLiteral("CABECALHO"), QStringLiteral("ERROR(0)"),
-                                          QStringLiteral("ERROR(1)")}));
-    QCOMPARE(ini.readString(QStringLiteral("CABECALHO"), QStringLiteral("QUANTIDADE")), QStringLiteral("2"));
-    QCOMPARE(ini.readString(QStringLiteral("ERROR(1)"), QStringLiteral("SQLCODE")), QStringLiteral("-803"));
+    // Another program in the same second.
+    ErrorLogs other;
+    other.setBaseDirectory(m_programDir->path());
+    other.setClock([this] { return m_now; });
+    other.addDatabaseError(-901, QStringLiteral("de outro programa"), QStringLiteral("srv:/b.gdb"));
+    QVERIFY(other.flushDatabaseErrors());
+
+    const QString stem = folder + QStringLiteral("/20240309_140530");
+    QCOMPARE(m_module->Logs().writtenFiles(),
+             (QStringList{stem + QStringLiteral(".INI"), stem + QStringLiteral("-2.INI")}));
+    QCOMPARE(other.writtenFiles(), QStringList{stem + QStringLiteral("-3.INI")});
+    QCOMPARE(logFiles(m_programDir->path(), QStringLiteral("DBA")).size(), 3);
+    IniFile first(stem + QStringLiteral(".INI"));
+    QCOMPARE(first.sections(), (QStringList{QStringLiteral("CABECALHO"), QStringLiteral("ERROR(0)")}));
+    QCOMPARE(first.readString(QStringLiteral("CABECALHO"), QStringLiteral("QUANTIDADE")),
+             QStringLiteral("1"));
+    QCOMPARE(first.readString(QStringLiteral("ERROR(0)"), QStringLiteral("MESSAGE")), QStringLiteral("um"));
+    IniFile second(stem + QStringLiteral("-2.INI"));
+    QCOMPARE(second.sections(), (QStringList{QStringLiteral("CABECALHO"), QStringLiteral("ERROR(1)")}));
+    QCOMPARE(second.readString(QStringLiteral("CABECALHO"), QStringLiteral("QUANTIDADE")),
+             QStringLiteral("2"));
+    QCOMPARE(second.readString(QStringLiteral("ERROR(1)"), QStringLiteral("SQLCODE")),
+             QStringLiteral("-803"));
+    IniFile third(stem + QStringLiteral("-3.INI"));
+    QCOMPARE(third.readString(QStringLiteral("ERROR(0)"), QStringLiteral("MESSAGE")),
+             QStringLiteral("de outro programa"));
+
+    // Exceptions as well, and a file someone else left under the name is kept as it was.
+    const QString exceptionFolder = m_programDir->filePath(QStringLiteral("Log/EXCEPTION"));
+    QVERIFY(QDir().mkpath(exceptionFolder));
+    QFile foreign(exceptionFolder + QStringLiteral("/20240309_140530.INI"));
+    QVERIFY(foreign.open(QIODevice::WriteOnly));
+    foreign.write("[OUTRO]\nK=v\n");
+    foreign.close();
+    for (const char *message : {"primeira", "segunda"}) {
+        m_module->Logs().addException(QString::fromLatin1(message));
+        QVERIFY(m_module->Logs().flushExceptions({}));
+    }
+    QCOMPARE(logFiles(m_programDir->path(), QStringLiteral("EXCEPTION")).size(), 3);
+    QVERIFY(foreign.open(QIODevice::ReadOnly));
+    QCOMPARE(foreign.readAll(), QByteArray("[OUTRO]\nK=v\n"));
+    IniFile secondException(exceptionFolder + QStringLiteral("/20240309_140530-3.INI"));
+    QCOMPARE(secondException.readString(QStringLiteral("OCORRENCIA EM 09/03/2024 14:05:30"),
+                                        QStringLiteral("MESSAGE")),
+             QStringLiteral("segunda"));
+
     // A run without database errors writes no file at the end.
     m_module.reset();
     auto quiet = std::make_unique<TClsDBDataModule>(nullptr, TClsDBDataModule::StartSteps::none());
     quiet.reset();
-    QCOMPARE(logFiles(m_programDir->path(), QStringLiteral("DBA")).size(), 1);
+    QCOMPARE(logFiles(m_programDir->path(), QStringLiteral("DBA")).size(), 4); // this run's closing file
 }
 
 void TstClsDBDataModule::exceptionLogListsTheOpenWindows()

@@ -11,6 +11,7 @@
 #include "framework/session/programdirectory.h"
 #include "testenv.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +35,8 @@ private slots:
     void unreachableSavedDatabase_data();
     void unreachableSavedDatabase();
     void blanksAskForAServer();
+    void savingKeepsTheRestOfConnectionIni();
+    void unsavedConnectionIsReported();
     void refusedDatabaseIsNotSaved();
     void switchingDatabasesCarriesOpenWork();
     void cancelledDialogRestoresThePreviousConnection();
@@ -110,6 +113,42 @@ void TstConnectionStep::savedDatabaseConnectsSilently()
     QCOMPARE(m_module->dbMain->databaseName(), path);
     // Already connected to it: true at once.
     QVERIFY(ConnectTo(path));
+}
+
+void TstConnectionStep::savingKeepsTheRestOfConnectionIni()
+{
+    // Written by hand on the office's machine: Windows-1252, CRLF, comments and a section of its own.
+    const QString ini = m_programDir->filePath(QStringLiteral("connection.ini"));
+    const QByteArray before("; Conex\xe3o do escrit\xf3rio\r\n[CONNECTION]\r\nDATABASENAME=velho:/a.gdb\r\n"
+                            "; n\xe3o apagar\r\nTIMEOUT=30\r\n\r\n[SUPORTE]\r\nTELEFONE=3333-4444\r\n");
+    {
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(before);
+    }
+    const QString path = m_template->copy(QStringLiteral("c%1.fdb").arg(++m_copies));
+    ModalDriver driver;
+    QVERIFY(ConnectTo(path));
+    QVERIFY(driver.seen().isEmpty());
+    QFile file(ini);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray(before).replace("velho:/a.gdb", QFile::encodeName(path)));
+}
+
+void TstConnectionStep::unsavedConnectionIsReported()
+{
+    // Something that is not a file holds the name: the connection stands, and the user is told it will not
+    // be remembered.
+    const QString ini = m_programDir->filePath(QStringLiteral("connection.ini"));
+    QVERIFY(QDir().mkpath(ini));
+    const QString path = m_template->copy(QStringLiteral("c%1.fdb").arg(++m_copies));
+    ModalDriver driver;
+    driver.message(SaveFailureMessage(
+        QStringLiteral("Não foi possível ler o arquivo %1.").arg(QDir::toNativeSeparators(ini))));
+    QVERIFY(ConnectTo(path));
+    QVERIFY(driver.allAnswered());
+    QVERIFY(m_module->dbMain->isConnected());
+    QCOMPARE(m_module->dbMain->databaseName(), path);
 }
 
 void TstConnectionStep::unreachableSavedDatabase_data()
@@ -263,7 +302,7 @@ void TstConnectionStep::createdDatabasePassesTheSchemaCheck()
     const QString path = m_programDir->filePath(QStringLiteral("novo.fdb"));
     QVERIFY(TClsCreateDataBase::CreateDataBase(path));
     QCOMPARE(scalarOn(path, QStringLiteral("select NUMERO from VERSAO where SCRIPT = 'LEILAO.SQL'")),
-             QStringLiteral("1.01"));
+             QStringLiteral("1.02"));
     QCOMPARE(scalarOn(path, QStringLiteral("select MON$PAGE_SIZE from MON$DATABASE")),
              QStringLiteral("4096"));
     ModalDriver driver;

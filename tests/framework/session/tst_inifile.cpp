@@ -15,6 +15,9 @@ private slots:
     void writesInOrderAndOverwrites();
     void lineBreaksBecomeBlanks();
     void saveCreatesFolderAndFailsOnAFile();
+    void savingKeepsEveryOtherLine_data();
+    void savingKeepsEveryOtherLine();
+    void encodingThatCannotHoldTheValueFails();
 
 private:
     QString writeFile(const QByteArray &bytes);
@@ -137,7 +140,78 @@ void TstIniFile::saveCreatesFolderAndFailsOnAFile()
     QFile blocker(m_dir.filePath(QStringLiteral("blocker")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    QVERIFY(!ini.save(m_dir.filePath(QStringLiteral("blocker/sub/x.INI"))));
+    QString error;
+    QVERIFY(!ini.save(m_dir.filePath(QStringLiteral("blocker/sub/x.INI")), &error));
+    QVERIFY2(error.startsWith(QStringLiteral("Não foi possível gravar o arquivo ")), qPrintable(error));
+}
+
+void TstIniFile::savingKeepsEveryOtherLine_data()
+{
+    // The file as found, the key written into it, and the file as saved, byte for byte.
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("comments, other keys and sections, CRLF")
+        << QByteArray("; configuração do escritório\r\n[CONNECTION]\r\n; o último banco usado\r\n"
+                      "DATABASENAME=velho:/a.gdb\r\nTIMEOUT=30\r\n\r\n[IMPRESSORA]\r\nPORTA=LPT1\r\n")
+        << "CONNECTION"
+        << "srv:/dados/novo.fdb"
+        << QByteArray("; configuração do escritório\r\n[CONNECTION]\r\n; o último banco usado\r\n"
+                      "DATABASENAME=srv:/dados/novo.fdb\r\nTIMEOUT=30\r\n\r\n[IMPRESSORA]\r\nPORTA=LPT1\r\n");
+    QTest::newRow("windows-1252 stays windows-1252")
+        << QByteArray("[CONNECTION]\n; Conex\xe3o do escrit\xf3rio\nDATABASENAME=x:/a.gdb\n") << "CONNECTION"
+        << "srv:C:\\Leilões\\Maço.gdb"
+        << QByteArray("[CONNECTION]\n; Conex\xe3o do escrit\xf3rio\nDATABASENAME=srv:C:\\Leil\xf5"
+                      "es\\Ma\xe7o.gdb\n");
+    QTest::newRow("utf-8 with byte-order mark")
+        << QByteArray("\xEF\xBB\xBF[CONNECTION]\nDATABASENAME=a\n") << "CONNECTION"
+        << "São Paulo:/b.fdb"
+        << QByteArray("\xEF\xBB\xBF[CONNECTION]\nDATABASENAME=S\xc3\xa3o Paulo:/b.fdb\n");
+    QTest::newRow("key spelled and indented its own way")
+        << QByteArray("[connection]\n  DatabaseName = a\n") << "CONNECTION"
+        << "b" << QByteArray("[connection]\n  DatabaseName =b\n");
+    QTest::newRow("new key at the end of its section")
+        << QByteArray("[CONNECTION]\nOUTRA=1\n; fim\n\n[B]\nK=2") << "CONNECTION"
+        << "c" << QByteArray("[CONNECTION]\nOUTRA=1\n; fim\nDATABASENAME=c\n\n[B]\nK=2");
+    QTest::newRow("new section after the rest")
+        << QByteArray("; só comentário") << "CONNECTION"
+        << "d" << QByteArray("; s\xc3\xb3 coment\xc3\xa1rio\n\n[CONNECTION]\nDATABASENAME=d\n");
+}
+
+void TstIniFile::savingKeepsEveryOtherLine()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, section);
+    QFETCH(QString, value);
+    const QString path = writeFile(before);
+    IniFile ini(path);
+    ini.writeString(section, QStringLiteral("DATABASENAME"), value);
+    QString error;
+    QVERIFY2(ini.save(path, &error), qPrintable(error));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QTEST(f.readAll(), "after");
+    QCOMPARE(IniFile(path).readString(section, QStringLiteral("DATABASENAME")), value);
+}
+
+void TstIniFile::encodingThatCannotHoldTheValueFails()
+{
+    // A Windows-1252 file cannot hold "ł": saving fails with the reason, and the file is left as it was
+    // instead of holding a substitute.
+    const QByteArray before("[CONNECTION]\n; Conex\xe3o\nDATABASENAME=x:/a.gdb\n");
+    const QString path = writeFile(before);
+    IniFile ini(path);
+    QCOMPARE(ini.encoding(), IniFile::Encoding::Windows1252);
+    ini.writeString(QStringLiteral("CONNECTION"), QStringLiteral("DATABASENAME"),
+                    QStringLiteral("srv:/Łódź.fdb"));
+    QString error;
+    QVERIFY(!ini.save(path, &error));
+    QVERIFY2(error.startsWith(QStringLiteral("Não foi possível gravar o arquivo ")), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("Windows-1252")), qPrintable(error));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
 }
 
 QTEST_GUILESS_MAIN(TstIniFile)

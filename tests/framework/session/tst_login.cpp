@@ -30,6 +30,8 @@ private slots:
 
     void nullPasswordRegistersADigest();
     void firstPasswordCancelledIsARefusal();
+    void firstPasswordOutsideWindows1252_data();
+    void firstPasswordOutsideWindows1252();
     void rightPasswordLogsIn();
     void threeWrongPasswordsClose();
     void deactivatedUserIsRefused_data();
@@ -148,6 +150,63 @@ void TstLogin::firstPasswordCancelledIsARefusal()
     QCOMPARE(scalarOn(m_path, QStringLiteral("select SENHA from USUARIO where ID = 1")),
              QStringLiteral("<null>"));
     QCOMPARE(m_module->ZelSQLGlobals->UsuarioID(), 0);
+}
+
+void TstLogin::firstPasswordOutsideWindows1252_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("latin extended") << "senhaŝ"
+                                    << "ŝ";
+    QTest::newRow("cyrillic") << "парольЖ"
+                              << "парольЖ";
+    QTest::newRow("check mark among accents") << "ação✓"
+                                              << "✓";
+    QTest::newRow("accents and euro are kept") << "açãoé€"
+                                               << "";
+}
+
+// The digest holds one byte per character in Windows-1252: a password with characters it lacks would share
+// its digest with others. Typed as a user would, such a password is refused with a message and the dialog
+// stays open; nothing is stored.
+void TstLogin::firstPasswordOutsideWindows1252()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, refused);
+    const auto typeBoth = [](const QString &text) {
+        return [text](QWidget *w) {
+            auto *dialog = static_cast<TClsLoginConfirmUser *>(w);
+            // Key by key, with the character as the keyboard sends it (keyClicks knows only ASCII).
+            for (QLineEdit *edit : {dialog->edtPassword, dialog->edtConfirm})
+                for (const QChar c : text)
+                    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            ModalDriver::click(dialog->btnOK);
+        };
+    };
+    bool stillOpen = false;
+    ModalDriver driver;
+    driver.on(QStringLiteral("TClsLogin"), [&](QWidget *w) { fillLogin(w, QStringLiteral("admin"), {}); })
+        .on(QStringLiteral("TClsLoginConfirmUser"), typeBoth(password));
+    if (!refused.isEmpty()) {
+        driver.message(PasswordCharactersMessage(refused))
+            .on(QStringLiteral("TClsLoginConfirmUser"),
+                [&](QWidget *w) {
+                    stillOpen = w->isVisible();
+                    ModalDriver::click(w, "btnCancel");
+                })
+            .message(QStringLiteral("Login Incorreto."))
+            .on(QStringLiteral("TClsLogin"), [](QWidget *w) { ModalDriver::click(w, "btnCancel"); });
+    }
+    QCOMPARE(LoginStep({QStringLiteral("quintaris")}), refused.isEmpty());
+    QVERIFY(driver.allAnswered());
+    if (refused.isEmpty()) {
+        QCOMPARE(scalarOn(m_path, QStringLiteral("select SENHA from USUARIO where ID = 1")),
+                 PasswordDigest(password));
+    } else {
+        QVERIFY(stillOpen);
+        QCOMPARE(scalarOn(m_path, QStringLiteral("select SENHA from USUARIO where ID = 1")),
+                 QStringLiteral("<null>"));
+    }
 }
 
 void TstLogin::rightPasswordLogsIn()
@@ -329,7 +388,7 @@ void TstLogin::initLocalPreparesAFirstLogin()
     QCOMPARE(ReadSavedDatabaseName(), path);
     ProgramDirectory::setPath({});
     QCOMPARE(scalarOn(path, QStringLiteral("select NUMERO from VERSAO where SCRIPT = 'LEILAO.SQL'")),
-             QStringLiteral("1.01"));
+             QStringLiteral("1.02"));
     execOn(path, {QStringLiteral("update USUARIO set SENHA = 'X' where ID = 1")});
     // Once only: a second run keeps the database and its data.
     QCOMPARE(commands.run(args, out, err), 0);

@@ -10,6 +10,8 @@ class TstLoginCredentials : public QObject
 private slots:
     void digest_data();
     void digest();
+    void passwordCharactersRefused_data();
+    void passwordCharactersRefused();
     void scramble_data();
     void scramble();
     void charactersBelowAnAccentedLetterDoNotComeBack();
@@ -40,6 +42,40 @@ void TstLoginCredentials::digest()
     const QString got = PasswordDigest(password);
     QCOMPARE(got, digest);
     QCOMPARE(got.size(), 32);
+}
+
+void TstLoginCredentials::passwordCharactersRefused_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("plain") << "senha123"
+                           << "";
+    QTest::newRow("portuguese accents") << "ÁçãõÉü"
+                                        << "";
+    QTest::newRow("windows-1252 symbols") << "€Šœ™§°"
+                                          << "";
+    QTest::newRow("latin extended") << "aŝbğ"
+                                    << "ŝğ";
+    QTest::newRow("cyrillic, each once") << "пароль"
+                                         << "пароль";
+    QTest::newRow("repeated") << "ЖaЖ"
+                              << "Ж";
+    QTest::newRow("check mark") << "ok✓"
+                                << "✓";
+    QTest::newRow("outside the basic plane")
+        << QStringLiteral("a\U0001F600b") << QStringLiteral("\U0001F600");
+    // A control code the code page passes through as its own byte.
+    QTest::newRow("control code 0x81") << QString(QChar(0x81)) << "";
+}
+
+void TstLoginCredentials::passwordCharactersRefused()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, refused);
+    QCOMPARE(PasswordCharactersRefused(password), refused);
+    // The fault the refusal prevents: characters the code page lacks all become one byte, so different
+    // passwords would share a digest.
+    QCOMPARE(PasswordDigest(QStringLiteral("aŝb")), PasswordDigest(QStringLiteral("aЖb")));
 }
 
 void TstLoginCredentials::scramble_data()

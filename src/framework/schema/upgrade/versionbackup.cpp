@@ -9,6 +9,8 @@ namespace VersionBackup {
 namespace {
 
 const QString kAdministratorPassword = QStringLiteral("quillbrex");
+// Names tried for the backups of one minute before the backup gives up rather than replace one.
+constexpr int kMaxBackupsPerMinute = 99;
 
 } // namespace
 
@@ -18,21 +20,26 @@ QString BackupFileName(const QString &databasePath, const QDateTime &when)
            QStringLiteral(".gbk");
 }
 
+QString UnusedBackupFileName(const QString &file, const std::function<bool(const QString &)> &taken)
+{
+    if (!taken(file))
+        return file;
+    const QString stem = file.chopped(int(qstrlen(".gbk")));
+    for (int n = 2; n <= kMaxBackupsPerMinute; ++n) {
+        const QString candidate = QStringLiteral("%1-%2.gbk").arg(stem).arg(n);
+        if (!taken(candidate))
+            return candidate;
+    }
+    return {};
+}
+
 QString UnusedBackupFileName(const QString &file)
 {
     // Only an earlier backup is stepped over; anything else in the way makes the backup fail as it would.
-    const auto takenByBackup = [](const QString &name) {
+    return UnusedBackupFileName(file, [](const QString &name) {
         const QFileInfo info(name);
         return info.exists() && !info.isDir();
-    };
-    if (!takenByBackup(file))
-        return file;
-    const QString stem = file.chopped(int(qstrlen(".gbk")));
-    for (int n = 2;; ++n) {
-        const QString candidate = QStringLiteral("%1-%2.gbk").arg(stem).arg(n);
-        if (!takenByBackup(candidate))
-            return candidate;
-    }
+    });
 }
 
 void SplitDatabaseName(const QString &databaseName, QString &server, QString &path)
@@ -48,29 +55,39 @@ void SplitDatabaseName(const QString &databaseName, QString &server, QString &pa
     path = databaseName.mid(colon + 1);
 }
 
-QString RunBackup(const QString &databaseName, const std::function<void(const QString &)> &onLine)
+QString RunBackup(const QString &databaseName, const std::function<void(const QString &)> &onLine,
+                  const QDateTime &when)
 {
     QString server, path;
     SplitDatabaseName(databaseName, server, path);
-    QString file = BackupFileName(path, QDateTime::currentDateTime());
-    // A second upgrade within the same minute, typically a retry after a version failed midway, must not
-    // write over the first one's backup: that is the database as it was before any version ran. The folder
-    // of a server's database cannot be seen from here.
-    if (server.isEmpty())
-        file = UnusedBackupFileName(file);
     try {
         db::BackupService service;
         service.setHost(server);
         service.setDatabasePath(path);
-        service.setBackupFile(file);
         service.setUser(QStringLiteral("SYSDBA"));
         service.setPassword(kAdministratorPassword);
         service.setVerbose(true);
+        // A second upgrade within the same minute, typically a retry after a version failed midway, must not
+        // write over the first one's backup: that is the database as it was before any version ran.
+        const auto taken = [&](const QString &candidate) {
+            if (server.isEmpty()) {
+                const QFileInfo info(candidate);
+                return info.exists() && !info.isDir();
+            }
+            // The folder of a server's database cannot be seen from here: the server is asked.
+            service.setBackupFile(candidate);
+            return service.checkBackupFile() == db::BackupService::FileCheck::Taken;
+        };
+        const QDateTime time = when.isValid() ? when : QDateTime::currentDateTime();
+        const QString file = UnusedBackupFileName(BackupFileName(path, time), taken);
+        if (file.isEmpty())
+            return {};
+        service.setBackupFile(file);
         service.backup(onLine);
+        return file;
     } catch (...) {
         return {};
     }
-    return file;
 }
 
 QString ProceedRefusal(int attachedUsers, const QString &backupFile, bool skipBackup)

@@ -18,14 +18,18 @@ QString BackupFileName(const QString &databasePath, const QDateTime &when);
 /// `file` unless an earlier backup (a file) has that name, else the first name not taken by one, with "-2",
 /// "-3"... before ".gbk".
 QString UnusedBackupFileName(const QString &file);
+/// The same with `taken` telling which names are in use; empty when every name of the minute is.
+QString UnusedBackupFileName(const QString &file, const std::function<bool(const QString &)> &taken);
 
 /// Splits "server:path" at its first ":"; a name without a host is a local database (empty server).
 void SplitDatabaseName(const QString &databaseName, QString &server, QString &path);
 
-/// Backs the database up through the service manager of its server (the local engine without a server).
-/// Each output line goes to `onLine`. Answers the backup file name, or empty on any failure. A local backup
-/// never writes over an existing file.
-QString RunBackup(const QString &databaseName, const std::function<void(const QString &)> &onLine);
+/// Backs the database up through the service manager of its server (the local engine without a server),
+/// into the file named by `when` (now when invalid). Each output line goes to `onLine`. Answers the backup
+/// file name, or empty on any failure. It never writes over an existing file, on a server either: a name
+/// already taken gets "-2", "-3"...
+QString RunBackup(const QString &databaseName, const std::function<void(const QString &)> &onLine,
+                  const QDateTime &when = {});
 
 /// Why "&Atualizar" cannot go on yet, or empty when it may. `attachedUsers` counts this program too.
 QString ProceedRefusal(int attachedUsers, const QString &backupFile, bool skipBackup);

@@ -3,11 +3,18 @@
 #include "framework/schema/upgrade/clsbackupauth.h"
 #include "framework/schema/upgrade/clscontrolversion.h"
 #include "framework/schema/upgrade/versionbackup.h"
+#include "platform/db/backupservice.h"
+#include "platform/db/database.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+#include "testenv.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QUuid>
 #include <QtTest>
 
 class TstVersionBackup : public QObject
@@ -27,6 +34,7 @@ private slots:
     void backupRunsOnceOnShowAndWritesTheFile();
     void backupKeepsAnEarlierBackupOfTheSameMinute();
     void unusedBackupFileName();
+    void serverBackupNeverReplacesAnEarlierOne();
     void failedBackupRefusesUpgrade();
 };
 
@@ -226,6 +234,118 @@ void TstVersionBackup::unusedBackupFileName()
     }
     QCOMPARE(VersionBackup::UnusedBackupFileName(name),
              dir.filePath(QStringLiteral("leilao.fdb-2026-12-11-10-05-3.gbk")));
+    // With every name of the minute taken there is none to write: the backup fails instead of replacing.
+    QCOMPARE(VersionBackup::UnusedBackupFileName(name, [](const QString &) { return true; }), QString());
+}
+
+namespace {
+
+void runOn(const QString &name, const QStringList &statements)
+{
+    db::Database database;
+    database.setDatabaseName(name);
+    database.setParams(
+        {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=") + testenv::serverPassword()});
+    database.open();
+    db::Transaction transaction;
+    transaction.setDefaultDatabase(&database);
+    for (const QString &sql : statements) {
+        transaction.start();
+        db::Statement statement(&database, &transaction);
+        statement.setSql(sql);
+        statement.execute();
+        statement.close();
+        transaction.commit();
+    }
+}
+
+QString countOn(const QString &name)
+{
+    db::Database database;
+    database.setDatabaseName(name);
+    database.setParams(
+        {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=") + testenv::serverPassword()});
+    database.open();
+    db::Transaction transaction;
+    transaction.setDefaultDatabase(&database);
+    transaction.start();
+    db::Statement statement(&database, &transaction);
+    statement.setSql(QStringLiteral("select count(*) from NOTAS"));
+    statement.execute();
+    statement.next();
+    return statement.field(0).asString();
+}
+
+void dropOn(const QString &name)
+{
+    try {
+        db::Database database;
+        database.setDatabaseName(name);
+        database.setParams(
+            {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=") + testenv::serverPassword()});
+        database.open();
+        database.dropDatabase();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+// A retry within the same minute on a server database: the client cannot see the server's folder, and the
+// service manager writes over an existing backup file without a word. The server is asked whether the name
+// is taken, so the second backup gets "-2" and the first, the database as it was before, survives.
+void TstVersionBackup::serverBackupNeverReplacesAnEarlierOne()
+{
+    const QString host = testenv::serverHost();
+    if (host.isEmpty())
+        QSKIP("No Firebird server configured (QUINTARIS_TEST_SERVER)");
+    const QString id = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const QString path = testenv::serverDirectory() + QStringLiteral("/qx-backup-%1.fdb").arg(id);
+    const QString restored = testenv::serverDirectory() + QStringLiteral("/qx-restored-%1.fdb").arg(id);
+    const QString name = host + QLatin1Char(':') + path;
+    QStringList backups;
+    auto cleanup = qScopeGuard([&] {
+        dropOn(name);
+        dropOn(host + QLatin1Char(':') + restored);
+        // The server's folder is this machine's in the test set-up; elsewhere the files stay behind.
+        for (const QString &file : backups)
+            QFile::remove(file);
+    });
+    {
+        db::Database database;
+        database.setDatabaseName(name);
+        database.setParams(
+            {QStringLiteral("USER 'SYSDBA' PASSWORD '%1' PAGE_SIZE 4096").arg(testenv::serverPassword())});
+        database.createDatabase();
+        database.close();
+    }
+    runOn(name,
+          {QStringLiteral("create table NOTAS (N integer)"), QStringLiteral("insert into NOTAS values (1)")});
+
+    const QDateTime when(QDate(2026, 12, 9), QTime(14, 5, 10));
+    const QString first = VersionBackup::RunBackup(name, {}, when);
+    backups << first;
+    QCOMPARE(first, VersionBackup::BackupFileName(path, when));
+    runOn(name, {QStringLiteral("insert into NOTAS values (2)")});
+    const QString second = VersionBackup::RunBackup(name, {}, when.addSecs(30));
+    backups << second;
+    QCOMPARE(second, path + QStringLiteral("-2026-12-09-14-05-2.gbk"));
+
+    db::BackupService service;
+    service.setHost(host);
+    service.setPassword(testenv::serverPassword());
+    service.setBackupFile(path + QStringLiteral("-nenhum.gbk"));
+    QCOMPARE(service.checkBackupFile(), db::BackupService::FileCheck::Free);
+    service.setBackupFile(first);
+    QCOMPARE(service.checkBackupFile(), db::BackupService::FileCheck::Taken);
+    service.setBackupFile(path);
+    QCOMPARE(service.checkBackupFile(), db::BackupService::FileCheck::Taken);
+
+    // The first backup still holds the database as it was before the second.
+    service.setDatabasePath(restored);
+    service.setBackupFile(first);
+    service.restore();
+    QCOMPARE(countOn(host + QLatin1Char(':') + restored), QStringLiteral("1"));
 }
 
 void TstVersionBackup::failedBackupRefusesUpgrade()

@@ -197,7 +197,7 @@ void TstUpgrade::programWritesTheFirstRows_data()
     const QString grants =
         QStringLiteral("select USUARIOID, MODULOID, TUDO from USUARIO_MODULO order by 1, 2");
     const QString versions = QStringLiteral("select ID, SCRIPT, NUMERO from VERSAO order by ID");
-    const QStringList current{QStringLiteral("1|COMMON.SQL|1.08"), QStringLiteral("2|LEILAO.SQL|1.01")};
+    const QStringList current{QStringLiteral("1|COMMON.SQL|1.08"), QStringLiteral("2|LEILAO.SQL|1.02")};
 
     QTest::newRow("new: modules") << QStringLiteral("full") << modulos << bothModules;
     QTest::newRow("new: users") << QStringLiteral("full") << users << admin;
@@ -256,13 +256,13 @@ void TstUpgrade::olderCommonRunsTheMissingVersionsOnce()
     ScriptedDialogs dialogs;
     QVERIFY(UpdateDatabase(module, path, dialogs));
     QCOMPARE(ran, (QStringList{QStringLiteral("COMMON.SQL - 1.06"), QStringLiteral("COMMON.SQL - 1.07"),
-                               QStringLiteral("COMMON.SQL - 1.08")}));
+                               QStringLiteral("COMMON.SQL - 1.08"), QStringLiteral("LEILAO.SQL - 1.02")}));
     QCOMPARE(dialogs.backupQuestions, 1);
     QCOMPARE(dialogs.confirmations, 1);
     QVERIFY(dialogs.lastSkip);
     QCOMPARE(dialogs.messages, QStringList{QStringLiteral("Banco de Dados foi atualizado com sucesso.")});
     QCOMPARE(installed(path),
-             (QStringList{QStringLiteral("COMMON.SQL-1.08"), QStringLiteral("LEILAO.SQL-1.01")}));
+             (QStringList{QStringLiteral("COMMON.SQL-1.08"), QStringLiteral("LEILAO.SQL-1.02")}));
 }
 
 void TstUpgrade::missingFamilyRunsWholeFamily()
@@ -274,9 +274,10 @@ void TstUpgrade::missingFamilyRunsWholeFamily()
     ScriptedDialogs dialogs;
     dialogs.makeBackup = true;
     QVERIFY(UpdateDatabase(module, path, dialogs));
-    QCOMPARE(ran, (QStringList{QStringLiteral("LEILAO.SQL - 1.00"), QStringLiteral("LEILAO.SQL - 1.01")}));
+    QCOMPARE(ran, (QStringList{QStringLiteral("LEILAO.SQL - 1.00"), QStringLiteral("LEILAO.SQL - 1.01"),
+                               QStringLiteral("LEILAO.SQL - 1.02")}));
     QVERIFY(!dialogs.lastSkip);
-    QCOMPARE(installed(path).last(), QStringLiteral("LEILAO.SQL-1.01"));
+    QCOMPARE(installed(path).last(), QStringLiteral("LEILAO.SQL-1.02"));
 }
 
 void TstUpgrade::newerDatabaseIsRefused()
@@ -311,8 +312,11 @@ void TstUpgrade::declinedUpgradeIsRefused()
     QVERIFY(!UpdateDatabase(module, path, dialogs));
     QVERIFY(ran.isEmpty());
     QCOMPARE(dialogs.confirmations, 1); // asked once, not again for 1.07 and 1.08
-    QCOMPARE(dialogs.messages, QStringList{kHeader + QStringLiteral("Programa: COMMON.SQL-1.08\r\n"
-                                                                    "Banco de Dados: COMMON.SQL-1.05")});
+    // One message for each family the database is behind in.
+    QCOMPARE(dialogs.messages, (QStringList{kHeader + QStringLiteral("Programa: COMMON.SQL-1.08\r\n"
+                                                                     "Banco de Dados: COMMON.SQL-1.05"),
+                                            kHeader + QStringLiteral("Programa: LEILAO.SQL-1.02\r\n"
+                                                                     "Banco de Dados: LEILAO.SQL-1.01")}));
     QCOMPARE(installed(path).first(), QStringLiteral("COMMON.SQL-1.05"));
 }
 
@@ -433,7 +437,7 @@ void TstUpgrade::adminCommandsThroughServer()
     });
     out.flush();
     QVERIFY2(outText.contains(QStringLiteral("Banco de Dados criado com sucesso.")), qPrintable(errText));
-    QVERIFY(outText.contains(QStringLiteral("LEILAO.SQL - 1.01")));
+    QVERIFY(outText.contains(QStringLiteral("LEILAO.SQL - 1.02")));
     QCOMPARE(commands.run({QStringLiteral("upgrade"), name}, out, err),
              0); // nothing to run: no backup either
     {
