@@ -330,7 +330,9 @@ void TZelSpockDate::DataChange()
     } else if (!isLoading()) {
         const QString digits = DigitsOnly();
         QString read;
-        if (hasFocus()) {
+        // Entering sets the flag before the display; the window's focus may come to it later (a dialog
+        // still being shown).
+        if (Focused()) {
             putText(digits, true);
             SetMask();
             read = displayedText();
