@@ -532,6 +532,8 @@ void TstZelSpockFloat::typedSeparators_data()
     QTest::newRow("short group before the comma")
         << 2 << "1.2,5" << false << "1.2,5" << 0.0 << ""
         << QStringLiteral("\"1.2,5\" não é um valor numérico válido.");
+    QTest::newRow("broken groups") << 2 << "1.2.3" << false << "1.2.3" << 0.0 << ""
+                                   << QStringLiteral("\"1.2.3\" não é um valor numérico válido.");
     QTest::newRow("keypad: decimal key") << 2 << "12.5" << true << "12,5" << 12.5 << "12,50"
                                          << "";
     QTest::newRow("keypad: thousands") << 2 << "1.234" << true << "1.234" << 1234.0 << "1.234,00"
@@ -585,9 +587,10 @@ void TstZelSpockFloat::typedSeparators()
             QTest::keyClick(e, Qt::Key(Qt::Key_0 + c.digitValue()), Qt::KeypadModifier);
     }
     QCOMPARE(e->text(), typed);
-    m_sink->setFocus();
+    QTest::keyClick(e, Qt::Key_Tab);
     if (refusal.isEmpty()) {
-        QTRY_VERIFY(!e->Focused());
+        QTRY_VERIFY(m_sink->hasFocus());
+        QVERIFY(!e->Focused());
         QCOMPARE(errors.messages, QStringList());
         QCOMPARE(f.asDouble(), stored);
         QCOMPARE(e->text(), shown);
