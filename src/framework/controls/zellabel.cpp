@@ -25,6 +25,24 @@
 
 namespace {
 
+/// The numeric search box. An unbound numeric edit shows 0,00 when it is entered; a search box starts with
+/// nothing in it, so that what is typed is all that is searched.
+class SearchFloat final : public TZelSpockFloat
+{
+public:
+    using TZelSpockFloat::TZelSpockFloat;
+
+protected:
+    void DoEnter() override
+    {
+        TZelSpockFloat::DoEnter();
+        if (IsNull() && !isModified()) {
+            UpdateScope scope(this);
+            putText(QString(), true);
+        }
+    }
+};
+
 /// The zoom window: its hiding closes the zoom.
 class ZoomWindow final : public QWidget
 {
@@ -259,13 +277,19 @@ bool TZelLabel::QuickSearch()
     // The kind of the focus control decides how the value is typed: a number, a date, or text.
     TZelSpockCustom *search = nullptr;
     if (auto *number = qobject_cast<TZelSpockFloat *>(edit)) {
-        auto *e = new TZelSpockFloat(form);
+        auto *e = new SearchFloat(form);
         e->setIntegerPlaces(number->IntegerPlaces());
         e->setDecimalPlaces(number->DecimalPlaces());
         search = e;
     } else if (auto *date = qobject_cast<TZelSpockDate *>(edit)) {
+        // The date is typed as in the edit itself: under its mask, with its year window and defaults.
         auto *e = new TZelSpockDate(form);
         e->setDisplayFormat(date->DisplayFormat());
+        e->setBaseYear(date->BaseYear());
+        e->setDefaultDay(date->DefaultDay());
+        e->setDefaultMonth(date->DefaultMonth());
+        e->setDefaultYear(date->DefaultYear());
+        e->setEditMask(e->TableMask());
         search = e;
     } else {
         search = new TZelSpockEdit(form);
@@ -281,6 +305,8 @@ bool TZelLabel::QuickSearch()
     m_searchEdit = search;
 
     auto *status = new TZelStatusBar(form);
+    // The keys stay in sight: the focused box's hint must not take the place of "<ESC> - Sair".
+    status->setHintPanelIndex(-1);
     status->setSimplePanel(false);
     status->addPanel(110, QStringLiteral("<ENTER> - Procurar"));
     status->addPanel(0, QStringLiteral("<ESC> - Sair"));
@@ -342,11 +368,12 @@ void TZelLabel::searchKey(QKeyEvent *key)
         bool isDate = false;
         const QDate d = date->DisplayTextToDate(date->displayText(), &isDate);
         value = isDate ? QVariant(d) : QVariant(search->Text());
-    } else if (qobject_cast<TZelSpockFloat *>(search)) {
-        QString plain = search->Text();
-        plain.remove(regional::settings().thousandSeparator);
+    } else if (auto *number = qobject_cast<TZelSpockFloat *>(search)) {
+        // Read as the edit reads what is typed into it: "1.234" is a thousand and more, "10.5" ten and a
+        // half.
+        const ZelAmountText::Reading reading = number->ReadText(search->Text());
         double d = 0;
-        if (regional::textToFloat(plain, d))
+        if (reading.ok && regional::textToFloat(reading.text, d))
             value = d;
     }
     if (edit->DataSource()->dataSet()->locate(

@@ -900,10 +900,15 @@ void TZelSpockCustom::Paste()
     clipboard->setText(text);
     if (isBound())
         m_link.Edit();
-    if (maskActive())
+    const QString pasted = pasteText(text);
+    if (pasted == text && maskActive())
         m_mask->paste();
-    else
+    else if (pasted == text)
         QLineEdit::paste();
+    else if (maskActive())
+        m_mask->insertText(pasted);
+    else
+        insert(pasted);
 }
 
 bool TZelSpockCustom::KeyDown(QKeyEvent *event)

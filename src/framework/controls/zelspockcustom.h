@@ -195,6 +195,10 @@ protected:
     virtual void KeyPress(QChar &key);
     /// Focus entry: the field in its edit form, the focus colours, everything selected.
     virtual void DoEnter();
+    /// The text a paste puts in, from the clipboard's first line.
+    virtual QString pasteText(const QString &text) { return text; }
+    /// Puts the focus back once the current focus change is over (after a refused exit).
+    void refocusLater();
 
     /// Puts text into the window without writing it to the field; changeEvent false keeps textChanged quiet.
     void putText(const QString &text, bool changeEvent);
@@ -225,7 +229,6 @@ private:
     void showContextMenu(QContextMenuEvent *event);
     void receivedParent();
     void splitListText();
-    void refocusLater();
     QString uniqueName(const QString &prefix) const;
 
     std::unique_ptr<TZelStaticField> m_staticField;

@@ -330,7 +330,9 @@ void TZelSpockDate::DataChange()
     } else if (!isLoading()) {
         const QString digits = DigitsOnly();
         QString read;
-        if (hasFocus()) {
+        // Entering sets the flag before the display; the window's focus may come to it later (a dialog
+        // still being shown).
+        if (Focused()) {
             putText(digits, true);
             SetMask();
             read = displayedText();
@@ -346,12 +348,48 @@ void TZelSpockDate::DataChange()
     }
 }
 
+QString TZelSpockDate::ImpossibleDateMessage()
+{
+    if (DigitsOnly().isEmpty())
+        return QString();
+    const QString text = displayedText();
+    bool isDate = false;
+    DisplayTextToDate(text, &isDate);
+    if (isDate)
+        return QString();
+    // A month and year whose month exists failed only for want of today's day in it (no 30 February).
+    if (m_displayFormat == dfMMAAAA && text.size() >= layoutOf(m_displayFormat).minLength) {
+        if (partOf(text, 1, 2) <= 12)
+            return QString();
+    }
+    return QStringLiteral("\"%1\" não é uma data válida.").arg(text.trimmed());
+}
+
+void TZelSpockDate::DoExit()
+{
+    // An impossible date typed stays in the edit with the reason, as the bound edit's does.
+    if (!isBound()) {
+        const QString message = ImpossibleDateMessage();
+        if (!message.isEmpty()) {
+            selectAll();
+            refocusLater();
+            throw db::ValueError(message);
+        }
+    }
+    TZelSpockCustom::DoExit();
+}
+
 void TZelSpockDate::UpdateData()
 {
     UpdateScope scope(this);
     db::Field *f = Field();
     if (!isBound() || !f)
         return;
+    // An impossible date typed (31/02) is refused with the typed text kept: emptying the field would lose
+    // what the clerk typed without a word.
+    const QString impossible = ImpossibleDateMessage();
+    if (!impossible.isEmpty())
+        throw db::ValueError(impossible);
     bool isDate = false;
     const QDate date = DisplayTextToDate(displayedText(), &isDate);
     if (!isDate && !DigitsOnly().isEmpty())

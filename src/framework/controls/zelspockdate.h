@@ -67,6 +67,10 @@ public:
 
     void setDataField(const QString &name) override;
     QString GetTextValue() const override;
+    void DoExit() override;
+    /// The refusal of a typed date that cannot exist (31/02/2025, 00/01/2025, 15/13/2025); empty when the
+    /// text holds a date, holds none, or only the default day is missing from the month typed.
+    QString ImpossibleDateMessage();
     void CreateZelPanel() override {}
 
 protected:

@@ -1,11 +1,11 @@
 #include "zelspockfloat.h"
 
+#include "zelamounttext.h"
+
 #include "platform/db/currency.h"
 #include "platform/db/dataset.h"
 #include "platform/db/dberror.h"
 #include "platform/regional/regional.h"
-
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -41,19 +41,6 @@ qint64 ticksOf(double value)
 bool fitsTicks(double value)
 {
     return std::fabs(value) < 9.0e14;
-}
-
-/// A number as the typing filter sees it: sign, digits, decimal separator, exponent; "12," and ",5" count.
-bool looksLikeNumber(const QString &text)
-{
-    const QString sep = QRegularExpression::escape(QString(decimalSeparator()));
-    static QString builtFor;
-    static QRegularExpression re;
-    if (builtFor != sep) {
-        builtFor = sep;
-        re = QRegularExpression(QStringLiteral("^[+-]?(\\d+%1?\\d*|%1\\d+)([Ee][+-]?\\d+)?$").arg(sep));
-    }
-    return re.match(text).hasMatch();
 }
 
 } // namespace
@@ -109,8 +96,33 @@ QString TZelSpockFloat::formatField(const db::Field &field) const
 
 double TZelSpockFloat::ParseText(const QString &text, bool *ok)
 {
+    // Grouping is read only where it stands in groups of three: "1.2.3" is no number, never 123.
     double value = 0;
-    const bool parsed = regional::textToFloat(withoutThousands(text), value);
+    const bool parsed = regional::textToFloat(text, value);
+    if (ok)
+        *ok = parsed;
+    return parsed ? value : 0;
+}
+
+int TZelSpockFloat::decimals() const
+{
+    return hasDecimals() ? m_decimalPlaces : 0;
+}
+
+ZelAmountText::Reading TZelSpockFloat::ReadText(const QString &text) const
+{
+    return ZelAmountText::read(text, decimals());
+}
+
+double TZelSpockFloat::readValue(const QString &text, bool *ok) const
+{
+    // The edit's own formatted text first, then what a person may have written.
+    double value = 0;
+    bool parsed = regional::textToFloat(text, value);
+    if (!parsed) {
+        const ZelAmountText::Reading reading = ZelAmountText::read(text, decimals());
+        parsed = reading.ok && regional::textToFloat(reading.text, value);
+    }
     if (ok)
         *ok = parsed;
     return parsed ? value : 0;
@@ -215,13 +227,31 @@ void TZelSpockFloat::setEditKind(TZelEditKind kind)
 
 void TZelSpockFloat::setText(const QString &text)
 {
-    TZelSpockCustom::setText(text);
+    m_tentativeAt = -1;
+    QString shown = text;
+    if (updateDepth() == 0) {
+        // Text from the program is read as pasted or typed text is. A text that is not a number is
+        // refused at once where it would become the value now (unbound, or written through); in a focused
+        // edit it waits, as typed text does, and leaving the edit refuses it.
+        const ZelAmountText::Reading reading = ReadText(text);
+        if (!reading.ok && !Focused())
+            throw db::ValueError(reading.message);
+        double asWritten = 0;
+        double asRead = 0;
+        if (reading.ok && !(regional::textToFloat(text, asWritten) &&
+                            regional::textToFloat(reading.text, asRead) && asWritten == asRead))
+            shown = reading.text;
+    }
+    TZelSpockCustom::setText(shown);
     // An unbound edit rebuilds its text from its own value at every focus change: text put in by the
     // program must become that value, or it is gone at the first focus entry.
     if (updateDepth() == 0) {
         if (!Focused())
-            m_unboundNull = text.trimmed().isEmpty();
-        m_unboundValue = ParseText(text);
+            m_unboundNull = shown.trimmed().isEmpty();
+        bool ok = false;
+        const double value = readValue(shown, &ok);
+        if (ok || shown.trimmed().isEmpty())
+            m_unboundValue = value;
     }
 }
 
@@ -252,19 +282,37 @@ QString TZelSpockFloat::GetTextValue() const
         if (!isInteger || n == 0)
             return QString();
     }
-    return formatNumber(ParseText(Text()), IsNull());
+    return formatNumber(readValue(Text()), IsNull());
 }
 
 void TZelSpockFloat::DoExit()
 {
-    if (!isBound() && isModified())
+    if (!isBound() && isModified()) {
+        // What the edit cannot read stays, with the reason, as a bound edit's refused text does.
+        const ZelAmountText::Reading reading = ReadText(Text());
+        if (!reading.ok) {
+            selectAll();
+            refocusLater();
+            throw db::ValueError(reading.message);
+        }
         m_unboundNull = Text().trimmed().isEmpty();
+    }
     TZelSpockCustom::DoExit();
+}
+
+QString TZelSpockFloat::pasteText(const QString &text)
+{
+    m_tentativeAt = -1;
+    // A pasted amount comes in the edit's own form; what cannot be read comes as it is, and leaving the
+    // edit refuses it with the reason.
+    const ZelAmountText::Reading reading = ReadText(text);
+    return reading.ok ? reading.text : text;
 }
 
 void TZelSpockFloat::DataChange()
 {
     UpdateScope scope(this);
+    m_tentativeAt = -1;
     if (isBound()) {
         if (!EditMask().isEmpty())
             applyMask(QString());
@@ -286,7 +334,7 @@ void TZelSpockFloat::DataChange()
             Clear();
             m_unboundNull = true;
         } else {
-            m_unboundValue = ParseText(Text());
+            m_unboundValue = readValue(Text());
             putText(formatNumber(m_unboundValue, m_unboundNull), true);
         }
     }
@@ -301,11 +349,16 @@ void TZelSpockFloat::UpdateData()
     // A text the field refuses (too large for its type, pasted words) is not cleared: the error reaches the
     // focus exit, which keeps the focus and the typed text, so that nothing typed vanishes unnoticed.
     const QString text = Text();
-    if (text == QStringLiteral("-"))
+    if (text == QStringLiteral("-")) {
         Field()->setEditText(hasDecimals() ? QStringLiteral("0") + decimalSeparator() + QStringLiteral("00")
                                            : QStringLiteral("0"));
-    else
-        Field()->setEditText(withoutThousands(text));
+        return;
+    }
+    // Read whole, never with its periods dropped: "10.5" is ten and a half, and "1.2.3" no number.
+    const ZelAmountText::Reading reading = ReadText(text);
+    if (!reading.ok)
+        throw db::ValueError(reading.message);
+    Field()->setEditText(reading.text);
 }
 
 void TZelSpockFloat::KeyPress(QChar &key)
@@ -316,12 +369,24 @@ void TZelSpockFloat::KeyPress(QChar &key)
         else if (isIntegerField(Field()))
             Field()->setValidChars(QStringLiteral("+-0123456789"));
     }
-    if (key == u',' || key == u'.')
+    // The comma and the period both give the decimal separator; which of them was typed decides whether
+    // the separator may still turn out to be a thousands separator.
+    const QChar typed = key;
+    const bool separatorKey = key == u',' || key == u'.';
+    if (separatorKey)
         key = m_decimalPlaces > 0 ? decimalSeparator() : QChar();
     if (key.isNull())
         return;
     TZelSpockCustom::KeyPress(key);
-    if (!key.isNull() && key.unicode() >= 32 && !AcceptChar(key)) {
+    if (!key.isNull() && key.unicode() >= 32) {
+        const ZelAmountText::Typed result = typeKey(separatorKey ? typed : key);
+        if (result.accepted && !isReadOnly()) {
+            selectAll();
+            insert(result.text);
+            setCursorPosition(result.cursor);
+            m_tentativeAt = result.tentativeAt;
+            m_tentativeText = result.text;
+        }
         key = QChar();
     } else if (key.unicode() == 27) {
         Reset();
@@ -329,30 +394,27 @@ void TZelSpockFloat::KeyPress(QChar &key)
     }
 }
 
+int TZelSpockFloat::tentativeSeparator() const
+{
+    // Still the separator typed with the period only while the text up to it is as it was then.
+    if (m_tentativeAt < 0)
+        return -1;
+    const qsizetype upTo = m_tentativeAt + 1;
+    const QString shown = displayedText();
+    if (shown.size() < upTo || shown.left(upTo) != m_tentativeText.left(upTo))
+        return -1;
+    return m_tentativeAt;
+}
+
+ZelAmountText::Typed TZelSpockFloat::typeKey(QChar c) const
+{
+    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int length = hasSelectedText() ? int(selectedText().size()) : 0;
+    return ZelAmountText::type(displayedText(), start, length, c, tentativeSeparator(), decimals(),
+                               m_integerPlaces);
+}
+
 bool TZelSpockFloat::AcceptChar(QChar c) const
 {
-    QString text = displayedText();
-    int start = cursorPosition();
-    if (hasSelectedText()) {
-        start = selectionStart();
-        text.remove(start, selectedText().size());
-    }
-    text.insert(start, c);
-    text = withoutThousands(text);
-
-    const QString allowed = QStringLiteral("+-0123456789Ee") + decimalSeparator();
-    for (QChar ch : text)
-        if (!allowed.contains(ch))
-            return false;
-    if (text != QStringLiteral("-") && !looksLikeNumber(text.left(63)))
-        return false;
-    if (text.contains(u'-'))
-        text.remove(0, 1);
-    const qsizetype sep = text.indexOf(decimalSeparator());
-    const qsizetype p = sep < 0 ? text.size() + 1 : sep + 1;
-    if (text.size() - p > m_decimalPlaces)
-        return false;
-    if (m_integerPlaces != 0 && p > m_integerPlaces + 1)
-        return false;
-    return true;
+    return typeKey(c).accepted;
 }

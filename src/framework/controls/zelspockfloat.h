@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zelamounttext.h"
 #include "zelspockcustom.h"
 
 #include <QtGlobal>
@@ -50,16 +51,26 @@ public:
     QString FormatValue(qint64 ticks, bool isNull) const;
     /// Whether typing c at the cursor keeps a number that fits the picture.
     virtual bool AcceptChar(QChar c) const;
-    /// The text as a number (thousands separators ignored); 0 when it is none.
+    /// The text as a number, thousands separators read only in proper groups; 0 when it is none.
     static double ParseText(const QString &text, bool *ok = nullptr);
+    /// A text pasted, set or left in the edit read as the number a person means, in the edit's own form,
+    /// or refused with the reason.
+    ZelAmountText::Reading ReadText(const QString &text) const;
 
 protected:
     void DataChange() override;
     void UpdateData() override;
     void KeyPress(QChar &key) override;
+    QString pasteText(const QString &text) override;
 
 private:
     bool hasDecimals() const;
+    /// The decimals a value may have here: none on an integer field.
+    int decimals() const;
+    /// The edit's own formatted text, or else what a person wrote; 0 when it is no number.
+    double readValue(const QString &text, bool *ok = nullptr) const;
+    int tentativeSeparator() const;
+    ZelAmountText::Typed typeKey(QChar c) const;
     /// FormatValue() for any double, including amounts too large for 1/10000 units.
     QString formatNumber(double value, bool isNull) const;
     QString formatField(const db::Field &field) const;
@@ -74,4 +85,7 @@ private:
     int m_integerPlaces = 12;
     int m_decimalPlaces = 2;
     double m_unboundValue = 0;
+    // A decimal separator typed with the period, and the text just after it was typed.
+    int m_tentativeAt = -1;
+    QString m_tentativeText;
 };

@@ -1,16 +1,20 @@
 #include "controlstestsupport.h"
 
 #include "framework/controls/zelcolors.h"
+#include "framework/controls/zelfocuscontroller.h"
 #include "framework/controls/zellabel.h"
 #include "framework/controls/zelpanel.h"
 #include "framework/controls/zelspeedbutton.h"
+#include "framework/controls/zelspockdate.h"
 #include "framework/controls/zelspockedit.h"
 #include "framework/controls/zelspockfloat.h"
 #include "framework/controls/zelstatusbar.h"
 
 #include <QDialog>
 #include <QEnterEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 
@@ -42,7 +46,8 @@ private:
     ControleData m_data;
     std::unique_ptr<FormWindow> m_window;
     QLineEdit *m_other = nullptr;
-    TZelSpockCustom *edit(const QString &field, bool numeric = false);
+    /// A plain edit, or "TZelSpockFloat" or "TZelSpockDate".
+    TZelSpockCustom *edit(const QString &field, const QString &kind = QString());
     void showWindow();
     /// Runs the script on the quick-search window once it is shown (from inside its modal loop).
     void whenSearchOpens(TZelLabel *label, std::function<void(QDialog *)> script);
@@ -65,10 +70,15 @@ void TstZelLabel::cleanup()
     m_data.reset();
 }
 
-TZelSpockCustom *TstZelLabel::edit(const QString &field, bool numeric)
+TZelSpockCustom *TstZelLabel::edit(const QString &field, const QString &kind)
 {
-    TZelSpockCustom *e = numeric ? static_cast<TZelSpockCustom *>(new TZelSpockFloat(m_window.get()))
-                                 : new TZelSpockEdit(m_window.get());
+    TZelSpockCustom *e = nullptr;
+    if (kind == QStringLiteral("TZelSpockFloat"))
+        e = new TZelSpockFloat(m_window.get());
+    else if (kind == QStringLiteral("TZelSpockDate"))
+        e = new TZelSpockDate(m_window.get());
+    else
+        e = new TZelSpockEdit(m_window.get());
     e->setObjectName(QStringLiteral("edt") + field);
     e->move(40, 60);
     e->setDataSource(m_data.source.get());
@@ -100,21 +110,41 @@ void TstZelLabel::whenSearchOpens(TZelLabel *label, std::function<void(QDialog *
 void TstZelLabel::quickSearch_data()
 {
     QTest::addColumn<QString>("field");
-    QTest::addColumn<bool>("numeric");
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("startText"); // what the search box shows before anything is typed
     QTest::addColumn<int>("foundId");
-    QTest::newRow("start of a name, case ignored")
-        << QStringLiteral("CLI_NOME") << false << QStringLiteral("jo") << 2;
-    QTest::newRow("number") << QStringLiteral("NOTA_NUMERO") << true << QStringLiteral("1234") << 1;
+    QTest::newRow("start of a name, case ignored") << "CLI_NOME"
+                                                   << "TZelSpockEdit"
+                                                   << "jo"
+                                                   << "" << 2;
+    QTest::newRow("number") << "NOTA_NUMERO"
+                            << "TZelSpockFloat"
+                            << "1234"
+                            << "" << 1;
+    QTest::newRow("date with a two-digit year") << "LEILAO_DATA"
+                                                << "TZelSpockDate"
+                                                << "150305"
+                                                << "  /  /    " << 1;
+    QTest::newRow("date in full") << "LEILAO_DATA"
+                                  << "TZelSpockDate"
+                                  << "15032005"
+                                  << "  /  /    " << 1;
 }
 
 void TstZelLabel::quickSearch()
 {
     QFETCH(QString, field);
-    QFETCH(bool, numeric);
+    QFETCH(QString, kind);
     QFETCH(QString, typed);
+    QFETCH(QString, startText);
     QFETCH(int, foundId);
-    TZelSpockCustom *e = edit(field, numeric);
+    // As in the program: the status bars show the hint of the focused control.
+    TZelFocusController::instance()->setActive(true);
+    const auto inactive = qScopeGuard([] { TZelFocusController::instance()->setActive(false); });
+    TZelSpockCustom *e = edit(field, kind);
+    if (auto *date = qobject_cast<TZelSpockDate *>(e))
+        date->setBaseYear(25);
     TZelLabel *label = e->ZelLabel();
     label->setCaption(QStringLiteral("Nome"));
     if (foundId == 1)
@@ -122,21 +152,36 @@ void TstZelLabel::quickSearch()
     showWindow();
     QString title;
     QString searchClass;
+    QString shownFirst;
     QStringList panels;
+    bool panelsVisible = false;
     whenSearchOpens(label, [&](QDialog *form) {
         title = form->windowTitle();
         auto *search = form->findChild<TZelSpockCustom *>(QStringLiteral("edtSearch"));
         searchClass = QString::fromLatin1(search->metaObject()->className());
+        QTRY_VERIFY(search->hasFocus());
+        shownFirst = search->text();
         auto *status = form->findChild<TZelStatusBar *>();
         panels << status->panelText(0) << status->panelText(1);
+        panelsVisible = true;
+        for (QLabel *panel : status->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+            const QRect shown = panel->geometry().intersected(status->rect());
+            panelsVisible = panelsVisible && panel->isVisible() && shown.width() >= panel->sizeHint().width();
+        }
         QVERIFY(!form->findChild<TZelLabel *>()); // no stray caption on the search box
         QTest::keyClicks(search, typed);
         QTest::keyClick(search, Qt::Key_Return);
+        if (form->isVisible())
+            form->reject(); // not found: the message was closed
     });
+    MessageBoxCloser boxes;
     QTest::mouseClick(label, Qt::LeftButton);
+    QCOMPARE(boxes.texts, QStringList());
     QCOMPARE(title, QStringLiteral("Procurar por <Nome>"));
-    QCOMPARE(searchClass, QString::fromLatin1(numeric ? "TZelSpockFloat" : "TZelSpockEdit"));
+    QCOMPARE(searchClass, kind);
+    QCOMPARE(shownFirst, startText);
     QCOMPARE(panels, QStringList({QStringLiteral("<ENTER> - Procurar"), QStringLiteral("<ESC> - Sair")}));
+    QVERIFY(panelsVisible);
     QCOMPARE(label->quickSearchWindow(), nullptr);
     QCOMPARE(m_data.field(QStringLiteral("ID")).asInteger(), foundId);
 }

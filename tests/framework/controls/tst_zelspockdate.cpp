@@ -25,6 +25,8 @@ private slots:
     void unboundTyping_data();
     void unboundTyping();
     void refusedFieldType();
+    void impossibleDateKept_data();
+    void impossibleDateKept();
 
 private:
     ControleData m_data;
@@ -139,7 +141,6 @@ void TstZelSpockDate::typing_data()
         << int(dfDDMMAAAA) << 0 << "150326" << QDate(1926, 3, 15) << "15/03/1926" << 25;
     QTest::newRow("blank year takes this year")
         << int(dfDDMMAAAA) << 0 << "1503" << QDate(2005, 3, 15) << "15/03/2005" << 25;
-    QTest::newRow("impossible date empties") << int(dfDDMMAAAA) << 0 << "310405" << QDate() << "" << 25;
     QTest::newRow("letters dropped") << int(dfDDMMAAAA) << 0 << "1a5b0c3x05" << QDate(2005, 3, 15)
                                      << "15/03/2005" << 25;
     QTest::newRow("month/year on the 30th: no 30 February")
@@ -283,8 +284,6 @@ void TstZelSpockDate::unboundTyping_data()
                                << "15/03/2005" << QDate(2005, 3, 15);
     QTest::newRow("day and month") << "0102"
                                    << "01/02/2005" << QDate(2005, 2, 1);
-    QTest::newRow("impossible date") << "310405"
-                                     << "" << TZelSpockDate::ZeroDate();
     QTest::newRow("nothing") << ""
                              << "" << TZelSpockDate::ZeroDate();
 }
@@ -305,6 +304,72 @@ void TstZelSpockDate::unboundTyping()
     QCOMPARE(e->Date(), date);
     focus(e);
     QCOMPARE(e->Date(), date);
+}
+
+void TstZelSpockDate::impossibleDateKept_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("refused"); // the date named in the message; empty: the date is stored
+    QTest::addColumn<QDate>("stored");
+    const QList<bool> bindings = {true, false};
+    for (bool bound : bindings) {
+        const char *how = bound ? "bound" : "unbound";
+        QTest::addRow("%s: 31 February", how) << int(dfDDMMAAAA) << "31022025"
+                                              << "31/02/2025" << QDate();
+        QTest::addRow("%s: 29 February, common year", how) << int(dfDDMMAAAA) << "29022025"
+                                                           << "29/02/2025" << QDate();
+        QTest::addRow("%s: 29 February, leap year", how) << int(dfDDMMAAAA) << "29022024"
+                                                         << "" << QDate(2024, 2, 29);
+        QTest::addRow("%s: day 0", how) << int(dfDDMMAAAA) << "00012025"
+                                        << "00/01/2025" << QDate();
+        QTest::addRow("%s: month 13", how) << int(dfDDMMAAAA) << "15132025"
+                                           << "15/13/2025" << QDate();
+        QTest::addRow("%s: 31 April, two-digit year", how) << int(dfDDMMAAAA) << "310405"
+                                                           << "31/04/05" << QDate();
+        QTest::addRow("%s: month 13 of a month and year", how) << int(dfMMAAAA) << "132005"
+                                                               << "13/2005" << QDate();
+        QTest::addRow("%s: 29 February of this common year", how) << int(dfDDMM) << "2902"
+                                                                  << "29/02" << QDate();
+    }
+}
+
+// An impossible date typed stays in the edit with a message, as a refused amount does; nothing is emptied.
+void TstZelSpockDate::impossibleDateKept()
+{
+    QFETCH(int, format);
+    QFETCH(QString, keys);
+    QFETCH(QString, refused);
+    QFETCH(QDate, stored);
+    const bool bound = QString::fromLatin1(QTest::currentDataTag()).startsWith(QStringLiteral("bound"));
+    ErrorCatcher errors;
+    auto *e = new TZelSpockDate(m_window.get());
+    e->setDisplayFormat(TZelDisplayFormat(format));
+    e->setBaseYear(25);
+    if (bound) {
+        e->setDataSource(m_data.source.get());
+        e->setDataField(QStringLiteral("LEILAO_DATA"));
+    }
+    e->show();
+    focus(e);
+    QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, keys);
+    const QString typed = e->text();
+    m_sink->setFocus();
+    db::Field &f = m_data.field(QStringLiteral("LEILAO_DATA"));
+    if (refused.isEmpty()) {
+        QTRY_VERIFY(!e->Focused());
+        QCOMPARE(errors.messages, QStringList());
+        QCOMPARE(e->Date(), stored);
+        if (bound)
+            QCOMPARE(f.asDate(), stored);
+        return;
+    }
+    QTRY_COMPARE(errors.messages, QStringList{QStringLiteral("\"%1\" não é uma data válida.").arg(refused)});
+    QTRY_VERIFY(e->hasFocus());
+    QCOMPARE(e->text(), typed);
+    QCOMPARE(f.asDate(), QDate(2005, 3, 15));
 }
 
 QTEST_MAIN(TstZelSpockDate)

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 class TstZelSpockFloat : public QObject
@@ -26,6 +27,10 @@ private slots:
     void refusedValueKept();
     void unboundTextFromCode_data();
     void unboundTextFromCode();
+    void textFromOutside_data();
+    void textFromOutside();
+    void typedSeparators_data();
+    void typedSeparators();
 
 private:
     ControleData m_data;
@@ -33,6 +38,7 @@ private:
     QLineEdit *m_sink = nullptr;
     TZelSpockFloat *numeric(const QString &field);
     void focus(QWidget *w);
+    void pasteFromMenu(TZelSpockFloat *e);
 };
 
 void TstZelSpockFloat::init()
@@ -360,6 +366,240 @@ void TstZelSpockFloat::unboundTextFromCode()
     QCOMPARE(e->text(), unfocused);
     QCOMPARE(e->FloatValue(), value);
     QCOMPARE(e->IsNull(), isNull);
+}
+
+void TstZelSpockFloat::pasteFromMenu(TZelSpockFloat *e)
+{
+    // Picks "Paste" in the edit's own context menu with the mouse.
+    const QString pasteKey = u'\t' + QKeySequence(Qt::CTRL | Qt::Key_V).toString(QKeySequence::NativeText);
+    bool picked = false;
+    QTimer::singleShot(50, e, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction *action : menu->actions()) {
+            if (action->text().endsWith(pasteKey) && action->isEnabled()) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                picked = true;
+                return;
+            }
+        }
+        menu->close();
+    });
+    QTest::mouseClick(m_window->windowHandle(), Qt::RightButton, {}, e->mapTo(m_window.get(), QPoint(5, 5)));
+    QTRY_VERIFY(picked);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+}
+
+void TstZelSpockFloat::textFromOutside_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<QString>("refusal"); // empty: stored
+    const QString notNumber = QStringLiteral("\"%1\" não é um valor numérico válido.");
+    const QString money = QStringLiteral("NOTA_MERCADORIA");
+    QTest::newRow("regional grouping") << money << "1.234,56" << 1234.56 << "";
+    QTest::newRow("regional decimals") << money << "1234,56" << 1234.56 << "";
+    QTest::newRow("decimal point") << money << "1234.56" << 1234.56 << "";
+    QTest::newRow("decimal point, one digit") << money << "10.5" << 10.5 << "";
+    QTest::newRow("decimal point without integer part") << money << ".5" << 0.5 << "";
+    QTest::newRow("half with a decimal point") << money << "0.500" << 0.5 << "";
+    QTest::newRow("grouping with commas, decimal point") << money << "1,234.56" << 1234.56 << "";
+    QTest::newRow("grouping with commas") << money << "1,234,567" << 1234567.0 << "";
+    QTest::newRow("one regional group") << money << "1.234" << 1234.0 << "";
+    QTest::newRow("millions") << money << "1.234.567,89" << 1234567.89 << "";
+    QTest::newRow("blanks around") << money << " 12 " << 12.0 << "";
+    QTest::newRow("negative") << money << "-3,5" << -3.5 << "";
+    QTest::newRow("zeros past the decimals") << money << "10,500" << 10.5 << "";
+    QTest::newRow("currency symbol") << money << "R$ 10,00" << 0.0 << notNumber.arg("R$ 10,00");
+    QTest::newRow("broken groups") << money << "1.2.3" << 0.0 << notNumber.arg("1.2.3");
+    QTest::newRow("short group before the decimals") << money << "1.23,4" << 0.0 << notNumber.arg("1.23,4");
+    QTest::newRow("blank as grouping") << money << "1 234,56" << 0.0 << notNumber.arg("1 234,56");
+    QTest::newRow("words") << money << "dez" << 0.0 << notNumber.arg("dez");
+    QTest::newRow("third decimal") << money << "1,234" << 0.0
+                                   << QStringLiteral("\"1,234\" tem mais de 2 casas decimais.");
+    QTest::newRow("four decimals after a point")
+        << money << "12.3456" << 0.0 << QStringLiteral("\"12.3456\" tem mais de 2 casas decimais.");
+    QTest::newRow("integer: grouped") << "NOTA_NUMERO"
+                                      << "1.234.567" << 1234567.0 << "";
+    QTest::newRow("integer: one group") << "NOTA_NUMERO"
+                                        << "1.234" << 1234.0 << "";
+    QTest::newRow("integer: decimal point")
+        << "NOTA_NUMERO"
+        << "10.5" << 0.0 << QStringLiteral("\"10.5\" não é um valor inteiro válido.");
+}
+
+// Pasted with the keys or the menu, or put in by the program, a text is read as typed text is: the number
+// a person means, or a refusal with the reason; never a number 100 or 1000 times another.
+void TstZelSpockFloat::textFromOutside()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(double, stored);
+    QFETCH(QString, refusal);
+    const QVariant before = m_data.field(field).value();
+    const QString ways[] = {QStringLiteral("Ctrl+V"), QStringLiteral("Shift+Insert"), QStringLiteral("menu")};
+    for (const QString &way : ways) {
+        ErrorCatcher errors;
+        m_data.ds->cancel();
+        TZelSpockFloat *e = numeric(field);
+        m_data.ds->edit(); // the menu offers no paste in a read-only (browsing) edit
+        focus(e);
+        QApplication::clipboard()->setText(text);
+        if (way == QStringLiteral("Ctrl+V"))
+            QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        else if (way == QStringLiteral("Shift+Insert"))
+            QTest::keyClick(e, Qt::Key_Insert, Qt::ShiftModifier);
+        else
+            pasteFromMenu(e);
+        const QString pasted = e->text();
+        m_sink->setFocus();
+        if (refusal.isEmpty()) {
+            QTRY_VERIFY2(!e->Focused(), qPrintable(way));
+            QVERIFY2(errors.messages.isEmpty(), qPrintable(way + u' ' + errors.messages.join(u'|')));
+            QCOMPARE(m_data.field(field).asDouble(), stored);
+        } else {
+            QTRY_COMPARE(errors.messages, QStringList{refusal});
+            QTRY_VERIFY(e->hasFocus());
+            QCOMPARE(e->text(), pasted);
+            QCOMPARE(m_data.field(field).value(), before);
+        }
+        delete e;
+    }
+
+    // From the program, on an edit without the focus: written through at once, or refused at once.
+    m_data.ds->cancel();
+    TZelSpockFloat *e = numeric(field);
+    m_sink->setFocus();
+    QString message;
+    try {
+        e->setText(text);
+    } catch (const db::ValueError &error) {
+        message = error.message();
+    }
+    QCOMPARE(message, refusal);
+    if (refusal.isEmpty()) {
+        QCOMPARE(m_data.field(field).asDouble(), stored);
+    } else {
+        QCOMPARE(m_data.field(field).value(), before);
+        QCOMPARE(m_data.ds->state(), db::DataSetState::Browse);
+    }
+
+    // And on an unbound edit, which keeps the value itself.
+    auto *unbound = new TZelSpockFloat(m_window.get());
+    if (field == QStringLiteral("NOTA_NUMERO"))
+        unbound->setDecimalPlaces(0);
+    unbound->setFloatValue(77);
+    message.clear();
+    try {
+        unbound->setText(text);
+    } catch (const db::ValueError &error) {
+        message = error.message();
+    }
+    QCOMPARE(message, refusal);
+    QCOMPARE(unbound->FloatValue(), refusal.isEmpty() ? stored : 77.0);
+}
+
+void TstZelSpockFloat::typedSeparators_data()
+{
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("keypad");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<QString>("shown");   // after leaving
+    QTest::addColumn<QString>("refusal"); // empty: stored
+    QTest::newRow("thousands dot") << 2 << "1.234,56" << false << "1.234,56" << 1234.56 << "1.234,56"
+                                   << "";
+    QTest::newRow("millions") << 2 << "1.234.567,89" << false << "1.234.567,89" << 1234567.89
+                              << "1.234.567,89"
+                              << "";
+    QTest::newRow("period as the decimal key") << 2 << "1.23" << false << "1,23" << 1.23 << "1,23"
+                                               << "";
+    QTest::newRow("period then three digits") << 2 << "1.234" << false << "1.234" << 1234.0 << "1.234,00"
+                                              << "";
+    QTest::newRow("comma first") << 2 << ",50" << false << ",50" << 0.5 << "0,50"
+                                 << "";
+    QTest::newRow("minus and comma first") << 2 << "-,5" << false << "-,5" << -0.5 << "-0,50"
+                                           << "";
+    QTest::newRow("half: a zero before the period never groups")
+        << 2 << "0.500" << false << "0,50" << 0.5 << "0,50"
+        << "";
+    QTest::newRow("four digits after the period")
+        << 2 << "1.2345" << false << "1.2345" << 0.0 << ""
+        << QStringLiteral("\"1.2345\" tem mais de 2 casas decimais.");
+    QTest::newRow("short group before the comma")
+        << 2 << "1.2,5" << false << "1.2,5" << 0.0 << ""
+        << QStringLiteral("\"1.2,5\" não é um valor numérico válido.");
+    QTest::newRow("broken groups") << 2 << "1.2.3" << false << "1.2.3" << 0.0 << ""
+                                   << QStringLiteral("\"1.2.3\" não é um valor numérico válido.");
+    QTest::newRow("keypad: decimal key") << 2 << "12.5" << true << "12,5" << 12.5 << "12,50"
+                                         << "";
+    QTest::newRow("keypad: thousands") << 2 << "1.234" << true << "1.234" << 1234.0 << "1.234,00"
+                                       << "";
+    QTest::newRow("keypad: thousands and comma")
+        << 2 << "1.234,5" << true << "1.234,5" << 1234.5 << "1.234,50"
+        << "";
+    QTest::newRow("keypad: comma key") << 2 << "7,25" << true << "7,25" << 7.25 << "7,25"
+                                       << "";
+    QTest::newRow("three decimals: period fits") << 3 << "1.234" << false << "1,234" << 1.234 << "1,234"
+                                                 << "";
+    QTest::newRow("three decimals: comma after the period")
+        << 3 << "1.234,5" << false << "1.234,5" << 1234.5 << "1.234,500"
+        << "";
+    QTest::newRow("three decimals: second period")
+        << 3 << "1.234.567" << false << "1.234.567" << 1234567.0 << "1.234.567,000"
+        << "";
+    QTest::newRow("one decimal: a group grows") << 1 << "1.234" << false << "1.234" << 1234.0 << "1.234,0"
+                                                << "";
+    QTest::newRow("one decimal: two digits after the period")
+        << 1 << "1.23" << false << "1.23" << 0.0 << ""
+        << QStringLiteral("\"1.23\" tem mais de 1 casa decimal.");
+}
+
+// A "." is the decimal key only while what follows fits the decimals; then it was a thousands separator.
+void TstZelSpockFloat::typedSeparators()
+{
+    QFETCH(int, decimals);
+    QFETCH(QString, keys);
+    QFETCH(bool, keypad);
+    QFETCH(QString, typed);
+    QFETCH(double, stored);
+    QFETCH(QString, shown);
+    QFETCH(QString, refusal);
+    ErrorCatcher errors;
+    db::Field &f = m_data.field(QStringLiteral("NOTA_MERCADORIA"));
+    const QVariant before = f.value();
+    TZelSpockFloat *e = numeric(QStringLiteral("NOTA_MERCADORIA"));
+    e->setDecimalPlaces(decimals);
+    focus(e);
+    QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(e, Qt::Key_Backspace);
+    for (QChar c : keys) {
+        if (!keypad)
+            QTest::keyClicks(e, QString(c));
+        else if (c == u'.')
+            QTest::keyClick(e, Qt::Key_Period, Qt::KeypadModifier);
+        else if (c == u',')
+            QTest::keyClick(e, Qt::Key_Comma, Qt::KeypadModifier);
+        else
+            QTest::keyClick(e, Qt::Key(Qt::Key_0 + c.digitValue()), Qt::KeypadModifier);
+    }
+    QCOMPARE(e->text(), typed);
+    QTest::keyClick(e, Qt::Key_Tab);
+    if (refusal.isEmpty()) {
+        QTRY_VERIFY(m_sink->hasFocus());
+        QVERIFY(!e->Focused());
+        QCOMPARE(errors.messages, QStringList());
+        QCOMPARE(f.asDouble(), stored);
+        QCOMPARE(e->text(), shown);
+    } else {
+        QTRY_COMPARE(errors.messages, QStringList{refusal});
+        QTRY_VERIFY(e->hasFocus());
+        QCOMPARE(e->text(), typed);
+        QCOMPARE(f.value(), before);
+    }
 }
 
 QTEST_MAIN(TstZelSpockFloat)
