@@ -1,3 +1,10 @@
+# Qt Test gives every test the absolute paths of its source and build folders (QT_TESTCASE_SOURCEDIR and
+# QT_TESTCASE_BUILDDIR), for QFINDTESTDATA, which no test here uses; those paths would make every checkout compile
+# every test anew instead of taking it from the compiler cache.
+get_target_property(_quintaris_test_definitions Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+list(FILTER _quintaris_test_definitions EXCLUDE REGEX "^QT_TESTCASE_(SOURCE|BUILD)DIR=")
+set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${_quintaris_test_definitions}")
+
 # quintaris_add_test(<name> SOURCES <files...> [LIBS <targets...>] [SERIAL])
 # One Qt Test executable registered with CTest, run headless against the shared private engine root, with a
 # temporary home of its own (tests/support/testhome.cpp).
