@@ -1,13 +1,15 @@
-// Times the data layer against the same work written directly on the Firebird C client, in one fresh embedded
-// WIN1252 database with a table shaped like CONTROLE, and prints one line per case:
-//   bench <name> ours_ms=<n> raw_ms=<n> ratio=<ours/raw>
+// Times the data layer against the same work written directly on the Firebird C client, and against the same
+// work through Qt's own Firebird driver (QIBASE, the peer: what a Qt developer reaches for first), in one
+// fresh embedded WIN1252 database with a table shaped like CONTROLE, and prints one line per case:
+//   bench <name> ours_ms=<n> raw_ms=<n> ratio=<ours/raw> peer_ms=<n> vs_peer=<ours/peer>
 // dataset_read: open a DataSet on every row, read every field with the accessor of its type, close; against
-// prepare, execute, fetch and decode through an XSQLDA. insert: start a transaction, prepare an insert with
-// ":NAME" parameters, run it once per row, commit; against the same with an input XSQLDA.
-// Each case runs several rounds (5 by default) whose order alternates between the two sides, and keeps the
-// best time of each side, so that neither profits from caches the other warmed. Both sides work on the same
-// attachment and must arrive at the same values, or the run fails.
-// Options: --rows <n> (100000), --rounds <n>, --case read|insert|all (smaller runs suit valgrind).
+// prepare, execute, fetch and decode through an XSQLDA; against a forward-only QSqlQuery reading every value.
+// insert: start a transaction, prepare an insert with ":NAME" parameters, run it once per row, commit;
+// against the same with an input XSQLDA; against a prepared QSqlQuery with values bound by name. Each case
+// runs several rounds (5 by default) whose order rotates among the three sides, and keeps the best time of
+// each side, so that none profits from caches another warmed. Ours and raw work on the same attachment, the
+// peer on one of its own; all must arrive at the same values, or the run fails. Options: --rows <n> (100000),
+// --rounds <n>, --case read|insert|all (smaller runs suit valgrind).
 
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
@@ -26,6 +28,10 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -382,6 +388,48 @@ Checksum readRaw(db::Database &database, qint64 &nanoseconds)
     return sum;
 }
 
+Checksum readPeer(QSqlDatabase &peer, qint64 &nanoseconds)
+{
+    bench::peerCheck(peer.transaction(), peer.lastError(), "transaction");
+    Checksum sum;
+    QElapsedTimer timer;
+    timer.start();
+    {
+        QSqlQuery query(peer);
+        query.setForwardOnly(true);
+        bench::peerCheck(query.exec(kSelect), query.lastError(), "exec");
+        const QSqlRecord record = query.record();
+        std::vector<int> types;
+        for (int i = 0; i < record.count(); ++i)
+            types.push_back(record.field(i).metaType().id());
+        while (query.next()) {
+            ++sum.rows;
+            for (int i = 0; i < int(types.size()); ++i) {
+                switch (types[size_t(i)]) {
+                case QMetaType::Int:
+                    sum.integers += query.value(i).toInt();
+                    break;
+                case QMetaType::QDate:
+                    sum.days += query.value(i).toDate().toJulianDay();
+                    break;
+                case QMetaType::QString:
+                    sum.addText(query.value(i).toString());
+                    break;
+                case QMetaType::Double:
+                    sum.amounts += query.value(i).toDouble();
+                    break;
+                default:
+                    throw std::logic_error("unexpected column type from the peer");
+                }
+            }
+        }
+        bench::peerCheck(query.lastError().type() == QSqlError::NoError, query.lastError(), "next");
+    }
+    nanoseconds = timer.nsecsElapsed();
+    bench::peerCheck(peer.commit(), peer.lastError(), "commit");
+    return sum;
+}
+
 // ------------------------------------------------------------------------------------------ inserting
 
 void insertOurs(db::Database &database, const QString &table, const std::vector<Note> &notes)
@@ -486,6 +534,33 @@ void insertRaw(db::Database &database, const QString &table, const std::vector<N
         bench::rawFail(status, "isc_commit_transaction");
 }
 
+void insertPeer(QSqlDatabase &peer, const QString &table, const std::vector<Note> &notes)
+{
+    bench::peerCheck(peer.transaction(), peer.lastError(), "transaction");
+    {
+        QSqlQuery query(peer);
+        bench::peerCheck(query.prepare(insertSql(table, true)), query.lastError(), "prepare");
+        const QVariant noUser{QMetaType::fromType<int>()};
+        for (const Note &n : notes) {
+            query.bindValue(QStringLiteral(":ID"), n.id);
+            query.bindValue(QStringLiteral(":LEILAO_DATA"), n.date);
+            query.bindValue(QStringLiteral(":LEILAO_NUMERO"), n.auctionNumber);
+            query.bindValue(QStringLiteral(":CLI_TIPO_PESSOA"), n.personType);
+            query.bindValue(QStringLiteral(":CLI_DOCUMENTO"), n.document);
+            query.bindValue(QStringLiteral(":CLI_NOME"), n.name);
+            query.bindValue(QStringLiteral(":NOTA_NUMERO"), n.noteNumber);
+            query.bindValue(QStringLiteral(":NOTA_MERCADORIA"), n.amounts[0]);
+            query.bindValue(QStringLiteral(":NOTA_PER_COMISSAO"), n.amounts[1]);
+            query.bindValue(QStringLiteral(":NOTA_COMISSAO"), n.amounts[2]);
+            query.bindValue(QStringLiteral(":NOTA_TAXA_ADMIN"), n.amounts[3]);
+            query.bindValue(QStringLiteral(":NOTA_TOTAL"), n.amounts[4]);
+            query.bindValue(QStringLiteral(":USUARIOID"), n.hasUser ? QVariant(n.userId) : noUser);
+            bench::peerCheck(query.exec(), query.lastError(), "exec");
+        }
+    }
+    bench::peerCheck(peer.commit(), peer.lastError(), "commit");
+}
+
 // ------------------------------------------------------------------------------------------- harness
 
 void execDdl(db::Database &database, const QString &sql)
@@ -523,61 +598,73 @@ QString tableFingerprint(db::Database &database, const QString &table)
     return parts.join(QLatin1Char('|'));
 }
 
+enum Side { Ours, Raw, Peer, SideCount };
+
 struct Best
 {
-    qint64 ours = std::numeric_limits<qint64>::max();
-    qint64 raw = std::numeric_limits<qint64>::max();
+    qint64 time[SideCount] = {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max(),
+                              std::numeric_limits<qint64>::max()};
+    void keep(Side side, qint64 ns) { time[side] = std::min(time[side], ns); }
 };
 
 void report(const QString &name, const Best &best)
 {
-    bench::reportNanoseconds(name, best.ours, best.raw);
+    bench::reportNanoseconds(name, best.time[Ours], best.time[Raw], best.time[Peer]);
 }
 
-Best benchRead(db::Database &database, int rounds)
+/// The side that runs in the given place of a round: the order rotates from round to round.
+Side sideAt(int round, int place)
+{
+    return Side((round + place) % SideCount);
+}
+
+Best benchRead(db::Database &database, QSqlDatabase &peer, int rounds)
 {
     Best best;
     qint64 ns = 0;
-    const Checksum expected = readRaw(database, ns); // warms the file cache for both sides
+    const Checksum expected = readRaw(database, ns); // warms the file cache for every side
+    if (!(readPeer(peer, ns) == expected))           // and the peer's own attachment's
+        throw std::runtime_error("the peer saw other values than the raw reader");
     for (int round = 0; round < rounds; ++round) {
-        for (int side = 0; side < 2; ++side) {
-            const bool ours = (side == 0) == (round % 2 == 0);
-            const Checksum got = ours ? readOurs(database, ns) : readRaw(database, ns);
+        for (int place = 0; place < SideCount; ++place) {
+            const Side side = sideAt(round, place);
+            const Checksum got = side == Ours  ? readOurs(database, ns)
+                                 : side == Raw ? readRaw(database, ns)
+                                               : readPeer(peer, ns);
             if (!(got == expected))
-                throw std::runtime_error("the two readers saw different values");
-            qint64 &slot = ours ? best.ours : best.raw;
-            slot = std::min(slot, ns);
+                throw std::runtime_error("the readers saw different values");
+            best.keep(side, ns);
         }
     }
     return best;
 }
 
-Best benchInsert(db::Database &database, const std::vector<Note> &notes, int rounds)
+Best benchInsert(db::Database &database, QSqlDatabase &peer, const std::vector<Note> &notes, int rounds)
 {
     // Every run writes into a table of its own, so none pays for another's pages or garbage.
-    for (int i = 0; i < 2 * rounds; ++i)
+    for (int i = 0; i < SideCount * rounds; ++i)
         execDdl(database, createTableSql(QStringLiteral("CONTROLE_%1").arg(i + 1)));
     Best best;
     QString fingerprint;
     int tableNo = 0;
     for (int round = 0; round < rounds; ++round) {
-        for (int side = 0; side < 2; ++side) {
-            const bool ours = (side == 0) == (round % 2 == 0);
+        for (int place = 0; place < SideCount; ++place) {
+            const Side side = sideAt(round, place);
             const QString table = QStringLiteral("CONTROLE_%1").arg(++tableNo);
             QElapsedTimer timer;
             timer.start();
-            if (ours)
+            if (side == Ours)
                 insertOurs(database, table, notes);
-            else
+            else if (side == Raw)
                 insertRaw(database, table, notes);
-            const qint64 ns = timer.nsecsElapsed();
-            qint64 &slot = ours ? best.ours : best.raw;
-            slot = std::min(slot, ns);
+            else
+                insertPeer(peer, table, notes);
+            best.keep(side, timer.nsecsElapsed());
             const QString f = tableFingerprint(database, table);
             if (fingerprint.isEmpty())
                 fingerprint = f;
             else if (f != fingerprint)
-                throw std::runtime_error("the two writers stored different rows");
+                throw std::runtime_error("the writers stored different rows");
         }
     }
     return best;
@@ -629,14 +716,18 @@ int main(int argc, char **argv)
         database.close();
         bench::disableForcedWrites(database.databaseName());
         database.open();
-
-        if (which != QLatin1String("insert")) {
-            execDdl(database, createTableSql(QStringLiteral("CONTROLE")));
-            insertOurs(database, QStringLiteral("CONTROLE"), notes);
-            report(QStringLiteral("dataset_read_") + suffix, benchRead(database, rounds));
+        const QString peerName = QStringLiteral("peer");
+        {
+            QSqlDatabase peer = bench::openPeer(peerName, database.databaseName());
+            if (which != QLatin1String("insert")) {
+                execDdl(database, createTableSql(QStringLiteral("CONTROLE")));
+                insertOurs(database, QStringLiteral("CONTROLE"), notes);
+                report(QStringLiteral("dataset_read_") + suffix, benchRead(database, peer, rounds));
+            }
+            if (which != QLatin1String("read"))
+                report(QStringLiteral("insert_") + suffix, benchInsert(database, peer, notes, rounds));
         }
-        if (which != QLatin1String("read"))
-            report(QStringLiteral("insert_") + suffix, benchInsert(database, notes, rounds));
+        bench::closePeer(peerName);
         database.close();
     } catch (const db::DatabaseError &e) {
         std::fprintf(stderr, "bench_db: %s\n", qPrintable(e.message()));

@@ -1,14 +1,16 @@
-// Times the auction import against the same rows written directly on the Firebird C client, in fresh
-// embedded WIN1252 databases with the application's whole schema (CONTROLE with its trigger and foreign
-// key), and prints one line:
-//   bench import_<n> ours_ms=<n> raw_ms=<n> ratio=<ours/raw>
+// Times the auction import against the same rows written directly on the Firebird C client, and against the
+// same rows written through Qt's own Firebird driver (QIBASE, the peer: what a Qt developer reaches for
+// first), in fresh embedded WIN1252 databases with the application's whole schema (CONTROLE with its trigger
+// and foreign key), and prints one line:
+//   bench import_<n> ours_ms=<n> raw_ms=<n> ratio=<ours/raw> peer_ms=<n> vs_peer=<ours/peer>
 // ours: TdmImportaLeilao validating and importing a generated file of n notes (read, decode, parse and check
 // the file, then read and parse it again while inserting every note with the prepared statement, commit and
 // rename). raw: the same n rows, parsed and encoded beforehand, inserted with one prepared statement and an
-// input XSQLDA in one transaction, then committed.
-// Each round gives both sides a fresh copy of the same database, alternates which side goes first, and keeps
-// the best time of each side; both sides must store the same rows, or the run fails.
-// Options: --notes <n> (100000), --rounds <n> (3); --write-file <path> only writes the generated file of
+// input XSQLDA in one transaction, then committed. peer: the same n rows, parsed beforehand, inserted with
+// one prepared QSqlQuery, values bound by name, in one transaction, then committed. Each round gives every
+// side a fresh copy of the same database, rotates which side goes first, and keeps the best time of each
+// side; all sides must store the same rows, or the run fails. Options: --notes <n> (100000), --rounds <n>
+// (3); --write-file <path> only writes the generated file of
 // --notes notes there (for trying `quintaris-admin importar` by hand) and exits.
 
 #include "benchsupport.h"
@@ -28,8 +30,10 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringEncoder>
 #include <QStringList>
@@ -153,6 +157,75 @@ void insertRaw(db::Database &database, std::vector<RawNote> &notes)
         bench::rawFail(status, "isc_commit_transaction");
 }
 
+/// One note as the peer binds it: Qt's own values.
+struct PeerNote
+{
+    QDate date;
+    int personType = 0;
+    QString document;
+    QString name;
+    int noteNumber = 0;
+    double amounts[5] = {};
+    int userId = kAdminUserId;
+    QString auction;
+};
+
+std::vector<PeerNote> peerNotes(const QByteArray &fileBytes)
+{
+    std::vector<PeerNote> notes;
+    const LeilaoFile file = LeilaoFile::fromBytes(fileBytes);
+    for (const QString &line : file.lines()) {
+        const TLeilao r = ParseLine(line);
+        if (r.recordType != TLeilao::RecordType::Note)
+            continue;
+        PeerNote n;
+        n.date = r.auctionDate;
+        n.personType = r.personType();
+        n.document = r.documentDigits();
+        n.name = r.name;
+        n.noteNumber = r.noteNumber;
+        // Currency ticks are ten-thousandths.
+        const qint64 amounts[5] = {r.merchandise, r.commissionRate, r.commission, r.adminFee, r.noteTotal};
+        for (int a = 0; a < 5; ++a)
+            n.amounts[a] = double(amounts[a]) / 10000.0;
+        n.auction = QString::number(r.auctionNumber);
+        notes.push_back(n);
+    }
+    return notes;
+}
+
+void insertPeer(QSqlDatabase &peer, const std::vector<PeerNote> &notes)
+{
+    bench::peerCheck(peer.transaction(), peer.lastError(), "transaction");
+    {
+        QSqlQuery query(peer);
+        bench::peerCheck(
+            query.prepare(QStringLiteral(
+                "insert into CONTROLE (LEILAO_DATA, CLI_TIPO_PESSOA, CLI_DOCUMENTO, CLI_NOME, NOTA_NUMERO, "
+                "NOTA_MERCADORIA, NOTA_PER_COMISSAO, NOTA_COMISSAO, NOTA_TAXA_ADMIN, NOTA_TOTAL, USUARIOID, "
+                "LEILAO_NUMERO) values (:LEILAO_DATA, :CLI_TIPO_PESSOA, :CLI_DOCUMENTO, :CLI_NOME, "
+                ":NOTA_NUMERO, :NOTA_MERCADORIA, :NOTA_PER_COMISSAO, :NOTA_COMISSAO, :NOTA_TAXA_ADMIN, "
+                ":NOTA_TOTAL, :USUARIOID, :LEILAO_NUMERO)")),
+            query.lastError(), "prepare");
+        for (const PeerNote &n : notes) {
+            query.bindValue(QStringLiteral(":LEILAO_DATA"), n.date);
+            query.bindValue(QStringLiteral(":CLI_TIPO_PESSOA"), n.personType);
+            query.bindValue(QStringLiteral(":CLI_DOCUMENTO"), n.document);
+            query.bindValue(QStringLiteral(":CLI_NOME"), n.name);
+            query.bindValue(QStringLiteral(":NOTA_NUMERO"), n.noteNumber);
+            query.bindValue(QStringLiteral(":NOTA_MERCADORIA"), n.amounts[0]);
+            query.bindValue(QStringLiteral(":NOTA_PER_COMISSAO"), n.amounts[1]);
+            query.bindValue(QStringLiteral(":NOTA_COMISSAO"), n.amounts[2]);
+            query.bindValue(QStringLiteral(":NOTA_TAXA_ADMIN"), n.amounts[3]);
+            query.bindValue(QStringLiteral(":NOTA_TOTAL"), n.amounts[4]);
+            query.bindValue(QStringLiteral(":USUARIOID"), n.userId);
+            query.bindValue(QStringLiteral(":LEILAO_NUMERO"), n.auction);
+            bench::peerCheck(query.exec(), query.lastError(), "exec");
+        }
+    }
+    bench::peerCheck(peer.commit(), peer.lastError(), "commit");
+}
+
 void importOurs(db::Database &database, const QString &file, int expectedNotes)
 {
     TdmImportaLeilao module(&database, kAdminUserId);
@@ -257,13 +330,17 @@ int main(int argc, char **argv)
         }
         std::vector<RawNote> raw = rawNotes(fileBytes);
 
-        qint64 bestOurs = std::numeric_limits<qint64>::max();
-        qint64 bestRaw = std::numeric_limits<qint64>::max();
+        const std::vector<PeerNote> peer = peerNotes(fileBytes);
+
+        enum Side { Ours, Raw, Peer, SideCount };
+        qint64 best[SideCount] = {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max(),
+                                  std::numeric_limits<qint64>::max()};
         QString expected;
         const QString databasePath = dir.filePath(QStringLiteral("round.fdb"));
+        const QString peerName = QStringLiteral("peer");
         for (int round = 0; round < rounds; ++round) {
-            for (int side = 0; side < 2; ++side) {
-                const bool ours = (side == 0) == (round % 2 == 0);
+            for (int place = 0; place < SideCount; ++place) {
+                const Side side = Side((round + place) % SideCount);
                 copyFile(templatePath, databasePath);
                 copyFile(source, file);
                 QFile::remove(TdmImportaLeilao::ImportedFileName(file));
@@ -272,25 +349,33 @@ int main(int argc, char **argv)
                 database.setParams({QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=masterkey"),
                                     QStringLiteral("lc_ctype=WIN1252")});
                 database.open();
-                QElapsedTimer timer;
-                timer.start();
-                if (ours)
-                    importOurs(database, file, int(raw.size()));
-                else
-                    insertRaw(database, raw);
-                const qint64 ns = timer.nsecsElapsed();
-                (ours ? bestOurs : bestRaw) = std::min(ours ? bestOurs : bestRaw, ns);
+                if (side == Peer) {
+                    QSqlDatabase connection = bench::openPeer(peerName, databasePath);
+                    QElapsedTimer timer;
+                    timer.start();
+                    insertPeer(connection, peer);
+                    best[side] = std::min(best[side], timer.nsecsElapsed());
+                } else {
+                    QElapsedTimer timer;
+                    timer.start();
+                    if (side == Ours)
+                        importOurs(database, file, int(raw.size()));
+                    else
+                        insertRaw(database, raw);
+                    best[side] = std::min(best[side], timer.nsecsElapsed());
+                }
+                bench::closePeer(peerName);
                 const QString got = fingerprint(database);
                 if (expected.isEmpty())
                     expected = got;
                 else if (got != expected)
-                    throw std::runtime_error("the two writers stored different rows");
+                    throw std::runtime_error("the writers stored different rows");
                 database.close();
             }
         }
         const QString suffix =
             notes % 1000 == 0 ? QString::number(notes / 1000) + QLatin1Char('k') : QString::number(notes);
-        bench::reportNanoseconds(QStringLiteral("import_") + suffix, bestOurs, bestRaw);
+        bench::reportNanoseconds(QStringLiteral("import_") + suffix, best[Ours], best[Raw], best[Peer]);
     } catch (const db::DatabaseError &e) {
         std::fprintf(stderr, "bench_import: %s\n", qPrintable(e.message()));
         return 1;

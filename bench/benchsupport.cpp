@@ -1,6 +1,7 @@
 #include "benchsupport.h"
 
 #include <QFile>
+#include <QSqlError>
 
 #include <cstdio>
 #include <stdexcept>
@@ -49,6 +50,43 @@ void reportNanoseconds(const QString &name, qint64 ours, qint64 raw)
 void reportMilliseconds(const QString &name, qint64 ours, qint64 raw)
 {
     reportNanoseconds(name, ours * 1000000, raw * 1000000);
+}
+
+void reportNanoseconds(const QString &name, qint64 ours, qint64 raw, qint64 peer)
+{
+    const double oursMs = double(ours) / 1e6;
+    const double rawMs = double(raw) / 1e6;
+    const double peerMs = double(peer) / 1e6;
+    std::printf("bench %s ours_ms=%lld raw_ms=%lld ratio=%.2f peer_ms=%lld vs_peer=%.2f\n", qPrintable(name),
+                static_cast<long long>(oursMs + 0.5), static_cast<long long>(rawMs + 0.5), oursMs / rawMs,
+                static_cast<long long>(peerMs + 0.5), oursMs / peerMs);
+    std::fflush(stdout);
+}
+
+QSqlDatabase openPeer(const QString &connectionName, const QString &path)
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QIBASE")))
+        throw std::runtime_error(
+            "Qt's Firebird driver QIBASE is not installed (Debian package libqt6sql6-ibase; "
+            "scripts/install-test-deps.sh installs it)");
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connectionName);
+    db.setDatabaseName(path);
+    db.setUserName(QStringLiteral("SYSDBA"));
+    db.setPassword(QStringLiteral("masterkey"));
+    peerCheck(db.open(), db.lastError(), "QSqlDatabase::open");
+    return db;
+}
+
+void closePeer(const QString &connectionName)
+{
+    QSqlDatabase::database(connectionName, false).close();
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+void peerCheck(bool ok, const QSqlError &error, const char *what)
+{
+    if (!ok)
+        throw std::runtime_error(std::string("peer ") + what + ": " + error.text().toStdString());
 }
 
 } // namespace bench

@@ -2,11 +2,13 @@
 
 #include <ibase.h>
 
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QtGlobal>
 
-/// What the benchmark programs share: the raw side's error handling, the database set-up both sides get, and
-/// the result line.
+/// What the benchmark programs share: the raw side's error handling, the peer's connection, the database
+/// set-up every side gets, and the result line.
 namespace bench {
 
 /// A failed isc_* call on the raw side: throws std::runtime_error with the engine's text.
@@ -21,5 +23,20 @@ void reportNanoseconds(const QString &name, qint64 ours, qint64 raw);
 
 /// The same line for two times in milliseconds.
 void reportMilliseconds(const QString &name, qint64 ours, qint64 raw);
+
+/// Prints "bench <name> ours_ms=<n> raw_ms=<n> ratio=<ours/raw> peer_ms=<n> vs_peer=<ours/peer>" for three
+/// times in nanoseconds.
+void reportNanoseconds(const QString &name, qint64 ours, qint64 raw, qint64 peer);
+
+/// The peer: what a Qt developer reaches for first, Qt's own Firebird driver (QIBASE), connected as SYSDBA
+/// to the file on its own attachment, under the connection name given. Throws std::runtime_error when the
+/// driver is missing or the file cannot be opened.
+QSqlDatabase openPeer(const QString &connectionName, const QString &path);
+
+/// Closes the peer's connection and lets Qt forget it.
+void closePeer(const QString &connectionName);
+
+/// Throws std::runtime_error with the peer's last error when ok is false.
+void peerCheck(bool ok, const QSqlError &error, const char *what);
 
 } // namespace bench

@@ -1,29 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need; does nothing when all are present.
+# Installs the Debian packages the program needs to build and run; does nothing when all are present.
+# No database server among them: the program opens its local database with the engine inside itself
+# (firebird3.0-server-core) and reaches a server on another machine through the client library.
+# The tests' own packages come from install-test-deps.sh.
 set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/apt-lib.sh"
 
 packages=(
     build-essential cmake ninja-build ccache
     qt6-base-dev qt6-translations-l10n fonts-dejavu-core fonts-liberation2
-    libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils firebird3.0-server
+    libfbclient2 firebird-dev firebird3.0-server-core
     tzdata
     python3-xlrd
 )
-
-missing=()
-for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$p")
-    fi
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then
-    sudo="sudo"
-fi
-echo "Instalando pacotes: ${missing[*]}"
-# The server package asks for the administrator password; answer it up front.
-echo 'firebird3.0-server shared/firebird/sysdba_password/first_install password quillbrex' | $sudo debconf-set-selections
-$sudo apt-get update -qq
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+mapfile -t missing < <(missing_packages "${packages[@]}")
+apt_install "${missing[@]}"

@@ -7,5 +7,5 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUINTARIS_BUILD_DIR:-$root/build}"
 # Creates the local database with the whole schema the first time, lets ADMIN use this module and points
 # connection.ini beside the program at it; later runs leave the database as it is.
-"$build/src/app/admin/quintaris-admin" init-local --pasta "$build/src/app"
+"$build/src/app/admin/quintaris-admin" iniciar-local --pasta "$build/src/app"
 exec "$build/src/app/quintaris" "$@"

@@ -11,10 +11,13 @@
 struct AdminCommand
 {
     QString name;
-    QString usage;   ///< "create-database <banco>"
+    QString usage;   ///< "criar-banco <banco>"
     QString summary; ///< one line for the list of commands
     QString help;    ///< what `<command> --help` prints after the usage line
     std::function<int(const QStringList &args, QTextStream &out, QTextStream &err)> run;
+    QStringList aliases; ///< earlier names, still accepted (scripts written for them keep working)
+
+    bool answersTo(const QString &word) const { return word == name || aliases.contains(word); }
 };
 
 /// The commands of the administration tool; each area of the program adds its own.

@@ -17,7 +17,7 @@ namespace {
 int createDatabase(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     if (args.size() != 1) {
-        err << QStringLiteral("uso: quintaris-admin create-database <banco>") << Qt::endl;
+        err << QStringLiteral("uso: quintaris-admin criar-banco <banco>") << Qt::endl;
         return 2;
     }
     const QString name = args.first();
@@ -54,7 +54,7 @@ int upgrade(const QStringList &args, QTextStream &out, QTextStream &err)
     QStringList rest = args;
     const bool noBackup = rest.removeAll(QStringLiteral("--sem-backup")) > 0;
     if (rest.size() != 1) {
-        err << QStringLiteral("uso: quintaris-admin upgrade <banco> [--sem-backup]") << Qt::endl;
+        err << QStringLiteral("uso: quintaris-admin atualizar <banco> [--sem-backup]") << Qt::endl;
         return 2;
     }
     auto module = VersionModuleClass();
@@ -85,7 +85,7 @@ QStringList readScript(const QString &path)
 int runScript(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     if (args.size() != 2) {
-        err << QStringLiteral("uso: quintaris-admin run-script <banco> <arquivo>") << Qt::endl;
+        err << QStringLiteral("uso: quintaris-admin executar-script <banco> <arquivo>") << Qt::endl;
         return 2;
     }
     try {
@@ -138,22 +138,28 @@ int runScript(const QStringList &args, QTextStream &out, QTextStream &err)
 void RegisterSchemaCommands(AdminCommands &commands)
 {
     commands.add(
-        {QStringLiteral("create-database"), QStringLiteral("create-database <banco>"),
+        {QStringLiteral("criar-banco"),
+         QStringLiteral("criar-banco <banco>"),
          QStringLiteral("cria um banco novo com o esquema completo"),
          QStringLiteral("Cria o banco (\"servidor:caminho\" ou um caminho local) e executa todas as versões "
                         "dos scripts,\nna ordem. O banco não pode existir."),
-         createDatabase});
+         createDatabase,
+         {QStringLiteral("create-database")}});
     commands.add(
-        {QStringLiteral("upgrade"), QStringLiteral("upgrade <banco> [--sem-backup]"),
+        {QStringLiteral("atualizar"),
+         QStringLiteral("atualizar <banco> [--sem-backup]"),
          QStringLiteral("atualiza o esquema do banco às versões deste programa"),
          QStringLiteral("Executa as versões que faltam ao banco, depois de um backup no servidor (a menos "
                         "que\n--sem-backup seja dado). Recusa enquanto houver outros usuários conectados.\n"
                         "Termina com status diferente de 0 quando o banco não é aceito."),
-         upgrade});
+         upgrade,
+         {QStringLiteral("upgrade")}});
     commands.add(
-        {QStringLiteral("run-script"), QStringLiteral("run-script <banco> <arquivo>"),
+        {QStringLiteral("executar-script"),
+         QStringLiteral("executar-script <banco> <arquivo>"),
          QStringLiteral("executa um arquivo de script SQL no banco"),
          QStringLiteral("Executa o script comando a comando (SET TERM, COMMIT, INPUT...). No primeiro erro,\n"
                         "mostra a categoria e a mensagem e termina com status diferente de 0."),
-         runScript});
+         runScript,
+         {QStringLiteral("run-script")}});
 }

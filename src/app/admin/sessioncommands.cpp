@@ -77,7 +77,7 @@ int grantModule(const QStringList &args, QTextStream &out, QTextStream &err)
     bool numeric = false;
     const int module = args.size() == 3 ? args.at(2).toInt(&numeric) : 0;
     if (args.size() != 3 || !numeric) {
-        err << QStringLiteral("uso: quintaris-admin grant-module <banco> <usuário> <módulo>") << Qt::endl;
+        err << QStringLiteral("uso: quintaris-admin conceder-modulo <banco> <usuário> <módulo>") << Qt::endl;
         return 2;
     }
     try {
@@ -130,7 +130,7 @@ int initLocal(const QStringList &args, QTextStream &out, QTextStream &err)
             path = args.at(++i);
         } else {
             err << QStringLiteral(
-                       "uso: quintaris-admin init-local [--pasta <pasta do programa>] [--banco <arquivo>]")
+                       "uso: quintaris-admin iniciar-local [--pasta <pasta do programa>] [--banco <arquivo>]")
                 << Qt::endl;
             return 2;
         }
@@ -200,17 +200,21 @@ int initLocal(const QStringList &args, QTextStream &out, QTextStream &err)
 void RegisterSessionCommands(AdminCommands &commands)
 {
     commands.add(
-        {QStringLiteral("init-local"), QStringLiteral("init-local [--pasta <pasta>] [--banco <arquivo>]"),
+        {QStringLiteral("iniciar-local"),
+         QStringLiteral("iniciar-local [--pasta <pasta>] [--banco <arquivo>]"),
          QStringLiteral("prepara o banco local e o connection.ini do programa"),
          QStringLiteral("Cria (uma vez) o banco local com o esquema completo, concede o módulo 1 a ADMIN e "
                         "grava\nconnection.ini na pasta do programa apontando para ele. Sem --banco, o "
                         "banco fica na\npasta de dados do usuário; sem --pasta, o connection.ini vai para a "
                         "pasta do programa\nquintaris ao lado desta ferramenta."),
-         initLocal});
+         initLocal,
+         {QStringLiteral("init-local")}});
     commands.add(
-        {QStringLiteral("grant-module"), QStringLiteral("grant-module <banco> <usuário> <módulo>"),
+        {QStringLiteral("conceder-modulo"),
+         QStringLiteral("conceder-modulo <banco> <usuário> <módulo>"),
          QStringLiteral("concede um módulo a um usuário"),
          QStringLiteral("Insere a linha de USUARIO_MODULO que permite ao usuário entrar no módulo. O usuário "
                         "e o\nmódulo precisam existir; uma concessão que já existe não é repetida."),
-         grantModule});
+         grantModule,
+         {QStringLiteral("grant-module")}});
 }

@@ -8,6 +8,7 @@
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -67,6 +68,12 @@ int notesIn(const QString &path)
     return count;
 }
 
+/// A program of the build, named relative to this test's folder.
+QString besideTest(const QString &relativePath)
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(relativePath);
+}
+
 } // namespace
 
 class TestProgram : public QObject
@@ -91,7 +98,7 @@ void TestProgram::initTestCase()
     QVERIFY(m_dir.isValid());
     // connection.ini is read beside the program, so the program runs from a folder of its own.
     m_program = m_dir.filePath(QStringLiteral("quintaris"));
-    QVERIFY(QFile::copy(QStringLiteral(QUINTARIS_PROGRAM), m_program));
+    QVERIFY(QFile::copy(besideTest(QStringLiteral(QUINTARIS_PROGRAM)), m_program));
     m_database = m_dir.filePath(QStringLiteral("leilao.fdb"));
 
     VersionModuleClass = [] { return std::make_unique<TdmVersaoLeilao>(); };
@@ -99,9 +106,10 @@ void TestProgram::initTestCase()
     RegisterSessionCommands(commands);
     QString outText, errText;
     QTextStream out(&outText), err(&errText);
-    const int status = commands.run({QStringLiteral("init-local"), QStringLiteral("--pasta"), m_dir.path(),
-                                     QStringLiteral("--banco"), m_database},
-                                    out, err);
+    const int status = commands.run(
+        {QStringLiteral("iniciar-local"), QStringLiteral("--pasta"), m_dir.path(), QStringLiteral("--banco"),
+         m_database},
+        out, err);
     err.flush();
     QVERIFY2(status == 0, qPrintable(errText));
 }
@@ -170,7 +178,7 @@ void TestProgram::interruptedImportLeavesNothing()
     QVERIFY(bench::writeLeilaoFile(file, 400000));
 
     QProcess admin;
-    admin.setProgram(QStringLiteral(QUINTARIS_ADMIN));
+    admin.setProgram(besideTest(QStringLiteral(QUINTARIS_ADMIN)));
     admin.setArguments({QStringLiteral("importar"), m_database, file, QStringLiteral("--usuario"),
                         QStringLiteral("ADMIN")});
     admin.start();
