@@ -12,7 +12,6 @@ packages=(
     qt6-base-dev qt6-translations-l10n fonts-dejavu-core fonts-liberation2
     libfbclient2 firebird-dev firebird3.0-server-core
     tzdata
-    python3-xlrd
 )
 mapfile -t missing < <(missing_packages "${packages[@]}")
 apt_install "${missing[@]}"

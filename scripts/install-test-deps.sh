@@ -16,7 +16,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 service=firebird3.0
 policy=/usr/sbin/policy-rc.d
 
-mapfile -t missing < <(missing_packages firebird3.0-utils libqt6sql6-ibase)
+mapfile -t missing < <(missing_packages firebird3.0-utils libqt6sql6-ibase python3-xlrd)
 apt_install "${missing[@]}"
 
 if [ -n "$(missing_packages firebird3.0-server)" ]; then
