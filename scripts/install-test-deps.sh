@@ -3,6 +3,7 @@
 # all are present and the system's Firebird service is off.
 #   firebird3.0-utils   isql-fb for the script tests and bench_schema, fbsvcmgr for firebird-server.sh
 #   libqt6sql6-ibase    Qt's own Firebird driver, the peer the benchmarks measure against
+#   python3-xlrd        a real spreadsheet reader for the grid's export tests
 #   firebird3.0-server  only for what firebird-server.sh uses: the server program, the firebird account and
 #                       the security database. The package would start a machine-wide server and enable it
 #                       at boot; here it installs with service starts refused, and its service is left
