@@ -145,7 +145,11 @@ void TstClsErrorsForm::init()
     m_caller = new CallerForm;
     m_caller->show();
     QApplication::setActiveWindow(m_caller);
-    QVERIFY(QTest::qWaitForWindowActive(m_caller));
+    // On a bare X server (pictures) no window manager activates windows.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        QVERIFY(QTest::qWaitForWindowExposed(m_caller));
+    else
+        QVERIFY(QTest::qWaitForWindowActive(m_caller));
     m_caller->numero->setFocus();
 }
 
@@ -362,9 +366,12 @@ void TstClsErrorsForm::screenshot()
         finding(ZelErrorKind::Warning, QStringLiteral("< NOTAS > - Já existe uma nota com esse número!")));
     form.AddFinding(finding(ZelErrorKind::Error, QStringLiteral("< NOTAS > - Falta informar o documento!")));
     bool saved = false;
-    whenShown(&form, [&] {
-        QTest::qWait(300);
-        saved = form.grab().save(dir + QStringLiteral("/consistency-list.png"));
+    // Without a window manager the window is never active: exposed is enough for a picture.
+    QTimer::singleShot(0, &form, [&] {
+        if (QTest::qWaitForWindowExposed(&form)) {
+            QTest::qWait(300);
+            saved = form.grab().save(dir + QStringLiteral("/consistency-list.png"));
+        }
         form.reject();
     });
     form.ShowFor(m_caller);
