@@ -171,6 +171,17 @@ TClsErrorsForm *TClsErrorsForm::instance()
     return form;
 }
 
+bool TClsErrorsForm::ConfirmPost(const TZelEvaluate &evaluator, QWidget *form)
+{
+    if (evaluator.ErrorList().Count() == 0)
+        return true;
+    TClsErrorsForm *list = instance();
+    list->bbtYes()->setEnabled(true);
+    list->Reset();
+    list->LoadFromEvaluator(evaluator);
+    return list->ShowFor(form) == QDialog::Accepted;
+}
+
 void TClsErrorsForm::Reset()
 {
     m_errors->clear();

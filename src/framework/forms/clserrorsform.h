@@ -35,6 +35,11 @@ public:
     /// Shows the window modally over the calling window; answers QDialog::Accepted only for "&Sim".
     int ShowFor(QWidget *form);
 
+    /// What a data-entry window does before posting, after running its rules: without findings the post
+    /// goes ahead; otherwise the shared list shows them over the window and the post goes ahead only on
+    /// "&Sim" (never while a finding is an error).
+    static bool ConfirmPost(const TZelEvaluate &evaluator, QWidget *form);
+
     TZelListBox *Errors() const { return m_errors; }
     QWidget *Command() const { return m_command; }
     QLabel *lblConfirm() const { return m_lblConfirm; }

@@ -1,5 +1,8 @@
+#include "../controls/controlstestsupport.h"
+
 #include "framework/controls/zelbutton.h"
 #include "framework/controls/zellistbox.h"
+#include "framework/controls/zelspockedit.h"
 #include "framework/data/mainconnection.h"
 #include "framework/data/zelsqlglobals.h"
 #include "framework/forms/clserrorsform.h"
@@ -108,6 +111,45 @@ public:
     }
 };
 
+/// Rules that find only warnings and hints for NUMERO, or also an error for VALOR.
+class WarningRules : public TEvalObj
+{
+public:
+    WarningRules()
+    {
+        RegisterRule(QStringLiteral("NUMERO"), [](const TEvalInfo &, TZelErrors &errors) {
+            errors.Add(
+                finding(ZelErrorKind::Warning, QStringLiteral("Número repetido"), "edtNumero", "NUMERO"));
+        });
+    }
+};
+
+class NoFindingRules : public TEvalObj
+{
+public:
+    NoFindingRules()
+    {
+        RegisterRule(QStringLiteral("NUMERO"), [](const TEvalInfo &, TZelErrors &) {});
+    }
+};
+
+/// A data-entry window on CONTROLE: CLI_NOME is edited in a control whose name no rule knows.
+struct DataEntryForm : CallerForm
+{
+    db::DataSet *dataSet = nullptr;
+    TZelSpockEdit *nome;
+    DataEntryForm(db::DataSource *source)
+    {
+        dataSet = source->dataSet();
+        nome = new TZelSpockEdit(pages->widget(0));
+        nome->setObjectName(QStringLiteral("ZelSpockEdit1"));
+        pages->widget(0)->layout()->addWidget(nome);
+        nome->setDataSource(source);
+        nome->setDataField(QStringLiteral("CLI_NOME"));
+    }
+    db::DataSet *ActiveDataSet() const override { return dataSet; }
+};
+
 } // namespace
 
 class TstClsErrorsForm : public QObject
@@ -125,6 +167,10 @@ private slots:
     void keys();
     void goesToTheControlOfAFinding_data();
     void goesToTheControlOfAFinding();
+    void goesToTheControlOfTheField_data();
+    void goesToTheControlOfTheField();
+    void confirmPost_data();
+    void confirmPost();
     void placedOverTheCaller();
     void oneInstance();
     void screenshot();
@@ -322,6 +368,87 @@ void TstClsErrorsForm::goesToTheControlOfAFinding()
         QVERIFY(m_caller->focusWidget());
         QCOMPARE(m_caller->focusWidget()->objectName(), focused);
     }
+}
+
+void TstClsErrorsForm::goesToTheControlOfTheField_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("field of the data set") << "cli_nome" << true;
+    QTest::newRow("no such field") << "SEM_CAMPO" << false;
+}
+
+void TstClsErrorsForm::goesToTheControlOfTheField()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, closes);
+    ControleData data;
+    data.create();
+    DataEntryForm caller(data.source.get());
+    caller.show();
+    QApplication::setActiveWindow(&caller);
+    QVERIFY(QTest::qWaitForWindowActive(&caller));
+    caller.numero->setFocus();
+    TClsErrorsForm form;
+    form.Reset();
+    form.AddFinding(
+        finding(ZelErrorKind::Warning, QStringLiteral("aviso"), QStringLiteral("edtNada"), field));
+    bool stillOpen = false;
+    whenShown(&form, [&] {
+        press(&form, Qt::Key_Return);
+        QApplication::processEvents();
+        stillOpen = form.isVisible();
+        if (stillOpen)
+            form.done(99);
+    });
+    const int result = form.ShowFor(&caller);
+    QCOMPARE(stillOpen, !closes);
+    QCOMPARE(caller.focusWidget(), closes ? static_cast<QWidget *>(caller.nome) : caller.numero);
+    if (closes)
+        QCOMPARE(result, int(QDialog::Rejected));
+}
+
+void TstClsErrorsForm::confirmPost_data()
+{
+    QTest::addColumn<int>("rules"); // 0 none found, 1 warnings, 2 with an error
+    QTest::addColumn<int>("key");   // 0: nothing pressed
+    QTest::addColumn<bool>("posts");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("no findings") << 0 << 0 << true << false;
+    QTest::newRow("warnings, S") << 1 << int(Qt::Key_S) << true << true;
+    QTest::newRow("warnings, N") << 1 << int(Qt::Key_N) << false << true;
+    QTest::newRow("error, S then F") << 2 << int(Qt::Key_S) << false << true;
+}
+
+void TstClsErrorsForm::confirmPost()
+{
+    QFETCH(int, rules);
+    QFETCH(int, key);
+    QFETCH(bool, posts);
+    QFETCH(bool, shown);
+    TZelEvaluate evaluator;
+    evaluator.GetEvalClass = [rules](TEvalClass &evalClass) {
+        evalClass = rules == 0   ? EvalClassOf<NoFindingRules>()
+                    : rules == 1 ? EvalClassOf<WarningRules>()
+                                 : EvalClassOf<TwoFieldRules>();
+    };
+    evaluator.Evaluate();
+    TClsErrorsForm *form = TClsErrorsForm::instance();
+    form->bbtYes()->setEnabled(false); // left so by an earlier run: the next run enables it
+    bool wasShown = false;
+    whenShown(form, [&] {
+        wasShown = true;
+        press(form, Qt::Key(key));
+        QApplication::processEvents();
+        if (form->isVisible())
+            press(form, Qt::Key_F);
+    });
+    QCOMPARE(TClsErrorsForm::ConfirmPost(evaluator, m_caller), posts);
+    if (!shown)
+        form->close(); // the armed helper never ran
+    QCOMPARE(wasShown, shown);
+    QCOMPARE(form->CallingForm() == m_caller, shown);
+    delete form;
 }
 
 void TstClsErrorsForm::placedOverTheCaller()
