@@ -198,16 +198,27 @@ void TClsForm::dateChanged()
 
 bool TClsForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !watched->isWidgetType())
         return false;
     auto *target = static_cast<QWidget *>(watched);
-    if (target->window() != this || !isActiveWindow())
+    if (target->window() != this)
         return false;
-    // Key events travel up from the focused control to its parents; the window looks at each key once.
-    QWidget *focused = QApplication::focusWidget();
-    if (focused ? target != focused : target != this)
+    if (type == QEvent::KeyRelease) {
+        m_previewed = nullptr;
         return false;
-    return FormKeyDown(focused, static_cast<QKeyEvent *>(event));
+    }
+    // A key travels from the focused control up to its parents and the window; the window looks at it
+    // once, when the control is about to get it. A key sent to the window itself is looked at there.
+    auto *key = static_cast<QKeyEvent *>(event);
+    QWidget *focused = focusWidget();
+    if (focused && target == focused) {
+        m_previewed = event;
+        return FormKeyDown(focused, key);
+    }
+    if (target == this && event != m_previewed)
+        return FormKeyDown(focused, key);
+    return false;
 }
 
 bool TClsForm::FormKeyDown(QWidget *focused, QKeyEvent *event)

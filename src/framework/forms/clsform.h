@@ -112,6 +112,8 @@ private:
     bool m_arrowNavigation = true;
     TZelXPMenu *m_xpMenu;
     TZelFormStorage *m_formStorage;
+    /// The key press last looked at on its way to the focused control.
+    const QEvent *m_previewed = nullptr;
 };
 
 /// The current date suffix of captions (" - (15/02/2008)"), empty without a work date or a session.

@@ -234,6 +234,14 @@ void TstClsForm::enterMovesBetweenFields()
         form.findChild<QWidget *>(from)->setFocus();
         press(form, key, Qt::KeyboardModifiers(modifiers));
         QCOMPARE(QApplication::focusWidget()->objectName(), to);
+        // The same key sent to the window widget itself, once.
+        form.findChild<QWidget *>(from)->setFocus();
+        QTest::keyClick(&form, key, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(QApplication::focusWidget()->objectName(), to);
+        // And to the focused control directly.
+        form.findChild<QWidget *>(from)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(QApplication::focusWidget()->objectName(), to);
     }
     QVERIFY(form.isVisible());
     QCOMPARE(accepted.count(), 0);
