@@ -1,4 +1,6 @@
 #include "framework/controls/zelbutton.h"
+#include "framework/controls/zelevents.h"
+#include "framework/controls/zelfocuscontroller.h"
 #include "framework/controls/zelpagearea.h"
 #include "framework/controls/zelstatusbar.h"
 #include "framework/data/mainconnection.h"
@@ -121,6 +123,8 @@ private slots:
     void placementStoredAndRestored();
 
     void hintFormShowsToday();
+    void hintFormShowsTheLongHint();
+    void frameworkMessages();
     void spockFormToolBar();
     void spockFormEscape_data();
     void spockFormEscape();
@@ -428,6 +432,43 @@ void TstClsForm::hintFormShowsToday()
     form.show();
     QCOMPARE(form.Info()->panelText(0),
              QStringLiteral("Hoje: ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yy")));
+}
+
+void TstClsForm::hintFormShowsTheLongHint()
+{
+    TZelFocusController::instance()->setActive(true);
+    TClsHintForm form;
+    auto *layout = new QVBoxLayout(form.ClientArea());
+    auto *first = new QLineEdit(form.ClientArea());
+    auto *second = new QLineEdit(form.ClientArea());
+    layout->addWidget(first);
+    layout->addWidget(second);
+    first->setToolTip(QStringLiteral("Documento|CPF ou CNPJ do cliente"));
+    second->setToolTip(QStringLiteral("Nome|Nome do cliente"));
+    showActive(form);
+    first->setFocus();
+    QTRY_COMPARE(form.Info()->panelText(1), QStringLiteral("CPF ou CNPJ do cliente"));
+    press(form, Qt::Key_Return);
+    QTRY_COMPARE(form.Info()->panelText(1), QStringLiteral("Nome do cliente"));
+    TZelFocusController::instance()->setActive(false);
+}
+
+/// A window that records what the framework's messages made it do.
+struct MessageForm : TClsForm
+{
+    QList<int> arrowKeys;
+    void ArrowKeyOnButton(int key) override { arrowKeys << key; }
+};
+
+void TstClsForm::frameworkMessages()
+{
+    MessageForm form;
+    int activated = 0;
+    form.OnAtivaEmpresa = [&](TClsForm *sender) { activated += sender == &form; };
+    QCoreApplication::postEvent(&form, new QEvent(ZelFormEvents::CompanyActivated));
+    QCoreApplication::postEvent(&form, new ZelArrowKeyEvent(Qt::Key_Left));
+    QTRY_COMPARE(activated, 1);
+    QTRY_COMPARE(form.arrowKeys, QList<int>{Qt::Key_Left});
 }
 
 void TstClsForm::spockFormToolBar()
