@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
 
 #include <climits>
@@ -264,6 +265,12 @@ bool TClsForm::enterKey(QWidget *focused, QKeyEvent *event)
     }
     if (qobject_cast<TZelSpockMemo *>(focused))
         return false; // a new line
+    // Enter presses the push button that has the focus, as it always has; only fields pass it on.
+    if (auto *button = qobject_cast<QPushButton *>(focused); button && !shift) {
+        if (button->isEnabled())
+            button->click();
+        return true;
+    }
     TZelPageArea *area = m_activePageArea;
     if (area && area->AutoChangePages() && focused) {
         QWidget *target = nullptr;

@@ -110,6 +110,7 @@ private slots:
     void enterMovesBetweenFields_data();
     void enterMovesBetweenFields();
     void ctrlEnterOnAnEditGoesToTheEdit();
+    void enterPressesTheFocusedButton();
     void arrowsMoveBetweenRows_data();
     void arrowsMoveBetweenRows();
 
@@ -221,6 +222,7 @@ void TstClsForm::enterMovesBetweenFields_data()
     QTest::newRow("enter a") << "a" << int(Qt::NoModifier) << "b";
     QTest::newRow("enter b") << "b" << int(Qt::NoModifier) << "e";
     QTest::newRow("enter d to the button") << "d" << int(Qt::NoModifier) << "ok";
+    QTest::newRow("shift+enter from the button") << "ok" << int(Qt::ShiftModifier) << "d";
     QTest::newRow("shift+enter b") << "b" << int(Qt::ShiftModifier) << "a";
     QTest::newRow("shift+enter c") << "c" << int(Qt::ShiftModifier) << "e";
 }
@@ -260,6 +262,21 @@ void TstClsForm::ctrlEnterOnAnEditGoesToTheEdit()
     press(form, Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(returned.count(), 1);
     QCOMPARE(QApplication::focusWidget(), form.a);
+}
+
+void TstClsForm::enterPressesTheFocusedButton()
+{
+    RowsForm form;
+    showActive(form);
+    QSignalSpy clicked(form.ok, &QPushButton::clicked);
+    form.ok->setFocus();
+    press(form, Qt::Key_Return);
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(QApplication::focusWidget(), form.ok);
+    // Shift+Enter still goes back to the previous field.
+    press(form, Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(QApplication::focusWidget(), form.d);
 }
 
 void TstClsForm::arrowsMoveBetweenRows_data()
