@@ -130,6 +130,7 @@ private slots:
     void spockFormEscape_data();
     void spockFormEscape();
     void customDialogButtons();
+    void screenshots();
 
 private:
     QTemporaryDir m_home;
@@ -549,6 +550,25 @@ void TstClsForm::customDialogButtons()
     QCOMPARE(dialog.ShowModal(), int(QDialog::Rejected));
     QTimer::singleShot(0, &dialog, [&] { QTest::mouseClick(dialog.btnOK(), Qt::LeftButton); });
     QCOMPARE(dialog.ShowModal(), int(QDialog::Accepted));
+}
+
+/// With QUINTARIS_SCREENSHOT_DIR set, saves the tool-bar window and the dialog frame.
+void TstClsForm::screenshots()
+{
+    const QString dir = qEnvironmentVariable("QUINTARIS_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("QUINTARIS_SCREENSHOT_DIR not set");
+    m_globals.DataAtual().setData(QDate(2008, 2, 15));
+    TClsSpockForm spock;
+    spock.SetCaptions(QStringLiteral("Lançamento de Nota"), QStringLiteral("Lançamento de Notas"), gnFemale);
+    spock.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&spock));
+    QVERIFY(spock.grab().save(dir + QStringLiteral("/spock-form.png")));
+    TClsCustomDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Diálogo"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(dialog.grab().save(dir + QStringLiteral("/custom-dialog.png")));
 }
 
 QTEST_MAIN(TstClsForm)
