@@ -65,6 +65,16 @@ bool keepsArrows(const QWidget *w)
     return false;
 }
 
+/// Grids and lists, and the cell editors inside them: they use Enter themselves (next column, search).
+bool insideItemView(const QWidget *w)
+{
+    for (; w && !w->isWindow(); w = w->parentWidget()) {
+        if (qobject_cast<const QAbstractItemView *>(w))
+            return true;
+    }
+    return false;
+}
+
 int lastVisiblePage(const QTabWidget *tabs)
 {
     for (int i = tabs->count() - 1; i >= 0; --i) {
@@ -265,6 +275,8 @@ bool TClsForm::enterKey(QWidget *focused, QKeyEvent *event)
     }
     if (qobject_cast<TZelSpockMemo *>(focused))
         return false; // a new line
+    if (insideItemView(focused))
+        return false;
     // Enter presses the push button that has the focus, as it always has; only fields pass it on.
     if (auto *button = qobject_cast<QPushButton *>(focused); button && !shift) {
         if (button->isEnabled())

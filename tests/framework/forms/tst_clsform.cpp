@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -111,6 +112,7 @@ private slots:
     void enterMovesBetweenFields();
     void ctrlEnterOnAnEditGoesToTheEdit();
     void enterPressesTheFocusedButton();
+    void enterStaysWithAGrid();
     void arrowsMoveBetweenRows_data();
     void arrowsMoveBetweenRows();
 
@@ -278,6 +280,27 @@ void TstClsForm::enterPressesTheFocusedButton()
     press(form, Qt::Key_Return, Qt::ShiftModifier);
     QCOMPARE(clicked.count(), 1);
     QCOMPARE(QApplication::focusWidget(), form.d);
+}
+
+void TstClsForm::enterStaysWithAGrid()
+{
+    RowsForm form;
+    auto *grid = new QTableWidget(3, 2, &form);
+    grid->setGeometry(10, 120, 300, 100);
+    form.resize(420, 240);
+    showActive(form);
+    grid->setFocus();
+    grid->setCurrentCell(0, 0);
+    press(form, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), grid);
+    // Its cell editor keeps Enter too: the grid commits the cell.
+    grid->setItem(0, 0, new QTableWidgetItem);
+    grid->editItem(grid->item(0, 0));
+    QTRY_VERIFY(QApplication::focusWidget() != grid && grid->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+    press(form, Qt::Key_Return);
+    QTRY_COMPARE(grid->item(0, 0)->text(), QStringLiteral("abc"));
+    QVERIFY(grid->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == grid);
 }
 
 void TstClsForm::arrowsMoveBetweenRows_data()
