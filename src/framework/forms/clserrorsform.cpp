@@ -167,6 +167,9 @@ TClsErrorsForm *TClsErrorsForm::instance()
                 owner = w;
         }
         form = new TClsErrorsForm(owner);
+        // Without a main window to own it, it goes when the application ends.
+        if (!owner)
+            QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
     }
     return form;
 }
