@@ -107,6 +107,10 @@ private slots:
     void closeRules();
     void recordChangedOnceAfterQuickScrolls();
     void writeConflictBetweenTwoPrograms();
+    void deleteConflictLogsNothing();
+    void generatorKey();
+    void itemWindowLogsUnderItsOwner();
+    void notConnected();
 
 private:
     void openForm(NoteForm &form, TZelDataSet *dataSet, db::Transaction *transaction);
@@ -643,6 +647,128 @@ void TstDbFormController::writeConflictBetweenTwoPrograms()
     dmB.reset();
     if (trB.isActive())
         trB.rollback();
+}
+
+void TstDbFormController::deleteConflictLogsNothing()
+{
+    openForm(*m_form, m_dm->CONTROLE, m_tr.get());
+    m_form->setAllowCommit_RollBack(false);
+    TZelDataSet *a = m_dm->CONTROLE;
+    QVERIFY(a->LocateID(102));
+    m_form->ModifyAction();
+    a->fieldByName(QStringLiteral("CLI_NOME")).setAsString(QStringLiteral("PRESO POR A"));
+    m_form->acceptWarnings = true;
+    QVERIFY(m_form->SaveAction());
+
+    db::Database dbB;
+    dbB.setDatabaseName(m_path);
+    dbB.setParams(m_module->dbMain->params());
+    dbB.open();
+    db::Transaction trB;
+    trB.setParams(m_tr->params());
+    trB.setDefaultDatabase(&dbB);
+    std::unique_ptr<TdmLeilao> dmB(TClsDataModule::create<TdmLeilao>());
+    dmB->CONTROLE->setDatabase(&dbB);
+    auto formB = std::make_unique<NoteForm>();
+    formB->setFormName(QStringLiteral("frmLancaNotasB"));
+    openForm(*formB, dmB->CONTROLE, &trB);
+    QVERIFY(dmB->CONTROLE->LocateID(102));
+    formB->answers = {true};
+    QVERIFY(!formB->DeleteAction());
+    QCOMPARE(m_handled, QStringList{TClsSpockDBFormController::WriteConflictMessage()});
+    // The note is still there for B, and B's commit brings no log row of a deletion that did not happen.
+    QCOMPARE(dmB->CONTROLE->fieldByName(QStringLiteral("ID")).asInteger(), 102);
+    formB->CommitWork();
+    QVERIFY(logRows(QStringLiteral("where FORMNAME = 'frmLancaNotasB'")).isEmpty());
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where ID = 102")), QStringLiteral("1"));
+
+    formB.reset();
+    dmB.reset();
+    if (trB.isActive())
+        trB.rollback();
+}
+
+void TstDbFormController::generatorKey()
+{
+    openForm(*m_form, m_dm->CONTROLE, m_tr.get());
+    TZelDataSet *ds = m_dm->CONTROLE;
+    m_form->setUseIDPrimaryKey(true);
+    m_form->NewAction();
+    QCOMPARE(ds->fieldByName(QStringLiteral("ID")).asInteger(), 501);
+    fillNote(*ds, 7101, QStringLiteral("HELENA"), QStringLiteral("11222333000181"));
+    QVERIFY(m_form->SaveAction());
+    // The number taken for the new note is the one it is saved and logged under: no second number.
+    QCOMPARE(scalar(QStringLiteral("select ID from CONTROLE where NOTA_NUMERO = 7101")),
+             QStringLiteral("501"));
+    QCOMPARE(scalar(QStringLiteral("select gen_id(GEN_CONTROLE_ID, 0) from RDB$DATABASE")),
+             QStringLiteral("501"));
+    QCOMPARE(logRows(),
+             QStringList{QStringLiteral("501|frmLancaNotasTeste1|Cadastro de Notas|Registro Inserido.")});
+
+    // A table without a generator gives the key 0, without a message.
+    ds->setTableName(QStringLiteral("SEM_GERADOR"));
+    QCOMPARE(m_form->NextGeneratorID(), 0);
+    m_form->NewAction();
+    QCOMPARE(ds->fieldByName(QStringLiteral("ID")).asInteger(), 0);
+    QVERIFY(m_form->messages.isEmpty());
+    QVERIFY(m_handled.isEmpty());
+    ds->setTableName(QStringLiteral("CONTROLE"));
+}
+
+void TstDbFormController::itemWindowLogsUnderItsOwner()
+{
+    openForm(*m_form, m_dm->CONTROLE, m_tr.get());
+    QVERIFY(m_dm->CONTROLE->LocateID(101));
+
+    // The item window works in its owner's transaction and leaves the commit to it.
+    std::unique_ptr<TdmLeilao> items(TClsDataModule::create<TdmLeilao>());
+    NoteForm child;
+    child.setFormName(QStringLiteral("frmItens"));
+    child.setCaptionPrefix(QStringLiteral("Itens de "));
+    child.setOwnerForm(m_form.get());
+    child.setAllowCommit_RollBack(false);
+    child.acceptWarnings = true;
+    openForm(child, items->CONTROLE, m_tr.get());
+    TZelDataSet *ds = items->CONTROLE;
+    QVERIFY(ds->LocateID(102));
+    child.ModifyAction();
+    ds->fieldByName(QStringLiteral("CLI_NOME")).setAsString(QStringLiteral("ITEM NOVO"));
+    QVERIFY(child.SaveAction());
+    child.NewAction();
+    fillNote(*ds, 7201, QStringLiteral("ITEM"), QStringLiteral("11222333000181"));
+    QVERIFY(child.SaveAction());
+    child.answers = {true};
+    QVERIFY(child.DeleteAction());
+    QVERIFY(logRows().isEmpty());
+
+    m_form->CommitWork();
+    const QString head = QStringLiteral("101|frmLancaNotasTeste1|Cadastro de Notas|");
+    QCOMPARE(logRows(),
+             (QStringList{head + QStringLiteral("Item Modificado:|Nome:BRUNO>>ITEM NOVO."),
+                          head + QStringLiteral("Item Inserido:."),
+                          head + QStringLiteral("Item Excluído:|Data Leilão:20/02/2008|Número "
+                                                "Leilão:L-9|Documento:11222333000181|Nome:ITEM|"
+                                                "Número:7201|Valor Mercadoria:200|Perc. Comissão:5|"
+                                                "Comissão:10|Taxa Administrativa:2,5|Total:212,5.")}));
+    child.FormClose();
+}
+
+void TstDbFormController::notConnected()
+{
+    auto *source = new db::DataSource(m_form.get());
+    source->setDataSet(m_dm->CONTROLE);
+    m_form->setActiveTransaction(m_tr.get());
+    m_form->SetActiveDataSource(source);
+    m_form->IsConnected = [] { return false; };
+    QVERIFY(m_form->Show());
+    QCOMPARE(m_form->messages,
+             QStringList{QStringLiteral(
+                 "Aviso|Você não está conectado ao servidor! Saia e entre no sistema novamente!")});
+    QVERIFY(!m_form->DataReady());
+    QVERIFY(!m_dm->CONTROLE->isActive());
+    // Nothing to work on: the record operations leave the data set alone.
+    m_form->NewAction();
+    QCOMPARE(m_form->State(), db::DataSetState::Inactive);
 }
 
 QTEST_MAIN(TstDbFormController)
