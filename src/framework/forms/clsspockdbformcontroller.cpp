@@ -1,6 +1,7 @@
 #include "clsspockdbformcontroller.h"
 
 #include "framework/controls/zelerrorhandler.h"
+#include "framework/controls/zelspockcustom.h"
 #include "framework/data/mainconnection.h"
 #include "framework/data/zeldataset.h"
 #include "framework/data/zelsqlglobals.h"
@@ -20,6 +21,7 @@
 #include <QDebug>
 #include <QEventLoop>
 #include <QTime>
+#include <QWidget>
 
 namespace {
 
@@ -434,7 +436,13 @@ void TClsSpockDBFormController::PostRecord()
     db::DataSet *ds = ActiveDataSet();
     if (!ds || !ds->isActive() || !ds->beforePost || !m_dataReady)
         return;
+    postActiveDataSet(ds);
+    if (m_allowCommitRollBack)
+        CommitWork();
+}
 
+void TClsSpockDBFormController::postActiveDataSet(db::DataSet *ds)
+{
     // A key the data set numbers only while it writes the row would reach the log empty: the number is
     // taken before the log row is written, and the data set is kept from taking a second one.
     const db::GeneratorField generator = ds->generatorField();
@@ -467,8 +475,6 @@ void TClsSpockDBFormController::PostRecord()
         }
         ds->post();
     });
-    if (m_allowCommitRollBack)
-        CommitWork();
 }
 
 void TClsSpockDBFormController::CancelRecord()
@@ -554,6 +560,74 @@ void TClsSpockDBFormController::RollbackWork()
     WaitWhileBusy();
     if (m_activeTransaction && m_activeTransaction->isActive())
         m_activeTransaction->rollbackRetaining();
+}
+
+void TClsSpockDBFormController::abandonEdit(QWidget *nextControl)
+{
+    CancelRecord();
+    setAreaActive(false);
+    if (nextControl && nextControl->isEnabled() && nextControl->isVisible() &&
+        nextControl->focusPolicy() != Qt::NoFocus)
+        nextControl->setFocus();
+}
+
+void TClsSpockDBFormController::ExitControl(QWidget *control, QWidget *nextControl, bool keyField)
+{
+    db::DataSet *ds = ActiveDataSet();
+    auto *edit = qobject_cast<TZelSpockCustom *>(control);
+    if (!ds || !edit) {
+        message(QCoreApplication::applicationName(),
+                QStringLiteral("Propriedade ActiveDataSet não foi determinada, ou Controle Ativo não é "
+                               "ZelSpockCustom"));
+        return;
+    }
+    db::Field *field = edit->Field();
+    const bool changed =
+        ds->state() == db::DataSetState::Insert ||
+        (ds->state() == db::DataSetState::Edit && field && !sameValue(field->oldValue(), field->newValue()));
+    if (!changed)
+        return;
+    const QString label = field ? field->displayLabel() : edit->DataField();
+    auto *zds = qobject_cast<TZelDataSet *>(ds);
+    if ((!field || field->isNull()) && keyField) {
+        if (ask(QStringLiteral("Confirmar"),
+                QStringLiteral("O campo: ") + label + QStringLiteral(" não foi preenchido.") + u'\n' +
+                    QStringLiteral("Deseja tentar novamente?"),
+                false))
+            control->setFocus();
+        else
+            abandonEdit(nextControl);
+        return;
+    }
+    if (zds && ZelDataSet::IsDuplicate(*zds)) {
+        const QString what = m_genderCad == gnFemale
+                                 ? QStringLiteral(" essa ") + m_captionSing + QStringLiteral(" cadastrada.")
+                                 : QStringLiteral(" esse ") + m_captionSing + QStringLiteral(" cadastrado.");
+        if (ask(QStringLiteral("Confirmar"),
+                QStringLiteral("Já existe ") + what + u'\n' + QStringLiteral("Deseja tentar novamente ?"),
+                true)) {
+            if (control->isEnabled() && control->isVisible())
+                control->setFocus();
+        } else {
+            abandonEdit(nextControl);
+        }
+        return;
+    }
+    if (!keyField)
+        return;
+    m_postedEarly = true;
+    m_enabledPost = true;
+    ds->disableControls();
+    try {
+        postActiveDataSet(ds);
+    } catch (...) {
+        m_enabledPost = false;
+        ds->enableControls();
+        throw;
+    }
+    m_enabledPost = false;
+    ds->edit();
+    ds->enableControls();
 }
 
 // ---- Activity log ----

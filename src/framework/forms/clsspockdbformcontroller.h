@@ -12,6 +12,8 @@
 #include <QString>
 #include <QTimer>
 
+class QWidget;
+
 #include <exception>
 #include <functional>
 
@@ -23,6 +25,9 @@ class TClsSpockDBFormController : public QObject
 {
     Q_OBJECT
 public:
+    /// The grammatical gender of what the window registers, for the texts that name it.
+    enum TGender { gnMale, gnFemale };
+
     explicit TClsSpockDBFormController(QObject *parent = nullptr);
     ~TClsSpockDBFormController() override;
 
@@ -35,6 +40,8 @@ public:
     void setCaptionSing(const QString &caption) { m_captionSing = caption; }
     QString CaptionPlur() const { return m_captionPlur; }
     void setCaptionPlur(const QString &caption) { m_captionPlur = caption; }
+    TGender GenderCad() const { return m_genderCad; }
+    void setGenderCad(TGender gender) { m_genderCad = gender; }
 
     /// The window an item window belongs to; an item window logs under its owner's name, caption and row,
     /// with texts of its own ("Item Inserido:", "Item Modificado:", "Item Excluído:").
@@ -120,6 +127,10 @@ public:
     virtual void RollbackWork();
     virtual void BuildPostLog(QString &text);
     virtual void BuildDeleteLog(QString &text);
+    /// The check when the focus leaves a data-aware edit control: an emptied key field or a duplicate asks
+    /// whether to try again (No cancels the edit); a changed key field posts the record at once, which
+    /// Cancel later takes back.
+    virtual void ExitControl(QWidget *control, QWidget *nextControl, bool keyField);
     /// The next value of the table's generator in ActiveTransaction; 0 when it cannot be read.
     int NextGeneratorID();
     /// Lets pending events run until the deferred opening has run.
@@ -171,10 +182,14 @@ private:
     void runDeferredOpening();
     void recordChangeTick();
     void reportFailure(std::exception_ptr error);
+    /// Posts ActiveDataSet so that a failure takes back the log row, numbering a new row before it is logged.
+    void postActiveDataSet(db::DataSet *ds);
+    void abandonEdit(QWidget *nextControl);
 
     QString m_captionPrefix;
     QString m_captionSing;
     QString m_captionPlur;
+    TGender m_genderCad = gnMale;
     QPointer<TClsSpockDBFormController> m_ownerForm;
     QPointer<db::DataSource> m_activeDataSource;
     QPointer<db::Transaction> m_activeTransaction;

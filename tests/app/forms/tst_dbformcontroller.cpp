@@ -6,6 +6,7 @@
 #include "app/data/dmleilao.h"
 #include "app/rules/evallancnotas.h"
 #include "framework/controls/zelerrorhandler.h"
+#include "framework/controls/zelspockcustom.h"
 #include "framework/data/zeldataset.h"
 #include "framework/forms/clsspockdbformcontroller.h"
 #include "framework/session/clsdbdatamodule.h"
@@ -111,6 +112,9 @@ private slots:
     void generatorKey();
     void itemWindowLogsUnderItsOwner();
     void notConnected();
+    void exitControlQuestions_data();
+    void exitControlQuestions();
+    void exitControlPostsEarlyAndCancelTakesItBack();
 
 private:
     void openForm(NoteForm &form, TZelDataSet *dataSet, db::Transaction *transaction);
@@ -769,6 +773,116 @@ void TstDbFormController::notConnected()
     // Nothing to work on: the record operations leave the data set alone.
     m_form->NewAction();
     QCOMPARE(m_form->State(), db::DataSetState::Inactive);
+}
+
+void TstDbFormController::exitControlQuestions_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("keyField");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<bool>("stillEditing");
+
+    const QString empty =
+        QStringLiteral("Confirmar|O campo: Número não foi preenchido.\nDeseja tentar novamente?|Não");
+    const QString dup =
+        QStringLiteral("Confirmar|Já existe  essa Nota cadastrada.\nDeseja tentar novamente ?|Sim");
+    QTest::newRow("empty key, try again") << "NOTA_NUMERO" << QVariant() << true << true << empty << true;
+    QTest::newRow("empty key, give up") << "NOTA_NUMERO" << QVariant() << true << false << empty << false;
+    QTest::newRow("duplicate, try again") << "NOTA_NUMERO" << QVariant(102) << false << true << dup << true;
+    QTest::newRow("duplicate, give up") << "NOTA_NUMERO" << QVariant(102) << false << false << dup << false;
+    QTest::newRow("empty field that is no key")
+        << "NOTA_NUMERO" << QVariant() << false << true << QString() << true;
+}
+
+void TstDbFormController::exitControlQuestions()
+{
+    QFETCH(QString, field);
+    QFETCH(QVariant, value);
+    QFETCH(bool, keyField);
+    QFETCH(bool, answer);
+    QFETCH(QString, question);
+    QFETCH(bool, stillEditing);
+
+    m_form->setGenderCad(TClsSpockDBFormController::gnFemale);
+    openForm(*m_form, m_dm->CONTROLE, m_tr.get());
+    TZelDataSet *ds = m_dm->CONTROLE;
+    ds->setUniqueKeys({QStringLiteral("NOTA_NUMERO")});
+    QWidget window;
+    auto *edit = new TZelSpockCustom(&window);
+    edit->setDataSource(m_form->ActiveDataSource());
+    edit->setDataField(field);
+    auto *next = new TZelSpockCustom(&window);
+    window.show();
+
+    QVERIFY(ds->LocateID(103));
+    m_form->ModifyAction();
+    if (value.isNull())
+        ds->fieldByName(field).clear();
+    else
+        ds->fieldByName(field).setValue(value);
+    m_form->answers = {answer};
+    m_form->ExitControl(edit, next, keyField);
+    QCOMPARE(m_form->questions, question.isEmpty() ? QStringList() : QStringList{question});
+    QCOMPARE(m_form->State(), stillEditing ? db::DataSetState::Edit : db::DataSetState::Browse);
+    QCOMPARE(m_form->AreaActive(), stillEditing);
+    if (!stillEditing)
+        QCOMPARE(ds->fieldByName(field).asInteger(), 103);
+    QVERIFY(!m_form->PostedEarly());
+    QVERIFY(m_handled.isEmpty());
+
+    // Misuse: a control that is no data-aware edit.
+    QLineEdit plain(&window);
+    m_form->ExitControl(&plain, next, true);
+    QCOMPARE(m_form->messages.size(), 1);
+    QVERIFY(m_form->messages.last().endsWith(QStringLiteral(
+        "Propriedade ActiveDataSet não foi determinada, ou Controle Ativo não é ZelSpockCustom")));
+}
+
+void TstDbFormController::exitControlPostsEarlyAndCancelTakesItBack()
+{
+    openForm(*m_form, m_dm->CONTROLE, m_tr.get());
+    TZelDataSet *ds = m_dm->CONTROLE;
+    ds->setUniqueKeys({QStringLiteral("NOTA_NUMERO")});
+    QWidget window;
+    auto *edit = new TZelSpockCustom(&window);
+    edit->setDataSource(m_form->ActiveDataSource());
+    edit->setDataField(QStringLiteral("NOTA_NUMERO"));
+
+    m_form->NewAction();
+    fillNote(*ds, 7301, QStringLiteral("IVO"), QStringLiteral("11222333000181"));
+    m_form->ExitControl(edit, nullptr, true);
+    // Posted in the window's transaction, not committed, and back in edit on the new row.
+    QVERIFY(m_form->PostedEarly());
+    QCOMPARE(ds->state(), db::DataSetState::Edit);
+    QVERIFY(!m_form->EnabledPost());
+    QCOMPARE(ds->recordCount(), 4);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where NOTA_NUMERO = 7301")),
+             QStringLiteral("0"));
+
+    m_form->answers = {true};
+    QVERIFY(m_form->CancelAction());
+    QVERIFY(!m_form->PostedEarly());
+    QCOMPARE(m_form->State(), db::DataSetState::Browse);
+    QCOMPARE(ds->recordCount(), 3);
+    m_tr->commitRetaining();
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where NOTA_NUMERO = 7301")),
+             QStringLiteral("0"));
+    QVERIFY(logRows().isEmpty());
+
+    // Posted early and then saved: one insert row and the later change, both committed.
+    m_form->NewAction();
+    fillNote(*ds, 7302, QStringLiteral("JOANA"), QStringLiteral("11222333000181"));
+    m_form->ExitControl(edit, nullptr, true);
+    ds->fieldByName(QStringLiteral("CLI_NOME")).setAsString(QStringLiteral("JOANA D"));
+    m_form->acceptWarnings = true;
+    QVERIFY(m_form->SaveAction());
+    const QString id = scalar(QStringLiteral("select ID from CONTROLE where NOTA_NUMERO = 7302"));
+    QCOMPARE(logRows(),
+             (QStringList{id + QStringLiteral("|frmLancaNotasTeste1|Cadastro de Notas|Registro Inserido."),
+                          id + QStringLiteral("|frmLancaNotasTeste1|Cadastro de Notas|Modificado:|Nome:"
+                                              "JOANA>>JOANA D.")}));
 }
 
 QTEST_MAIN(TstDbFormController)
