@@ -161,6 +161,7 @@ void TClsSpockDBFormController::AddDataSets(const QList<db::DataSet *> &dataSets
     for (db::DataSet *ds : dataSets) {
         m_dataSets.append(ds);
         m_homeTransactions.append(ds ? ds->transaction() : nullptr);
+        m_holdsOpening.append(false);
     }
 }
 
@@ -256,6 +257,7 @@ void TClsSpockDBFormController::OpenDataSets()
                 zds->close();
             zds->setTransaction(m_activeTransaction);
             zds->OpenShared();
+            m_holdsOpening[0] = true;
         } catch (...) {
             first->enableControls();
             throw;
@@ -293,6 +295,7 @@ void TClsSpockDBFormController::OpenDetailDataSets()
                 zds->close();
             zds->setTransaction(m_activeTransaction);
             zds->OpenShared();
+            m_holdsOpening[i] = true;
         }
     } catch (...) {
         // Whatever failed, the controls must come back to life, the first data set's included.
@@ -326,8 +329,9 @@ void TClsSpockDBFormController::CloseDataSets()
             ds->disableControls();
     for (int i = 0; i < m_dataSets.size(); ++i) {
         auto *zds = qobject_cast<TZelDataSet *>(m_dataSets.at(i).data());
-        if (!zds)
+        if (!zds || !m_holdsOpening.at(i))
             continue;
+        m_holdsOpening[i] = false;
         db::Transaction *home = m_homeTransactions.at(i);
         try {
             zds->CloseShared();

@@ -205,6 +205,9 @@ private:
 
     QList<QPointer<db::DataSet>> m_dataSets;
     QList<QPointer<db::Transaction>> m_homeTransactions;
+    /// Which data sets this window holds a shared opening of, so that it never hands back one it does not
+    /// hold.
+    QList<bool> m_holdsOpening;
     db::DataSet::Handler m_savedBeforePost;
     db::DataSet::Handler m_savedAfterPost;
     db::DataSet::Handler m_savedAfterScroll;

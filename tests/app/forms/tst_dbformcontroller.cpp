@@ -106,6 +106,7 @@ private slots:
     void postOutsideSaveIsRefused();
     void refreshShowsOthersWorkAndKeepsPlace();
     void closeRules();
+    void sharedDataSetHandedBackOnce();
     void recordChangedOnceAfterQuickScrolls();
     void writeConflictBetweenTwoPrograms();
     void deleteConflictLogsNothing();
@@ -883,6 +884,35 @@ void TstDbFormController::exitControlPostsEarlyAndCancelTakesItBack()
              (QStringList{id + QStringLiteral("|frmLancaNotasTeste1|Cadastro de Notas|Registro Inserido."),
                           id + QStringLiteral("|frmLancaNotasTeste1|Cadastro de Notas|Modificado:|Nome:"
                                               "JOANA>>JOANA D.")}));
+}
+
+void TstDbFormController::sharedDataSetHandedBackOnce()
+{
+    TZelDataSet *ds = m_dm->CONTROLE;
+    db::Transaction *home = ds->transaction();
+    openForm(*m_form, ds, m_tr.get());
+    db::Transaction trSecond;
+    trSecond.setParams(m_tr->params());
+    trSecond.setDefaultDatabase(m_module->dbMain);
+    NoteForm second;
+    second.setFormName(QStringLiteral("frmSegunda"));
+    openForm(second, ds, &trSecond);
+    QCOMPARE(ds->OpenCount(), 2);
+    QCOMPARE(ds->transaction(), &trSecond);
+
+    // The second window closes (twice, as a window may): the first one keeps its data open, under the
+    // transaction it had when the second one took it.
+    second.FormClose();
+    second.FormClose();
+    QVERIFY(ds->isActive());
+    QCOMPARE(ds->OpenCount(), 1);
+    QCOMPARE(ds->transaction(), m_tr.get());
+    QCOMPARE(ds->recordCount(), 3);
+
+    m_form->FormClose();
+    QVERIFY(!ds->isActive());
+    QCOMPARE(ds->transaction(), home);
+    QVERIFY(m_handled.isEmpty());
 }
 
 QTEST_MAIN(TstDbFormController)
