@@ -105,6 +105,7 @@ private slots:
     void logTexts();
     void postOutsideSaveIsRefused();
     void refreshShowsOthersWorkAndKeepsPlace();
+    void detailDataSetsAndARefreshThatFailsForOne();
     void closeRules();
     void sharedDataSetHandedBackOnce();
     void recordChangedOnceAfterQuickScrolls();
@@ -913,6 +914,59 @@ void TstDbFormController::sharedDataSetHandedBackOnce()
     QVERIFY(!ds->isActive());
     QCOMPARE(ds->transaction(), home);
     QVERIFY(m_handled.isEmpty());
+}
+
+void TstDbFormController::detailDataSetsAndARefreshThatFailsForOne()
+{
+    TZelDataSet users;
+    users.setObjectName(QStringLiteral("USUARIOS"));
+    users.setTableName(QStringLiteral("USUARIO"));
+    users.setDatabase(m_module->dbMain);
+    users.setTransaction(m_module->trMain);
+    users.setSelectSql(QStringLiteral("select ID, USUARIO from USUARIO order by ID"));
+    TZelDataSet failing;
+    failing.setObjectName(QStringLiteral("FALHA"));
+    failing.setDatabase(m_module->dbMain);
+    failing.setTransaction(m_module->trMain);
+    failing.setSelectSql(QStringLiteral("select ID from CONTROLE"));
+    bool fail = false;
+    failing.beforeOpen = [&fail](db::DataSet &) {
+        if (fail)
+            throw db::ValueError(QStringLiteral("falha de teste"));
+    };
+
+    auto *source = new db::DataSource(m_form.get());
+    source->setDataSet(m_dm->CONTROLE);
+    m_form->setActiveTransaction(m_tr.get());
+    m_form->SetActiveDataSource(source);
+    m_form->AddDataSets({&users, &failing});
+    QVERIFY(m_form->Show());
+    // The details open after the current event, under the window's transaction.
+    QVERIFY(!users.isActive());
+    QCOMPARE(m_form->navigations, 0);
+    QTRY_VERIFY(!m_form->Busy());
+    QVERIFY(users.isActive());
+    QCOMPARE(users.transaction(), m_tr.get());
+    QCOMPARE(failing.transaction(), m_tr.get());
+    QCOMPARE(m_form->navigations, 1);
+    for (int i = 0; i < m_form->DataSetCount(); ++i)
+        QVERIFY(!m_form->DataSetAt(i)->controlsDisabled());
+
+    execOn(m_path,
+           {QStringLiteral("insert into USUARIO (ID, USUARIO, PRIMEIRO_NOME) values (77, 'NOVO', 'Novo')"),
+            noteInsert(120, QStringLiteral("2008-02-28"), QStringLiteral("OUTRA"))});
+    fail = true;
+    m_form->RefreshAction();
+    QVERIFY(!failing.isActive());
+    QVERIFY(!failing.controlsDisabled());
+    QVERIFY(users.locate(QStringLiteral("ID"), 77));
+    QCOMPARE(m_dm->CONTROLE->recordCount(), 4);
+    QVERIFY(m_handled.isEmpty());
+
+    m_form->FormClose();
+    QCOMPARE(users.transaction(), m_module->trMain);
+    QCOMPARE(failing.transaction(), m_module->trMain);
+    QVERIFY(!users.isActive());
 }
 
 QTEST_MAIN(TstDbFormController)
