@@ -1,0 +1,895 @@
+#include "clsspockdbformcontroller.h"
+
+#include "framework/controls/zelerrorhandler.h"
+#include "framework/controls/zelspockcustom.h"
+#include "framework/data/mainconnection.h"
+#include "framework/data/zeldataset.h"
+#include "framework/data/zelsqlglobals.h"
+#include "framework/session/clsdbdatamodule.h"
+#include "framework/validation/zelerrorlist.h"
+#include "platform/db/dberror.h"
+#include "platform/db/field.h"
+#include "platform/db/statement.h"
+#include "platform/regional/datetimeformat.h"
+#include "platform/regional/numberformat.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDate>
+#include <QDateTime>
+#include <QDebug>
+#include <QEventLoop>
+#include <QTime>
+#include <QWidget>
+
+namespace {
+
+constexpr int kDefaultRecordChangeInterval = 280;
+const QString kSavepoint = QStringLiteral("ZEL_FORM_WORK");
+
+/// A value as the activity log writes it: dates and numbers in the regional format, empty for null.
+QString valueText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return regional::dateToText(value.toDate());
+    case QMetaType::QTime:
+        return regional::timeToText(value.toTime());
+    case QMetaType::QDateTime:
+        return regional::dateTimeToText(value.toDateTime());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return regional::floatToText(value.toDouble());
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return value.toString();
+    }
+}
+
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    const bool aNull = !a.isValid() || a.isNull();
+    const bool bNull = !b.isValid() || b.isNull();
+    if (aNull || bNull)
+        return aNull == bNull;
+    return a == b;
+}
+
+bool isEditState(db::DataSetState state)
+{
+    return state == db::DataSetState::Edit || state == db::DataSetState::Insert;
+}
+
+/// Disables a data set's controls for the life of the scope, however it ends.
+class ControlsDisabled
+{
+public:
+    explicit ControlsDisabled(db::DataSet *dataSet) : m_dataSet(dataSet)
+    {
+        if (m_dataSet)
+            m_dataSet->disableControls();
+    }
+    ~ControlsDisabled()
+    {
+        if (m_dataSet)
+            m_dataSet->enableControls();
+    }
+    ControlsDisabled(const ControlsDisabled &) = delete;
+    ControlsDisabled &operator=(const ControlsDisabled &) = delete;
+
+private:
+    QPointer<db::DataSet> m_dataSet;
+};
+
+} // namespace
+
+TClsSpockDBFormController::TClsSpockDBFormController(QObject *parent)
+    : QObject(parent), ZELEVALUATE(new TZelEvaluate(this))
+{
+    ZELEVALUATE->setObjectName(QStringLiteral("ZELEVALUATE"));
+    m_recordChangeTimer.setSingleShot(false);
+    m_recordChangeTimer.setInterval(kDefaultRecordChangeInterval);
+    connect(&m_recordChangeTimer, &QTimer::timeout, this, &TClsSpockDBFormController::recordChangeTick);
+}
+
+TClsSpockDBFormController::~TClsSpockDBFormController()
+{
+    m_recordChangeTimer.stop();
+    if (m_hookedDataSet) {
+        m_hookedDataSet->beforePost = m_savedBeforePost;
+        m_hookedDataSet->afterPost = m_savedAfterPost;
+        m_hookedDataSet->afterScroll = m_savedAfterScroll;
+    }
+}
+
+db::DataSet *TClsSpockDBFormController::GetActiveDataSet() const
+{
+    return m_activeDataSource ? m_activeDataSource->dataSet() : nullptr;
+}
+
+db::DataSetState TClsSpockDBFormController::State() const
+{
+    const db::DataSet *ds = ActiveDataSet();
+    return ds ? ds->state() : db::DataSetState::Inactive;
+}
+
+void TClsSpockDBFormController::SetActiveDataSource(db::DataSource *value)
+{
+    if (m_hookedDataSet) {
+        m_hookedDataSet->beforePost = m_savedBeforePost;
+        m_hookedDataSet->afterPost = m_savedAfterPost;
+        m_hookedDataSet->afterScroll = m_savedAfterScroll;
+        m_hookedDataSet = nullptr;
+    }
+    m_activeDataSource = value;
+    if (db::DataSet *ds = value ? value->dataSet() : nullptr) {
+        m_savedBeforePost = ds->beforePost;
+        m_savedAfterPost = ds->afterPost;
+        m_savedAfterScroll = ds->afterScroll;
+        ds->beforePost = [this](db::DataSet &d) { DataSetBeforePost(d); };
+        ds->afterPost = [this](db::DataSet &d) { DataSetAfterPost(d); };
+        ds->afterScroll = [this](db::DataSet &d) { DataSetAfterScroll(d); };
+        m_hookedDataSet = ds;
+    }
+    if (db::DataSet *ds = ActiveDataSet()) {
+        ZELEVALUATE->setDataSet(ds);
+        AddDataSets({ds});
+    }
+}
+
+void TClsSpockDBFormController::setAreaActive(bool value)
+{
+    m_areaActive = value;
+    if (!value)
+        LeaveEditState();
+    else if (isEditState(State()))
+        EnterEditState();
+}
+
+void TClsSpockDBFormController::setEnabledEvaluate(bool on)
+{
+    m_enabledEvaluate = on;
+    m_enabledPost = on;
+}
+
+void TClsSpockDBFormController::AddDataSets(const QList<db::DataSet *> &dataSets)
+{
+    for (db::DataSet *ds : dataSets) {
+        m_dataSets.append(ds);
+        m_homeTransactions.append(ds ? ds->transaction() : nullptr);
+        m_holdsOpening.append(false);
+    }
+}
+
+QString TClsSpockDBFormController::OrderParamName() const
+{
+    return FormName().left(16) + QStringLiteral("OI");
+}
+
+void TClsSpockDBFormController::ReadOrderFieldsIndex()
+{
+    m_orderFieldsIndex = -1;
+    if (!ClsDBDataModule || !ClsDBDataModule->dbMain->isConnected())
+        return;
+    const TZelSQLGlobals *globals = ClsDBDataModule->ZelSQLGlobals;
+    bool ok = false;
+    const int index =
+        ClsDBDataModule->GetParam(OrderParamName(), globals->Usuario(), QString::number(globals->ModuloID()))
+            .toInt(&ok);
+    m_orderFieldsIndex = ok ? index : -1;
+}
+
+// ---- Data-set events ----
+
+void TClsSpockDBFormController::DataSetBeforePost(db::DataSet &dataSet)
+{
+    if (m_savedBeforePost)
+        m_savedBeforePost(dataSet);
+    if (ActiveDataSet() && m_areaActive) {
+        if (!m_enabledPost)
+            throw db::SilentAbort();
+        if (m_enabledEvaluate && !(isEditState(State()) && CanPost()))
+            throw db::SilentAbort();
+    }
+    QString text;
+    BuildPostLog(text);
+    writeLog(text);
+}
+
+void TClsSpockDBFormController::DataSetAfterPost(db::DataSet &dataSet)
+{
+    if (m_savedAfterPost)
+        m_savedAfterPost(dataSet);
+}
+
+void TClsSpockDBFormController::DataSetAfterScroll(db::DataSet &dataSet)
+{
+    if (State() == db::DataSetState::Browse) {
+        m_recordChangeTimer.stop();
+        m_recordChangeTimer.start();
+    }
+    if (m_savedAfterScroll)
+        m_savedAfterScroll(dataSet);
+}
+
+void TClsSpockDBFormController::recordChangeTick()
+{
+    m_recordChangeTimer.stop();
+    if (ActiveDataSet() && ActiveDataSet()->isActive())
+        RecordChanged();
+}
+
+bool TClsSpockDBFormController::GetCanPost()
+{
+    ZELEVALUATE->Evaluate();
+    AfterEvaluate();
+    const TZelErrorList &list = ZELEVALUATE->ErrorList();
+    if (list.Count() == 0)
+        return true;
+    bool hasError = false;
+    for (int i = 0; i < list.Count() && !hasError; ++i)
+        for (const TZelError &e : list.Item(i).Errors())
+            hasError = hasError || e.Kind == ZelErrorKind::Error;
+    const bool accepted = ShowConsistencies ? ShowConsistencies(*ZELEVALUATE) : false;
+    // The consistency list offers no way to accept an error; a window that answers otherwise is overruled.
+    return accepted && !hasError;
+}
+
+// ---- Opening and closing ----
+
+void TClsSpockDBFormController::OpenDataSets()
+{
+    if (!m_activeTransaction)
+        message(QStringLiteral("Aviso"), QStringLiteral("Transação não definida."));
+    else if (!m_activeTransaction->isActive())
+        m_activeTransaction->start();
+    if (m_dataSets.isEmpty() || !m_dataSets.first())
+        throw db::ProgrammingError(QStringLiteral("The window has no data set to open"));
+    db::DataSet *first = m_dataSets.first();
+    first->disableControls();
+    if (auto *zds = qobject_cast<TZelDataSet *>(first)) {
+        try {
+            if (zds->isActive())
+                zds->close();
+            zds->setTransaction(m_activeTransaction);
+            zds->OpenShared();
+            m_holdsOpening[0] = true;
+        } catch (...) {
+            first->enableControls();
+            throw;
+        }
+    }
+    m_busy = true;
+    QMetaObject::invokeMethod(this, &TClsSpockDBFormController::runDeferredOpening, Qt::QueuedConnection);
+}
+
+void TClsSpockDBFormController::runDeferredOpening()
+{
+    // Runs from the event loop: nothing may be thrown from here.
+    try {
+        OpenDetailDataSets();
+    } catch (...) {
+        reportFailure(std::current_exception());
+    }
+    m_busy = false;
+}
+
+void TClsSpockDBFormController::OpenDetailDataSets()
+{
+    int disabled = 0;
+    try {
+        for (int i = 1; i < m_dataSets.size(); ++i) {
+            if (m_dataSets.at(i))
+                m_dataSets.at(i)->disableControls();
+            ++disabled;
+        }
+        for (int i = 1; i < m_dataSets.size(); ++i) {
+            auto *zds = qobject_cast<TZelDataSet *>(m_dataSets.at(i).data());
+            if (!zds)
+                continue;
+            if (zds->isActive())
+                zds->close();
+            zds->setTransaction(m_activeTransaction);
+            zds->OpenShared();
+            m_holdsOpening[i] = true;
+        }
+    } catch (...) {
+        // Whatever failed, the controls must come back to life, the first data set's included.
+        for (int i = 0; i <= disabled && i < m_dataSets.size(); ++i)
+            if (m_dataSets.at(i))
+                m_dataSets.at(i)->enableControls();
+        throw;
+    }
+    for (const auto &ds : m_dataSets)
+        if (ds)
+            ds->enableControls();
+    AfterOpenDataSets();
+}
+
+void TClsSpockDBFormController::AfterOpenDataSets()
+{
+    UpdateNavigation();
+}
+
+void TClsSpockDBFormController::CloseDataSets()
+{
+    if (ClsDBDataModule) {
+        const TZelSQLGlobals *globals = ClsDBDataModule->ZelSQLGlobals;
+        ClsDBDataModule->SetParam(OrderParamName(), QString::number(m_orderFieldsIndex), globals->Usuario(),
+                                  QString::number(globals->ModuloID()));
+    }
+    WaitWhileBusy();
+    m_recordChangeTimer.stop();
+    for (const auto &ds : m_dataSets)
+        if (ds)
+            ds->disableControls();
+    for (int i = 0; i < m_dataSets.size(); ++i) {
+        auto *zds = qobject_cast<TZelDataSet *>(m_dataSets.at(i).data());
+        if (!zds || !m_holdsOpening.at(i))
+            continue;
+        m_holdsOpening[i] = false;
+        db::Transaction *home = m_homeTransactions.at(i);
+        try {
+            zds->CloseShared();
+            if (zds->isActive()) {
+                // Another window still uses it: it goes on under its own transaction.
+                zds->close();
+                zds->setTransaction(home);
+                zds->open();
+            } else {
+                zds->setTransaction(home);
+            }
+        } catch (...) {
+            for (const auto &d : m_dataSets)
+                if (d)
+                    d->enableControls();
+            throw;
+        }
+    }
+    for (const auto &ds : m_dataSets)
+        if (ds)
+            ds->enableControls();
+}
+
+// ---- Record operations ----
+
+void TClsSpockDBFormController::WaitWhileBusy()
+{
+    while (m_busy)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+void TClsSpockDBFormController::NewRecord()
+{
+    WaitWhileBusy();
+    db::DataSet *ds = ActiveDataSet();
+    if (!m_disableSpock || !ds || !ds->isActive() || !m_dataReady)
+        return;
+    ds->append();
+    if (m_useIdPrimaryKey)
+        ds->fieldByName(QStringLiteral("ID")).setAsInteger(NextGeneratorID());
+    m_postedEarly = false;
+}
+
+int TClsSpockDBFormController::NextGeneratorID()
+{
+    auto *zds = qobject_cast<TZelDataSet *>(ActiveDataSet());
+    db::Database *database = MainConnection::database();
+    if (!zds || !database || !m_activeTransaction)
+        return 0;
+    try {
+        if (!m_activeTransaction->isActive())
+            m_activeTransaction->start();
+        db::Statement st(database, m_activeTransaction);
+        st.setSql(
+            QStringLiteral("select gen_id(gen_%1_id, 1) as ID from rdb$database").arg(zds->TableName()));
+        st.execute();
+        const int id = st.next() ? int(st.field(0).asInt64()) : 0;
+        st.close();
+        return id;
+    } catch (...) {
+        return 0;
+    }
+}
+
+void TClsSpockDBFormController::ModifyRecord()
+{
+    WaitWhileBusy();
+    db::DataSet *ds = ActiveDataSet();
+    if (ds && ds->isActive() && m_dataReady)
+        ds->edit();
+}
+
+void TClsSpockDBFormController::underSavepoint(const std::function<void()> &work)
+{
+    db::Database *database = ActiveDataSet() ? ActiveDataSet()->database() : nullptr;
+    const bool guarded = database && m_activeTransaction && m_activeTransaction->isActive();
+    auto run = [&](const QString &sql) {
+        db::Statement st(database, m_activeTransaction);
+        st.setSql(sql);
+        st.execute();
+    };
+    if (guarded)
+        run(QStringLiteral("savepoint ") + kSavepoint);
+    try {
+        work();
+    } catch (...) {
+        if (guarded) {
+            try {
+                run(QStringLiteral("rollback to savepoint ") + kSavepoint);
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+    if (guarded) {
+        try {
+            run(QStringLiteral("release savepoint ") + kSavepoint + QStringLiteral(" only"));
+        } catch (...) {
+        }
+    }
+}
+
+void TClsSpockDBFormController::PostRecord()
+{
+    WaitWhileBusy();
+    db::DataSet *ds = ActiveDataSet();
+    if (!ds || !ds->isActive() || !ds->beforePost || !m_dataReady)
+        return;
+    postActiveDataSet(ds);
+    if (m_allowCommitRollBack)
+        CommitWork();
+}
+
+void TClsSpockDBFormController::postActiveDataSet(db::DataSet *ds)
+{
+    // A key the data set numbers only while it writes the row would reach the log empty: the number is
+    // taken before the log row is written, and the data set is kept from taking a second one.
+    const db::GeneratorField generator = ds->generatorField();
+    const bool numberedOnPost = ds->state() == db::DataSetState::Insert &&
+                                generator.applyOn == db::GeneratorField::ApplyOn::Post &&
+                                !generator.generator.isEmpty() &&
+                                generator.field.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0;
+    struct GeneratorRestore
+    {
+        db::DataSet *ds;
+        db::GeneratorField generator;
+        bool active;
+        ~GeneratorRestore()
+        {
+            if (active)
+                ds->setGeneratorField(generator);
+        }
+    } restore{ds, generator, numberedOnPost};
+    if (numberedOnPost) {
+        db::GeneratorField none = generator;
+        none.generator.clear();
+        ds->setGeneratorField(none);
+    }
+
+    underSavepoint([&] {
+        if (numberedOnPost) {
+            db::Field &id = ds->fieldByName(generator.field);
+            if (id.isNull())
+                id.setAsInt64(ds->generatorValue(generator.generator, generator.increment));
+        }
+        ds->post();
+    });
+}
+
+void TClsSpockDBFormController::CancelRecord()
+{
+    WaitWhileBusy();
+    db::DataSet *ds = ActiveDataSet();
+    if (ds && ds->isActive() && m_dataReady)
+        ds->cancel();
+    if (m_allowCommitRollBack) {
+        RollbackWork();
+        if (m_postedEarly) {
+            m_postedEarly = false;
+            RefreshDataSets();
+        }
+    }
+}
+
+void TClsSpockDBFormController::DeleteRecord()
+{
+    WaitWhileBusy();
+    db::DataSet *ds = ActiveDataSet();
+    underSavepoint([&] {
+        QString text;
+        BuildDeleteLog(text);
+        writeLog(text);
+        if (ds && m_dataReady)
+            ds->remove();
+    });
+    if (ds && m_dataReady && m_allowCommitRollBack)
+        CommitWork();
+}
+
+void TClsSpockDBFormController::RefreshDataSets()
+{
+    WaitWhileBusy();
+    if (!m_disableSpock)
+        return;
+    if (m_allowCommitRollBack)
+        CommitWork();
+    const bool gui = qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+    for (const auto &ds : m_dataSets) {
+        if (!ds)
+            continue;
+        if (gui)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        ds->disableControls();
+        try {
+            const int id = ZelDataSet::GetRecordID(ds);
+            ds->close();
+            ds->open();
+            if (auto *zds = qobject_cast<TZelDataSet *>(ds.data()))
+                zds->LocateID(id);
+        } catch (...) {
+            // A data set that cannot come back stays closed; the others are still refreshed.
+            try {
+                ds->close();
+            } catch (...) {
+            }
+        }
+        while (ds->controlsDisabled())
+            ds->enableControls();
+        if (gui)
+            QApplication::restoreOverrideCursor();
+    }
+}
+
+void TClsSpockDBFormController::SearchRecords()
+{
+    db::DataSet *ds = ActiveDataSet();
+    if (ds && SearchHandler)
+        SearchHandler(*ds, m_fields, QStringLiteral("Pesquisar ") + m_captionPlur);
+}
+
+void TClsSpockDBFormController::CommitWork()
+{
+    WaitWhileBusy();
+    if (m_activeTransaction && m_activeTransaction->isActive())
+        m_activeTransaction->commitRetaining();
+}
+
+void TClsSpockDBFormController::RollbackWork()
+{
+    WaitWhileBusy();
+    if (m_activeTransaction && m_activeTransaction->isActive())
+        m_activeTransaction->rollbackRetaining();
+}
+
+void TClsSpockDBFormController::abandonEdit(QWidget *nextControl)
+{
+    CancelRecord();
+    setAreaActive(false);
+    if (nextControl && nextControl->isEnabled() && nextControl->isVisible() &&
+        nextControl->focusPolicy() != Qt::NoFocus)
+        nextControl->setFocus();
+}
+
+void TClsSpockDBFormController::ExitControl(QWidget *control, QWidget *nextControl, bool keyField)
+{
+    db::DataSet *ds = ActiveDataSet();
+    auto *edit = qobject_cast<TZelSpockCustom *>(control);
+    if (!ds || !edit) {
+        message(QCoreApplication::applicationName(),
+                QStringLiteral("Propriedade ActiveDataSet não foi determinada, ou Controle Ativo não é "
+                               "ZelSpockCustom"));
+        return;
+    }
+    db::Field *field = edit->Field();
+    const bool changed =
+        ds->state() == db::DataSetState::Insert ||
+        (ds->state() == db::DataSetState::Edit && field && !sameValue(field->oldValue(), field->newValue()));
+    if (!changed)
+        return;
+    const QString label = field ? field->displayLabel() : edit->DataField();
+    auto *zds = qobject_cast<TZelDataSet *>(ds);
+    if ((!field || field->isNull()) && keyField) {
+        if (ask(QStringLiteral("Confirmar"),
+                QStringLiteral("O campo: ") + label + QStringLiteral(" não foi preenchido.") + u'\n' +
+                    QStringLiteral("Deseja tentar novamente?"),
+                false))
+            control->setFocus();
+        else
+            abandonEdit(nextControl);
+        return;
+    }
+    if (zds && ZelDataSet::IsDuplicate(*zds)) {
+        const QString what = m_genderCad == gnFemale
+                                 ? QStringLiteral(" essa ") + m_captionSing + QStringLiteral(" cadastrada.")
+                                 : QStringLiteral(" esse ") + m_captionSing + QStringLiteral(" cadastrado.");
+        if (ask(QStringLiteral("Confirmar"),
+                QStringLiteral("Já existe ") + what + u'\n' + QStringLiteral("Deseja tentar novamente ?"),
+                true)) {
+            if (control->isEnabled() && control->isVisible())
+                control->setFocus();
+        } else {
+            abandonEdit(nextControl);
+        }
+        return;
+    }
+    if (!keyField)
+        return;
+    m_postedEarly = true;
+    m_enabledPost = true;
+    ds->disableControls();
+    try {
+        postActiveDataSet(ds);
+    } catch (...) {
+        m_enabledPost = false;
+        ds->enableControls();
+        throw;
+    }
+    m_enabledPost = false;
+    ds->edit();
+    ds->enableControls();
+}
+
+// ---- Activity log ----
+
+void TClsSpockDBFormController::writeLog(const QString &text)
+{
+    const TClsSpockDBFormController *identity = m_ownerForm ? m_ownerForm.data() : this;
+    const db::DataSet *ds = identity->ActiveDataSet();
+    const int rowId = ds ? ds->fieldByName(QStringLiteral("ID")).asInteger() : 0;
+    if (!ClsDBDataModule) {
+        if (!text.trimmed().isEmpty())
+            throw db::ProgrammingError(QStringLiteral("No main data module to record the activity in"));
+        return;
+    }
+    ClsDBDataModule->LogActivity(m_activeTransaction, identity->CaptionPrefix() + identity->CaptionPlur(),
+                                 identity->FormName(), text, rowId);
+}
+
+void TClsSpockDBFormController::BuildPostLog(QString &text)
+{
+    text.clear();
+    const db::DataSet *ds = ActiveDataSet();
+    if (!ds)
+        return;
+    QString items;
+    if (ds->state() == db::DataSetState::Insert) {
+        if (!IsChildItem()) {
+            text = QStringLiteral("Registro Inserido.");
+            return;
+        }
+        for (int i = 0; i < ds->fieldCount(); ++i) {
+            const db::Field *f = ds->field(i);
+            if (!f->isVisible())
+                continue;
+            const QString oldText = valueText(f->oldValue());
+            const QString newText = valueText(f->newValue());
+            if (!oldText.isEmpty() && !newText.isEmpty())
+                items += u'|' + f->displayLabel() + u':' + oldText + QStringLiteral(">>") + newText;
+        }
+        text = QStringLiteral("Item Inserido:") + items + u'.';
+        return;
+    }
+    for (int i = 0; i < ds->fieldCount(); ++i) {
+        const db::Field *f = ds->field(i);
+        if (!f->isVisible() || sameValue(f->oldValue(), f->newValue()))
+            continue;
+        items += u'|' + f->displayLabel() + u':' + valueText(f->oldValue()) + QStringLiteral(">>") +
+                 valueText(f->newValue());
+    }
+    if (!items.isEmpty())
+        text = (IsChildItem() ? QStringLiteral("Item Modificado:") : QStringLiteral("Modificado:")) + items +
+               u'.';
+}
+
+void TClsSpockDBFormController::BuildDeleteLog(QString &text)
+{
+    text.clear();
+    const db::DataSet *ds = ActiveDataSet();
+    if (!ds)
+        return;
+    text = IsChildItem() ? QStringLiteral("Item Excluído:") : QStringLiteral("Excluído:");
+    for (int i = 0; i < ds->fieldCount(); ++i) {
+        const db::Field *f = ds->field(i);
+        const QString oldText = valueText(f->oldValue());
+        if (f->isVisible() && !oldText.isEmpty())
+            text += u'|' + f->displayLabel() + u':' + oldText;
+    }
+    text += u'.';
+}
+
+// ---- The window's standard sequences ----
+
+bool TClsSpockDBFormController::Show()
+{
+    const bool connected = IsConnected
+                               ? IsConnected()
+                               : (MainConnection::database() && MainConnection::database()->isConnected());
+    if (!connected) {
+        message(QStringLiteral("Aviso"),
+                QStringLiteral("Você não está conectado ao servidor! Saia e entre no sistema novamente!"));
+        return true;
+    }
+    m_dataReady = true;
+    try {
+        OpenDataSets();
+    } catch (...) {
+        m_dataReady = false;
+        reportFailure(std::current_exception());
+        return false;
+    }
+    setAreaActive(false);
+    return true;
+}
+
+void TClsSpockDBFormController::NewAction()
+{
+    try {
+        NewRecord();
+        if (ActiveDataSet())
+            setAreaActive(true);
+    } catch (...) {
+        reportFailure(std::current_exception());
+    }
+}
+
+void TClsSpockDBFormController::ModifyAction()
+{
+    try {
+        ModifyRecord();
+        setAreaActive(true);
+    } catch (...) {
+        reportFailure(std::current_exception());
+    }
+}
+
+bool TClsSpockDBFormController::SaveAction()
+{
+    setEnabledEvaluate(true);
+    try {
+        PostRecord();
+    } catch (...) {
+        setEnabledEvaluate(false);
+        reportFailure(std::current_exception());
+        return false;
+    }
+    setEnabledEvaluate(false);
+    if (State() != db::DataSetState::Browse)
+        return false;
+    setAreaActive(false);
+    return true;
+}
+
+bool TClsSpockDBFormController::CancelAction()
+{
+    if (!ActiveDataSet() || !m_areaActive || !isEditState(State()))
+        return false;
+    if (!ask(QStringLiteral("Confirmar"), QStringLiteral("Deseja realmente cancelar as alterações?"), false))
+        return false;
+    try {
+        CancelRecord();
+    } catch (...) {
+        reportFailure(std::current_exception());
+    }
+    setAreaActive(false);
+    return true;
+}
+
+bool TClsSpockDBFormController::DeleteAction()
+{
+    if (!ask(QStringLiteral("Confirmar"), QStringLiteral("Deseja realmente excluir este registro?"), false))
+        return false;
+    try {
+        DeleteRecord();
+    } catch (...) {
+        reportFailure(std::current_exception());
+        UpdateNavigation();
+        return false;
+    }
+    UpdateNavigation();
+    return true;
+}
+
+void TClsSpockDBFormController::RefreshAction()
+{
+    try {
+        RefreshDataSets();
+    } catch (...) {
+        reportFailure(std::current_exception());
+    }
+    UpdateNavigation();
+}
+
+void TClsSpockDBFormController::SearchAction()
+{
+    try {
+        SearchRecords();
+    } catch (...) {
+        reportFailure(std::current_exception());
+    }
+    UpdateNavigation();
+}
+
+bool TClsSpockDBFormController::CloseQuery()
+{
+    if (!ActiveDataSet() || !m_areaActive || !isEditState(State()))
+        return true;
+    if (!ask(QStringLiteral("Confirmar"), QStringLiteral("Deseja realmente abandonar as alterações?"), false))
+        return false;
+    try {
+        CancelRecord();
+    } catch (...) {
+        reportFailure(std::current_exception());
+    }
+    setAreaActive(false);
+    return true;
+}
+
+void TClsSpockDBFormController::FormClose()
+{
+    try {
+        if (m_allowCommitRollBack)
+            CommitWork();
+        CloseDataSets();
+    } catch (...) {
+        reportFailure(std::current_exception());
+    }
+}
+
+// ---- Messages ----
+
+QString TClsSpockDBFormController::WriteConflictMessage()
+{
+    return QStringLiteral("Este registro está sendo alterado por outro usuário e não pôde ser gravado agora. "
+                          "Suas alterações foram mantidas: tente gravar novamente em instantes, ou cancele "
+                          "e atualize para ver os dados do outro usuário.");
+}
+
+QString TClsSpockDBFormController::FailureMessage(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::DatabaseError &e) {
+        if (e.isWriteConflict())
+            return WriteConflictMessage();
+        return e.message();
+    } catch (...) {
+    }
+    return ZelErrorHandler::messageOf(error);
+}
+
+void TClsSpockDBFormController::reportFailure(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::SilentAbort &) {
+        return;
+    } catch (const db::DatabaseError &e) {
+        if (e.isWriteConflict()) {
+            db::DatabaseError told(WriteConflictMessage(), e.sqlCode(), e.gdsCode(), e.statement(),
+                                   e.context());
+            told.setCodes(e.codes());
+            ZelErrorHandler::handle(std::make_exception_ptr(told));
+            return;
+        }
+    } catch (...) {
+    }
+    ZelErrorHandler::handle(error);
+}
+
+void TClsSpockDBFormController::message(const QString &caption, const QString &text)
+{
+    if (ShowMessage)
+        ShowMessage(caption, text);
+    else
+        qWarning().noquote() << caption << text;
+}
+
+bool TClsSpockDBFormController::ask(const QString &caption, const QString &text, bool defaultYes)
+{
+    return AskQuestion ? AskQuestion(caption, text, defaultYes) : false;
+}

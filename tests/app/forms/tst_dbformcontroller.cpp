@@ -1,0 +1,973 @@
+// The data-entry controller driven as the note window drives it: CONTROLE of a real database with the
+// program's schema, the note data module's stamping handler and the real note rules.
+
+#include "sessiontestsupport.h"
+
+#include "app/data/dmleilao.h"
+#include "app/rules/evallancnotas.h"
+#include "framework/controls/zelerrorhandler.h"
+#include "framework/controls/zelspockcustom.h"
+#include "framework/data/zeldataset.h"
+#include "framework/forms/clsspockdbformcontroller.h"
+#include "framework/session/clsdbdatamodule.h"
+#include "framework/session/programdirectory.h"
+#include "platform/db/dberror.h"
+#include "platform/db/field.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <deque>
+#include <memory>
+
+namespace {
+
+const QString Columns = QStringLiteral(
+    "ID, LEILAO_DATA, LEILAO_NUMERO, CLI_TIPO_PESSOA, CLI_DOCUMENTO, CLI_NOME, NOTA_NUMERO, NOTA_MERCADORIA, "
+    "NOTA_PER_COMISSAO, NOTA_COMISSAO, NOTA_TAXA_ADMIN, NOTA_TOTAL, USUARIOID");
+
+QString noteInsert(int id, const QString &date, const QString &nome)
+{
+    return QStringLiteral("insert into CONTROLE (%1) values (%2, '%3', 'L%2', 1, '52998224725', '%4', %2, "
+                          "1000, 5, 50, 10, 1060, 1)")
+        .arg(Columns)
+        .arg(id)
+        .arg(date, nome);
+}
+
+/// A note window's logic as the window would carry it, counting the hooks the window builds on.
+class NoteForm : public TClsSpockDBFormController
+{
+public:
+    explicit NoteForm(QObject *parent = nullptr) : TClsSpockDBFormController(parent)
+    {
+        setFormName(QStringLiteral("frmLancaNotasTeste1"));
+        setCaptionPrefix(QStringLiteral("Cadastro de "));
+        setCaptionSing(QStringLiteral("Nota"));
+        setCaptionPlur(QStringLiteral("Notas"));
+        ZELEVALUATE->GetEvalClass = [](TEvalClass &c) { c = EvalClassOf<TEvalLancNotas>(); };
+        ShowConsistencies = [this](TZelEvaluate &evaluate) {
+            QStringList shown;
+            for (int i = 0; i < evaluate.ErrorList().Count(); ++i)
+                for (const TZelError &e : evaluate.ErrorList().Item(i).Errors())
+                    shown << QString::number(e.Kind) + u':' + e.Message;
+            consistencies << shown.join(u'\n');
+            return acceptWarnings;
+        };
+        AskQuestion = [this](const QString &caption, const QString &text, bool defaultYes) {
+            questions << caption + u'|' + text +
+                             (defaultYes ? QStringLiteral("|Sim") : QStringLiteral("|Não"));
+            if (answers.empty())
+                return false;
+            const bool a = answers.front();
+            answers.pop_front();
+            return a;
+        };
+        ShowMessage = [this](const QString &caption, const QString &text) {
+            messages << caption + u'|' + text;
+        };
+    }
+
+    int recordChanges = 0;
+    int navigations = 0;
+    int enterEdits = 0;
+    bool acceptWarnings = false;
+    QStringList consistencies;
+    QStringList questions;
+    QStringList messages;
+    std::deque<bool> answers;
+
+protected:
+    void RecordChanged() override { ++recordChanges; }
+    void UpdateNavigation() override { ++navigations; }
+    void EnterEditState() override { ++enterEdits; }
+};
+
+} // namespace
+
+class TstDbFormController : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void openingIsDeferredAndOperationsWait();
+    void stateSequence();
+    void consistencies_data();
+    void consistencies();
+    void logTexts_data();
+    void logTexts();
+    void postOutsideSaveIsRefused();
+    void refreshShowsOthersWorkAndKeepsPlace();
+    void detailDataSetsAndARefreshThatFailsForOne();
+    void closeRules();
+    void sharedDataSetHandedBackOnce();
+    void recordChangedOnceAfterQuickScrolls();
+    void writeConflictBetweenTwoPrograms();
+    void deleteConflictLogsNothing();
+    void generatorKey();
+    void itemWindowLogsUnderItsOwner();
+    void notConnected();
+    void exitControlQuestions_data();
+    void exitControlQuestions();
+    void exitControlPostsEarlyAndCancelTakesItBack();
+
+private:
+    void openForm(NoteForm &form, TZelDataSet *dataSet, db::Transaction *transaction);
+    void fillNote(db::DataSet &ds, int nota, const QString &nome, const QString &documento);
+    QStringList logRows(const QString &where = QString());
+    QString scalar(const QString &sql) { return scalarOn(m_path, sql); }
+
+    std::unique_ptr<SchemaTemplate> m_template;
+    std::unique_ptr<QTemporaryDir> m_programDir;
+    QString m_path;
+    int m_copies = 0;
+    std::unique_ptr<TClsDBDataModule> m_module;
+    std::unique_ptr<TdmLeilao> m_dm;
+    std::unique_ptr<db::Transaction> m_tr;
+    std::unique_ptr<db::DataSource> m_source;
+    std::unique_ptr<NoteForm> m_form;
+    QStringList m_handled;
+    ZelErrorHandler::Handler m_previousHandler;
+};
+
+void TstDbFormController::initTestCase()
+{
+    m_template = std::make_unique<SchemaTemplate>();
+}
+
+void TstDbFormController::init()
+{
+    m_programDir = std::make_unique<QTemporaryDir>();
+    ProgramDirectory::setPath(m_programDir->path());
+    m_path = m_template->copy(QStringLiteral("form%1.fdb").arg(++m_copies));
+    execOn(m_path, {noteInsert(101, QStringLiteral("2008-02-01"), QStringLiteral("ANA")),
+                    noteInsert(102, QStringLiteral("2008-02-05"), QStringLiteral("BRUNO")),
+                    noteInsert(103, QStringLiteral("2008-02-10"), QStringLiteral("CARLA")),
+                    noteInsert(104, QStringLiteral("2008-03-10"), QStringLiteral("FORA DO MES")),
+                    QStringLiteral("set generator GEN_CONTROLE_ID to 500")});
+    m_module = std::make_unique<TClsDBDataModule>(nullptr, TClsDBDataModule::StartSteps::none());
+    m_module->dbMain->setDatabaseName(m_path);
+    m_module->dbMain->open();
+    m_module->ZelSQLGlobals->setUsuarioID(1);
+    m_module->ZelSQLGlobals->setUsuario(QStringLiteral("OPERADOR"));
+    m_module->ZelSQLGlobals->setModuloID(1);
+    m_module->ZelSQLGlobals->DataAtual().setData(QDate(2008, 2, 15));
+    m_dm.reset(TClsDataModule::create<TdmLeilao>());
+
+    m_tr = std::make_unique<db::Transaction>();
+    m_tr->setParams(
+        {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+    m_tr->setDefaultAction(db::EndAction::RollbackRetaining);
+    m_tr->setDefaultDatabase(m_module->dbMain);
+    m_source = std::make_unique<db::DataSource>();
+    m_form = std::make_unique<NoteForm>();
+    m_handled.clear();
+    m_previousHandler = ZelErrorHandler::install(
+        [this](std::exception_ptr e) { m_handled << ZelErrorHandler::messageOf(e); });
+}
+
+void TstDbFormController::cleanup()
+{
+    ZelErrorHandler::install(m_previousHandler);
+    m_form.reset();
+    m_source.reset();
+    m_dm.reset();
+    if (m_tr->isActive())
+        m_tr->rollback();
+    m_tr.reset();
+    m_module.reset();
+    ProgramDirectory::setPath({});
+}
+
+void TstDbFormController::openForm(NoteForm &form, TZelDataSet *dataSet, db::Transaction *transaction)
+{
+    auto *source = new db::DataSource(&form);
+    source->setDataSet(dataSet);
+    form.setActiveTransaction(transaction);
+    form.SetActiveDataSource(source);
+    QVERIFY(form.Show());
+    form.WaitWhileBusy();
+}
+
+void TstDbFormController::fillNote(db::DataSet &ds, int nota, const QString &nome, const QString &documento)
+{
+    ds.fieldByName(QStringLiteral("LEILAO_DATA")).setAsDate(QDate(2008, 2, 20));
+    ds.fieldByName(QStringLiteral("LEILAO_NUMERO")).setAsString(QStringLiteral("L-9"));
+    ds.fieldByName(QStringLiteral("CLI_TIPO_PESSOA")).setAsInteger(2);
+    ds.fieldByName(QStringLiteral("CLI_DOCUMENTO")).setAsString(documento);
+    ds.fieldByName(QStringLiteral("CLI_NOME")).setAsString(nome);
+    ds.fieldByName(QStringLiteral("NOTA_NUMERO")).setAsInteger(nota);
+    ds.fieldByName(QStringLiteral("NOTA_MERCADORIA")).setAsDouble(200);
+    ds.fieldByName(QStringLiteral("NOTA_PER_COMISSAO")).setAsDouble(5);
+    ds.fieldByName(QStringLiteral("NOTA_COMISSAO")).setAsDouble(10);
+    ds.fieldByName(QStringLiteral("NOTA_TAXA_ADMIN")).setAsDouble(2.5);
+    ds.fieldByName(QStringLiteral("NOTA_TOTAL")).setAsDouble(212.5);
+}
+
+// Committed rows only: read through a connection of its own.
+QStringList TstDbFormController::logRows(const QString &where)
+{
+    QStringList rows;
+    const int count =
+        scalarOn(m_path, QStringLiteral("select count(*) from USUARIO_LOG %1").arg(where)).toInt();
+    for (int i = 0; i < count; ++i)
+        rows << scalarOn(m_path,
+                         QStringLiteral("select coalesce(TABLEID, -1) || '|' || FORMNAME || '|' || TELA "
+                                        "|| '|' || LOG from USUARIO_LOG %1 order by ID rows %2 to %2")
+                             .arg(where)
+                             .arg(i + 1));
+    return rows;
+}
+
+void TstDbFormController::openingIsDeferredAndOperationsWait()
+{
+    auto *source = new db::DataSource(m_form.get());
+    source->setDataSet(m_dm->CONTROLE);
+    m_form->setActiveTransaction(m_tr.get());
+    m_form->SetActiveDataSource(source);
+    QCOMPARE(m_form->DataSetCount(), 1);
+    QCOMPARE(m_form->ZELEVALUATE->DataSet(), m_dm->CONTROLE);
+
+    QVERIFY(m_form->Show());
+    // The first data set is open under the window's transaction; the rest waits for the event loop.
+    QVERIFY(m_form->Busy());
+    QVERIFY(m_form->DataReady());
+    QCOMPARE(m_dm->CONTROLE->transaction(), m_tr.get());
+    QVERIFY(m_dm->CONTROLE->isActive());
+    QVERIFY(m_dm->CONTROLE->controlsDisabled());
+    QCOMPARE(m_form->navigations, 0);
+
+    // A record operation issued at once waits for the deferred step.
+    m_form->NewAction();
+    QVERIFY(!m_form->Busy());
+    QCOMPARE(m_form->navigations, 1);
+    QVERIFY(!m_dm->CONTROLE->controlsDisabled());
+    QCOMPARE(m_form->State(), db::DataSetState::Insert);
+    QVERIFY(m_form->AreaActive());
+    QCOMPARE(m_form->enterEdits, 1);
+
+    // A window with nothing to open is not shown.
+    NoteForm empty;
+    empty.setActiveTransaction(m_tr.get());
+    QVERIFY(!empty.Show());
+    QVERIFY(!empty.DataReady());
+    QCOMPARE(m_handled.size(), 1);
+
+    // Without a transaction the window says so and the data layer refuses to open.
+    TdmLeilao *other = TClsDataModule::create<TdmLeilao>();
+    NoteForm noTransaction;
+    auto *otherSource = new db::DataSource(&noTransaction);
+    otherSource->setDataSet(other->CONTROLE);
+    noTransaction.SetActiveDataSource(otherSource);
+    QVERIFY(!noTransaction.Show());
+    QCOMPARE(noTransaction.messages, QStringList{QStringLiteral("Aviso|Transação não definida.")});
+    delete other;
+}
+
+void TstDbFormController::stateSequence()
+{
+    openForm(*m_form, m_dm->CONTROLE, m_tr.get());
+    TZelDataSet *ds = m_dm->CONTROLE;
+    QCOMPARE(ds->recordCount(), 3);
+    QCOMPARE(m_form->State(), db::DataSetState::Browse);
+    QVERIFY(!m_form->AreaActive());
+
+    // Novo, then Gravar on an empty note: errors block whatever the list answers.
+    m_form->NewAction();
+    QCOMPARE(m_form->State(), db::DataSetState::Insert);
+    m_form->acceptWarnings = true;
+    QVERIFY(!m_form->SaveAction());
+    QCOMPARE(m_form->consistencies.size(), 1);
+    QVERIFY(m_form->consistencies.last().contains(
+        QStringLiteral("2:< NOTAS > - Falta informar o nome do cliente!")));
+    QCOMPARE(m_form->State(), db::DataSetState::Insert);
+    QVERIFY(m_form->AreaActive());
+    QVERIFY(!m_form->EnabledPost());
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE")), QStringLiteral("4"));
+    QVERIFY(logRows().isEmpty());
+
+    // A wrong CNPJ is a warning: refused, the note stays; accepted, it is saved and committed.
+    fillNote(*ds, 7001, QStringLiteral("DIEGO"), QStringLiteral("11222333000100"));
+    m_form->acceptWarnings = false;
+    QVERIFY(!m_form->SaveAction());
+    QCOMPARE(m_form->consistencies.last(),
+             QStringLiteral("1:< NOTAS > - Digito verificador do CNPJ não confere!"));
+    QCOMPARE(m_form->State(), db::DataSetState::Insert);
+    QVERIFY(m_form->AreaActive());
+    QVERIFY(logRows().isEmpty());
+    m_form->acceptWarnings = true;
+    QVERIFY(m_form->SaveAction());
+    QCOMPARE(m_form->State(), db::DataSetState::Browse);
+    QVERIFY(!m_form->AreaActive());
+    QCOMPARE(ds->fieldByName(QStringLiteral("ID")).asInteger(), 501);
+    QCOMPARE(scalar(QStringLiteral("select CLI_NOME || '|' || USUARIOID from CONTROLE where ID = 501")),
+             QStringLiteral("DIEGO|1"));
+    QCOMPARE(logRows(),
+             QStringList{QStringLiteral("501|frmLancaNotasTeste1|Cadastro de Notas|Registro Inserido.")});
+
+    // Save and new: the next note starts empty while the last one is kept.
+    m_form->NewAction();
+    QCOMPARE(m_form->State(), db::DataSetState::Insert);
+    QVERIFY(ds->fieldByName(QStringLiteral("CLI_NOME")).isNull());
+    fillNote(*ds, 7002, QStringLiteral("ELISA"), QStringLiteral("11222333000181"));
+    QVERIFY(m_form->SaveAction());
+    QCOMPARE(m_form->consistencies.size(), 3);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where ID in (501, 502)")),
+             QStringLiteral("2"));
+
+    // Cancelar asks; No keeps the edit, Yes undoes it.
+    m_form->ModifyAction();
+    QCOMPARE(m_form->State(), db::DataSetState::Edit);
+    ds->fieldByName(QStringLiteral("CLI_NOME")).setAsString(QStringLiteral("OUTRO NOME"));
+    m_form->answers = {false};
+    QVERIFY(!m_form->CancelAction());
+    QCOMPARE(m_form->questions.last(),
+             QStringLiteral("Confirmar|Deseja realmente cancelar as alterações?|Não"));
+    QCOMPARE(m_form->State(), db::DataSetState::Edit);
+    QCOMPARE(ds->fieldByName(QStringLiteral("CLI_NOME")).asString(), QStringLiteral("OUTRO NOME"));
+    m_form->answers = {true};
+    QVERIFY(m_form->CancelAction());
+    QCOMPARE(m_form->State(), db::DataSetState::Browse);
+    QVERIFY(!m_form->AreaActive());
+    QCOMPARE(ds->fieldByName(QStringLiteral("CLI_NOME")).asString(), QStringLiteral("ELISA"));
+    QCOMPARE(logRows().size(), 2);
+
+    // Excluir asks; No keeps the note, Yes deletes and commits it.
+    m_form->answers = {false};
+    QVERIFY(!m_form->DeleteAction());
+    QCOMPARE(m_form->questions.last(),
+             QStringLiteral("Confirmar|Deseja realmente excluir este registro?|Não"));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where ID = 502")), QStringLiteral("1"));
+    const int navigations = m_form->navigations;
+    m_form->answers = {true};
+    QVERIFY(m_form->DeleteAction());
+    QCOMPARE(m_form->navigations, navigations + 1);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where ID = 502")), QStringLiteral("0"));
+    QCOMPARE(logRows().size(), 3);
+    QVERIFY(
+        logRows().last().startsWith(QStringLiteral("502|frmLancaNotasTeste1|Cadastro de Notas|Excluído:")));
+
+    // Atualizar: the rows of the month, read again.
+    m_form->RefreshAction();
+    QCOMPARE(m_form->State(), db::DataSetState::Browse);
+    QCOMPARE(ds->recordCount(), 4);
+    QVERIFY(m_handled.isEmpty());
+
+    // With DisableSpock false Novo and Atualizar do nothing.
+    m_form->setDisableSpock(false);
+    m_form->NewRecord();
+    QCOMPARE(m_form->State(), db::DataSetState::Browse);
+}
+
+void TstDbFormController::consistencies_data()
+{
+    QTest::addColumn<QString>("documento");
+    QTest::addColumn<double>("total");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("clean note, no list") << "11222333000181" << 212.5 << false << true << QString();
+    QTest::newRow("two warnings refused")
+        << "11222333000100" << 300.0 << false << false
+        << "1:< NOTAS > - Digito verificador do CNPJ não confere!\n"
+           "1:< NOTAS > - A soma do valor mercadoria + comissão + taxa admin. não bate com o total!";
+    QTest::newRow("two warnings accepted")
+        << "11222333000100" << 300.0 << true << true
+        << "1:< NOTAS > - Digito verificador do CNPJ não confere!\n"
+           "1:< NOTAS > - A soma do valor mercadoria + comissão + taxa admin. não bate com o total!";
+    QTest::newRow("error with warning, accepted anyway")
+        << "" << 300.0 << true << false
+        << "2:< NOTAS > - Falta informar o documento!\n"
+           "1:< NOTAS > - A soma do valor mercadoria + comissão + taxa admin. não bate com o total!";
+}
+
+void TstDbFormController::consistencies()
+{
+    QFETCH(QString, documento);
+    QFETCH(double, total);
+    QFETCH(bool, accept);
+    QFETCH(bool, saved);
+    QFETCH(QString, shown);
+
+    openForm(*m_form, m_dm->CONTROLE, m_tr.get());
+    m_form->NewAction();
+    fillNote(*m_dm->CONTROLE, 8001, QStringLiteral("FABIO"), documento);
+    if (documento.isEmpty())
+        m_dm->CONTROLE->fieldByName(QStringLiteral("CLI_DOCUMENTO")).clear();
+    m_dm->CONTROLE->fieldByName(QStringLiteral("NOTA_TOTAL")).setAsDouble(total);
+    m_form->acceptWarnings = accept;
+    QCOMPARE(m_form->SaveAction(), saved);
+    QCOMPARE(m_form->consistencies, shown.isEmpty() ? QStringList() : QStringList{shown});
+    QCOMPARE(m_form->State(), saved ? db::DataSetState::Browse : db::DataSetState::Insert);
+    QCOMPARE(m_form->AreaActive(), !saved);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where NOTA_NUMERO = 8001")),
+             saved ? QStringLiteral("1") : QStringLiteral("0"));
+    QCOMPARE(logRows().size(), saved ? 1 : 0);
+    // A refused save leaves nothing pending in the window's transaction either.
+    if (!saved) {
+        m_tr->commitRetaining();
+        QVERIFY(logRows().isEmpty());
+        QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where NOTA_NUMERO = 8001")),
+                 QStringLiteral("0"));
+    }
+}
+
+void TstDbFormController::logTexts_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QString>("log");
+
+    const QString head = QStringLiteral("103|frmLancaNotasTeste1|Cadastro de Notas|");
+    QTest::newRow("name") << "CLI_NOME" << QVariant(QStringLiteral("ANA MARIA")) << "CLI_NOME = 'ANA MARIA'"
+                          << head + "Modificado:|Nome:CARLA>>ANA MARIA.";
+    QTest::newRow("amount") << "NOTA_MERCADORIA" << QVariant(1234.56) << "NOTA_MERCADORIA = 1234.56"
+                            << head + "Modificado:|Valor Mercadoria:1000>>1234,56.";
+    QTest::newRow("date") << "LEILAO_DATA" << QVariant(QDate(2008, 2, 12)) << "LEILAO_DATA = '2008-02-12'"
+                          << head + "Modificado:|Data Leilão:10/02/2008>>12/02/2008.";
+    QTest::newRow("emptied") << "NOTA_TAXA_ADMIN" << QVariant() << "NOTA_TAXA_ADMIN is null"
+                             << head + "Modificado:|Taxa Administrativa:10>>.";
+    QTest::newRow("same value typed again")
+        << "CLI_NOME" << QVariant(QStringLiteral("CARLA")) << "CLI_NOME = 'CARLA'" << QString();
+    QTest::newRow("invisible field only")
+        << "CLI_TIPO_PESSOA" << QVariant(2) << "CLI_TIPO_PESSOA = 2" << QString();
+}
+
+void TstDbFormController::logTexts()
+{
+    QFETCH(QString, field);
+    QFETCH(QVariant, value);
+    QFETCH(QString, saved);
+    QFETCH(QString, log);
+
+    openForm(*m_form, m_dm->CONTROLE, m_tr.get());
+    TZelDataSet *ds = m_dm->CONTROLE;
+    QVERIFY(ds->LocateID(103));
+    m_form->ModifyAction();
+    if (value.isNull())
+        ds->fieldByName(field).clear();
+    else
+        ds->fieldByName(field).setValue(value);
+    m_form->acceptWarnings = true;
+    QVERIFY(m_form->SaveAction());
+    // The change is saved and committed whether or not it is logged.
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where ID = 103 and %1").arg(saved)),
+             QStringLiteral("1"));
+    QCOMPARE(logRows(), log.isEmpty() ? QStringList() : QStringList{log});
+
+    // The delete of the same note lists every visible field that has a value, in field order.
+    m_form->answers = {true};
+    QVERIFY(m_form->DeleteAction());
+    const QStringList rows = logRows();
+    QVERIFY(!rows.isEmpty());
+    if (field == QLatin1String("CLI_NOME") && log.isEmpty())
+        QCOMPARE(rows.last(),
+                 QStringLiteral("103|frmLancaNotasTeste1|Cadastro de Notas|Excluído:|Data Leilão:"
+                                "10/02/2008|Número Leilão:L103|Documento:52998224725|Nome:CARLA|"
+                                "Número:103|Valor Mercadoria:1000|Perc. Comissão:5|Comissão:50|"
+                                "Taxa Administrativa:10|Total:1060."));
+    else
+        QVERIFY2(rows.last().startsWith(QStringLiteral("103|frmLancaNotasTeste1|Cadastro de Notas|") +
+                                        QStringLiteral("Excluído:|Data Leilão:")),
+                 qPrintable(rows.last()));
+}
+
+void TstDbFormController::postOutsideSaveIsRefused()
+{
+    openForm(*m_form, m_dm->CONTROLE, m_tr.get());
+    TZelDataSet *ds = m_dm->CONTROLE;
+    m_form->NewAction();
+    fillNote(*ds, 9001, QStringLiteral("GABRIEL"), QStringLiteral("11222333000181"));
+    // A grid or a scroll that would post by itself, while the window edits: refused silently.
+    QVERIFY_THROWS_EXCEPTION(db::SilentAbort, ds->post());
+    QCOMPARE(ds->state(), db::DataSetState::Insert);
+    m_tr->commitRetaining();
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where NOTA_NUMERO = 9001")),
+             QStringLiteral("0"));
+    QVERIFY(logRows().isEmpty());
+    QVERIFY(m_form->SaveAction());
+    QCOMPARE(logRows().size(), 1);
+}
+
+void TstDbFormController::refreshShowsOthersWorkAndKeepsPlace()
+{
+    openForm(*m_form, m_dm->CONTROLE, m_tr.get());
+    TZelDataSet *ds = m_dm->CONTROLE;
+    QVERIFY(ds->LocateID(102));
+    execOn(m_path, {noteInsert(110, QStringLiteral("2008-02-03"), QStringLiteral("NOVA DE OUTRO")),
+                    QStringLiteral("update CONTROLE set CLI_NOME = 'BRUNO ALTERADO' where ID = 102")});
+    m_form->RefreshAction();
+    QCOMPARE(ds->recordCount(), 4);
+    QCOMPARE(ds->fieldByName(QStringLiteral("ID")).asInteger(), 102);
+    QCOMPARE(ds->fieldByName(QStringLiteral("CLI_NOME")).asString(), QStringLiteral("BRUNO ALTERADO"));
+    QVERIFY(!ds->controlsDisabled());
+}
+
+void TstDbFormController::closeRules()
+{
+    m_form->setFormName(QStringLiteral("frmLancaNotasTeste1")); // 19 characters
+    m_form->setOrderFields(QStringLiteral("CONTROLE.LEILAO_DATA;CONTROLE.CLI_NOME"));
+    TZelDataSet *ds = m_dm->CONTROLE;
+    db::Transaction *home = ds->transaction();
+    openForm(*m_form, m_dm->CONTROLE, m_tr.get());
+    QCOMPARE(ds->transaction(), m_tr.get());
+
+    m_form->ModifyAction();
+    ds->fieldByName(QStringLiteral("CLI_NOME")).setAsString(QStringLiteral("NAO GRAVAR"));
+    m_form->answers = {false};
+    QVERIFY(!m_form->CloseQuery());
+    QCOMPARE(m_form->questions.last(),
+             QStringLiteral("Confirmar|Deseja realmente abandonar as alterações?|Não"));
+    QCOMPARE(m_form->State(), db::DataSetState::Edit);
+    QVERIFY(m_form->AreaActive());
+
+    m_form->answers = {true};
+    QVERIFY(m_form->CloseQuery());
+    QCOMPARE(m_form->State(), db::DataSetState::Browse);
+    QVERIFY(!m_form->AreaActive());
+    m_form->setOrderFieldsIndex(1);
+    m_form->FormClose();
+    QVERIFY(m_handled.isEmpty());
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where CLI_NOME = 'NAO GRAVAR'")),
+             QStringLiteral("0"));
+    // The data set is handed back to the data module's transaction, closed (nobody else uses it).
+    QVERIFY(!ds->isActive());
+    QCOMPARE(ds->transaction(), home);
+    QCOMPARE(m_module->GetParam(QStringLiteral("frmLancaNotasTesOI"), QStringLiteral("operador"),
+                                QStringLiteral("1")),
+             QStringLiteral("1"));
+
+    // Browsing, the window closes without asking; the next window of this user finds the ordering.
+    const int asked = m_form->questions.size();
+    QVERIFY(m_form->CloseQuery());
+    QCOMPARE(m_form->questions.size(), asked);
+    NoteForm next;
+    QCOMPARE(next.OrderParamName(), QStringLiteral("frmLancaNotasTesOI"));
+    next.ReadOrderFieldsIndex();
+    QCOMPARE(next.OrderFieldsIndex(), 1);
+    m_module->ZelSQLGlobals->setUsuario(QStringLiteral("OUTRO"));
+    next.ReadOrderFieldsIndex();
+    QCOMPARE(next.OrderFieldsIndex(), -1);
+}
+
+void TstDbFormController::recordChangedOnceAfterQuickScrolls()
+{
+    QStringList notes;
+    for (int i = 0; i < 12; ++i)
+        notes << noteInsert(200 + i, QStringLiteral("2008-02-2%1").arg(i % 9), QStringLiteral("ROLAGEM"));
+    execOn(m_path, notes);
+    openForm(*m_form, m_dm->CONTROLE, m_tr.get());
+    TZelDataSet *ds = m_dm->CONTROLE;
+    QTest::qWait(400);
+    m_form->recordChanges = 0;
+
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 10; ++i) {
+        ds->next();
+        QTest::qWait(5); // events still run between the moves, as they do under a user's key presses
+    }
+    QVERIFY2(clock.elapsed() < 280, "the ten moves took longer than the quiet interval");
+    QCOMPARE(m_form->recordChanges, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_form->recordChanges, 1, 2000);
+    QTest::qWait(400);
+    QCOMPARE(m_form->recordChanges, 1);
+
+    // A second burst is announced once more.
+    ds->prior();
+    ds->prior();
+    QTRY_COMPARE_WITH_TIMEOUT(m_form->recordChanges, 2, 2000);
+}
+
+void TstDbFormController::writeConflictBetweenTwoPrograms()
+{
+    // Program A: this session's window, which posts and commits later (as an item window does).
+    openForm(*m_form, m_dm->CONTROLE, m_tr.get());
+    m_form->setAllowCommit_RollBack(false);
+    TZelDataSet *a = m_dm->CONTROLE;
+
+    // Program B: a connection of its own, its own note data set and window.
+    db::Database dbB;
+    dbB.setDatabaseName(m_path);
+    dbB.setParams(m_module->dbMain->params());
+    dbB.open();
+    db::Transaction trB;
+    trB.setParams(m_tr->params());
+    trB.setDefaultDatabase(&dbB);
+    std::unique_ptr<TdmLeilao> dmB(TClsDataModule::create<TdmLeilao>());
+    dmB->CONTROLE->setDatabase(&dbB);
+    NoteForm formB;
+    formB.setFormName(QStringLiteral("frmLancaNotasB"));
+    openForm(formB, dmB->CONTROLE, &trB);
+    TZelDataSet *b = dmB->CONTROLE;
+    formB.acceptWarnings = m_form->acceptWarnings = true;
+
+    QVERIFY(a->LocateID(101));
+    QVERIFY(b->LocateID(101));
+    m_form->ModifyAction();
+    a->fieldByName(QStringLiteral("CLI_NOME")).setAsString(QStringLiteral("NOME DE A"));
+    QVERIFY(m_form->SaveAction());
+
+    formB.ModifyAction();
+    b->fieldByName(QStringLiteral("CLI_NOME")).setAsString(QStringLiteral("NOME DE B"));
+    QVERIFY(!formB.SaveAction());
+    QCOMPARE(m_handled, QStringList{TClsSpockDBFormController::WriteConflictMessage()});
+    // B's edit is all still there, and it wrote nothing, not even its log row.
+    QCOMPARE(b->state(), db::DataSetState::Edit);
+    QVERIFY(formB.AreaActive());
+    QCOMPARE(b->fieldByName(QStringLiteral("CLI_NOME")).asString(), QStringLiteral("NOME DE B"));
+    trB.commitRetaining();
+    QVERIFY(logRows(QStringLiteral("where FORMNAME = 'frmLancaNotasB'")).isEmpty());
+
+    // A commits; B gives up its edit and refreshes: A's values.
+    m_form->CommitWork();
+    QCOMPARE(scalar(QStringLiteral("select CLI_NOME from CONTROLE where ID = 101")),
+             QStringLiteral("NOME DE A"));
+    formB.answers = {true};
+    QVERIFY(formB.CancelAction());
+    formB.RefreshAction();
+    QCOMPARE(b->fieldByName(QStringLiteral("ID")).asInteger(), 101);
+    QCOMPARE(b->fieldByName(QStringLiteral("CLI_NOME")).asString(), QStringLiteral("NOME DE A"));
+
+    // Tried again once A has committed, B's save goes through with a single log row.
+    formB.ModifyAction();
+    b->fieldByName(QStringLiteral("CLI_NOME")).setAsString(QStringLiteral("NOME DE B"));
+    QVERIFY(formB.SaveAction());
+    QCOMPARE(scalar(QStringLiteral("select CLI_NOME from CONTROLE where ID = 101")),
+             QStringLiteral("NOME DE B"));
+    QCOMPARE(logRows(QStringLiteral("where FORMNAME = 'frmLancaNotasB'")),
+             QStringList{QStringLiteral(
+                 "101|frmLancaNotasB|Cadastro de Notas|Modificado:|Nome:NOME DE A>>NOME DE B.")});
+    QCOMPARE(m_handled.size(), 1);
+
+    formB.FormClose();
+    dmB.reset();
+    if (trB.isActive())
+        trB.rollback();
+}
+
+void TstDbFormController::deleteConflictLogsNothing()
+{
+    openForm(*m_form, m_dm->CONTROLE, m_tr.get());
+    m_form->setAllowCommit_RollBack(false);
+    TZelDataSet *a = m_dm->CONTROLE;
+    QVERIFY(a->LocateID(102));
+    m_form->ModifyAction();
+    a->fieldByName(QStringLiteral("CLI_NOME")).setAsString(QStringLiteral("PRESO POR A"));
+    m_form->acceptWarnings = true;
+    QVERIFY(m_form->SaveAction());
+
+    db::Database dbB;
+    dbB.setDatabaseName(m_path);
+    dbB.setParams(m_module->dbMain->params());
+    dbB.open();
+    db::Transaction trB;
+    trB.setParams(m_tr->params());
+    trB.setDefaultDatabase(&dbB);
+    std::unique_ptr<TdmLeilao> dmB(TClsDataModule::create<TdmLeilao>());
+    dmB->CONTROLE->setDatabase(&dbB);
+    auto formB = std::make_unique<NoteForm>();
+    formB->setFormName(QStringLiteral("frmLancaNotasB"));
+    openForm(*formB, dmB->CONTROLE, &trB);
+    QVERIFY(dmB->CONTROLE->LocateID(102));
+    formB->answers = {true};
+    QVERIFY(!formB->DeleteAction());
+    QCOMPARE(m_handled, QStringList{TClsSpockDBFormController::WriteConflictMessage()});
+    // The note is still there for B, and B's commit brings no log row of a deletion that did not happen.
+    QCOMPARE(dmB->CONTROLE->fieldByName(QStringLiteral("ID")).asInteger(), 102);
+    formB->CommitWork();
+    QVERIFY(logRows(QStringLiteral("where FORMNAME = 'frmLancaNotasB'")).isEmpty());
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where ID = 102")), QStringLiteral("1"));
+
+    formB.reset();
+    dmB.reset();
+    if (trB.isActive())
+        trB.rollback();
+}
+
+void TstDbFormController::generatorKey()
+{
+    openForm(*m_form, m_dm->CONTROLE, m_tr.get());
+    TZelDataSet *ds = m_dm->CONTROLE;
+    m_form->setUseIDPrimaryKey(true);
+    m_form->NewAction();
+    QCOMPARE(ds->fieldByName(QStringLiteral("ID")).asInteger(), 501);
+    fillNote(*ds, 7101, QStringLiteral("HELENA"), QStringLiteral("11222333000181"));
+    QVERIFY(m_form->SaveAction());
+    // The number taken for the new note is the one it is saved and logged under: no second number.
+    QCOMPARE(scalar(QStringLiteral("select ID from CONTROLE where NOTA_NUMERO = 7101")),
+             QStringLiteral("501"));
+    QCOMPARE(scalar(QStringLiteral("select gen_id(GEN_CONTROLE_ID, 0) from RDB$DATABASE")),
+             QStringLiteral("501"));
+    QCOMPARE(logRows(),
+             QStringList{QStringLiteral("501|frmLancaNotasTeste1|Cadastro de Notas|Registro Inserido.")});
+
+    // A table without a generator gives the key 0, without a message.
+    ds->setTableName(QStringLiteral("SEM_GERADOR"));
+    QCOMPARE(m_form->NextGeneratorID(), 0);
+    m_form->NewAction();
+    QCOMPARE(ds->fieldByName(QStringLiteral("ID")).asInteger(), 0);
+    QVERIFY(m_form->messages.isEmpty());
+    QVERIFY(m_handled.isEmpty());
+    ds->setTableName(QStringLiteral("CONTROLE"));
+}
+
+void TstDbFormController::itemWindowLogsUnderItsOwner()
+{
+    openForm(*m_form, m_dm->CONTROLE, m_tr.get());
+    QVERIFY(m_dm->CONTROLE->LocateID(101));
+
+    // The item window works in its owner's transaction and leaves the commit to it.
+    std::unique_ptr<TdmLeilao> items(TClsDataModule::create<TdmLeilao>());
+    NoteForm child;
+    child.setFormName(QStringLiteral("frmItens"));
+    child.setCaptionPrefix(QStringLiteral("Itens de "));
+    child.setOwnerForm(m_form.get());
+    child.setAllowCommit_RollBack(false);
+    child.acceptWarnings = true;
+    openForm(child, items->CONTROLE, m_tr.get());
+    TZelDataSet *ds = items->CONTROLE;
+    QVERIFY(ds->LocateID(102));
+    child.ModifyAction();
+    ds->fieldByName(QStringLiteral("CLI_NOME")).setAsString(QStringLiteral("ITEM NOVO"));
+    QVERIFY(child.SaveAction());
+    child.NewAction();
+    fillNote(*ds, 7201, QStringLiteral("ITEM"), QStringLiteral("11222333000181"));
+    QVERIFY(child.SaveAction());
+    child.answers = {true};
+    QVERIFY(child.DeleteAction());
+    QVERIFY(logRows().isEmpty());
+
+    m_form->CommitWork();
+    const QString head = QStringLiteral("101|frmLancaNotasTeste1|Cadastro de Notas|");
+    QCOMPARE(logRows(),
+             (QStringList{head + QStringLiteral("Item Modificado:|Nome:BRUNO>>ITEM NOVO."),
+                          head + QStringLiteral("Item Inserido:."),
+                          head + QStringLiteral("Item Excluído:|Data Leilão:20/02/2008|Número "
+                                                "Leilão:L-9|Documento:11222333000181|Nome:ITEM|"
+                                                "Número:7201|Valor Mercadoria:200|Perc. Comissão:5|"
+                                                "Comissão:10|Taxa Administrativa:2,5|Total:212,5.")}));
+    child.FormClose();
+}
+
+void TstDbFormController::notConnected()
+{
+    auto *source = new db::DataSource(m_form.get());
+    source->setDataSet(m_dm->CONTROLE);
+    m_form->setActiveTransaction(m_tr.get());
+    m_form->SetActiveDataSource(source);
+    m_form->IsConnected = [] { return false; };
+    QVERIFY(m_form->Show());
+    QCOMPARE(m_form->messages,
+             QStringList{QStringLiteral(
+                 "Aviso|Você não está conectado ao servidor! Saia e entre no sistema novamente!")});
+    QVERIFY(!m_form->DataReady());
+    QVERIFY(!m_dm->CONTROLE->isActive());
+    // Nothing to work on: the record operations leave the data set alone.
+    m_form->NewAction();
+    QCOMPARE(m_form->State(), db::DataSetState::Inactive);
+}
+
+void TstDbFormController::exitControlQuestions_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("keyField");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<bool>("stillEditing");
+
+    const QString empty =
+        QStringLiteral("Confirmar|O campo: Número não foi preenchido.\nDeseja tentar novamente?|Não");
+    const QString dup =
+        QStringLiteral("Confirmar|Já existe  essa Nota cadastrada.\nDeseja tentar novamente ?|Sim");
+    QTest::newRow("empty key, try again") << "NOTA_NUMERO" << QVariant() << true << true << empty << true;
+    QTest::newRow("empty key, give up") << "NOTA_NUMERO" << QVariant() << true << false << empty << false;
+    QTest::newRow("duplicate, try again") << "NOTA_NUMERO" << QVariant(102) << false << true << dup << true;
+    QTest::newRow("duplicate, give up") << "NOTA_NUMERO" << QVariant(102) << false << false << dup << false;
+    QTest::newRow("empty field that is no key")
+        << "NOTA_NUMERO" << QVariant() << false << true << QString() << true;
+}
+
+void TstDbFormController::exitControlQuestions()
+{
+    QFETCH(QString, field);
+    QFETCH(QVariant, value);
+    QFETCH(bool, keyField);
+    QFETCH(bool, answer);
+    QFETCH(QString, question);
+    QFETCH(bool, stillEditing);
+
+    m_form->setGenderCad(TClsSpockDBFormController::gnFemale);
+    openForm(*m_form, m_dm->CONTROLE, m_tr.get());
+    TZelDataSet *ds = m_dm->CONTROLE;
+    ds->setUniqueKeys({QStringLiteral("NOTA_NUMERO")});
+    QWidget window;
+    auto *edit = new TZelSpockCustom(&window);
+    edit->setDataSource(m_form->ActiveDataSource());
+    edit->setDataField(field);
+    auto *next = new TZelSpockCustom(&window);
+    window.show();
+
+    QVERIFY(ds->LocateID(103));
+    m_form->ModifyAction();
+    if (value.isNull())
+        ds->fieldByName(field).clear();
+    else
+        ds->fieldByName(field).setValue(value);
+    m_form->answers = {answer};
+    m_form->ExitControl(edit, next, keyField);
+    QCOMPARE(m_form->questions, question.isEmpty() ? QStringList() : QStringList{question});
+    QCOMPARE(m_form->State(), stillEditing ? db::DataSetState::Edit : db::DataSetState::Browse);
+    QCOMPARE(m_form->AreaActive(), stillEditing);
+    if (!stillEditing)
+        QCOMPARE(ds->fieldByName(field).asInteger(), 103);
+    QVERIFY(!m_form->PostedEarly());
+    QVERIFY(m_handled.isEmpty());
+
+    // Misuse: a control that is no data-aware edit.
+    QLineEdit plain(&window);
+    m_form->ExitControl(&plain, next, true);
+    QCOMPARE(m_form->messages.size(), 1);
+    QVERIFY(m_form->messages.last().endsWith(QStringLiteral(
+        "Propriedade ActiveDataSet não foi determinada, ou Controle Ativo não é ZelSpockCustom")));
+}
+
+void TstDbFormController::exitControlPostsEarlyAndCancelTakesItBack()
+{
+    openForm(*m_form, m_dm->CONTROLE, m_tr.get());
+    TZelDataSet *ds = m_dm->CONTROLE;
+    ds->setUniqueKeys({QStringLiteral("NOTA_NUMERO")});
+    QWidget window;
+    auto *edit = new TZelSpockCustom(&window);
+    edit->setDataSource(m_form->ActiveDataSource());
+    edit->setDataField(QStringLiteral("NOTA_NUMERO"));
+
+    m_form->NewAction();
+    fillNote(*ds, 7301, QStringLiteral("IVO"), QStringLiteral("11222333000181"));
+    m_form->ExitControl(edit, nullptr, true);
+    // Posted in the window's transaction, not committed, and back in edit on the new row.
+    QVERIFY(m_form->PostedEarly());
+    QCOMPARE(ds->state(), db::DataSetState::Edit);
+    QVERIFY(!m_form->EnabledPost());
+    QCOMPARE(ds->recordCount(), 4);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where NOTA_NUMERO = 7301")),
+             QStringLiteral("0"));
+
+    m_form->answers = {true};
+    QVERIFY(m_form->CancelAction());
+    QVERIFY(!m_form->PostedEarly());
+    QCOMPARE(m_form->State(), db::DataSetState::Browse);
+    QCOMPARE(ds->recordCount(), 3);
+    m_tr->commitRetaining();
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where NOTA_NUMERO = 7301")),
+             QStringLiteral("0"));
+    QVERIFY(logRows().isEmpty());
+
+    // Posted early and then saved: one insert row and the later change, both committed.
+    m_form->NewAction();
+    fillNote(*ds, 7302, QStringLiteral("JOANA"), QStringLiteral("11222333000181"));
+    m_form->ExitControl(edit, nullptr, true);
+    ds->fieldByName(QStringLiteral("CLI_NOME")).setAsString(QStringLiteral("JOANA D"));
+    m_form->acceptWarnings = true;
+    QVERIFY(m_form->SaveAction());
+    const QString id = scalar(QStringLiteral("select ID from CONTROLE where NOTA_NUMERO = 7302"));
+    QCOMPARE(logRows(),
+             (QStringList{id + QStringLiteral("|frmLancaNotasTeste1|Cadastro de Notas|Registro Inserido."),
+                          id + QStringLiteral("|frmLancaNotasTeste1|Cadastro de Notas|Modificado:|Nome:"
+                                              "JOANA>>JOANA D.")}));
+}
+
+void TstDbFormController::sharedDataSetHandedBackOnce()
+{
+    TZelDataSet *ds = m_dm->CONTROLE;
+    db::Transaction *home = ds->transaction();
+    openForm(*m_form, ds, m_tr.get());
+    db::Transaction trSecond;
+    trSecond.setParams(m_tr->params());
+    trSecond.setDefaultDatabase(m_module->dbMain);
+    NoteForm second;
+    second.setFormName(QStringLiteral("frmSegunda"));
+    openForm(second, ds, &trSecond);
+    QCOMPARE(ds->OpenCount(), 2);
+    QCOMPARE(ds->transaction(), &trSecond);
+
+    // The second window closes (twice, as a window may): the first one keeps its data open, under the
+    // transaction it had when the second one took it.
+    second.FormClose();
+    second.FormClose();
+    QVERIFY(ds->isActive());
+    QCOMPARE(ds->OpenCount(), 1);
+    QCOMPARE(ds->transaction(), m_tr.get());
+    QCOMPARE(ds->recordCount(), 3);
+
+    m_form->FormClose();
+    QVERIFY(!ds->isActive());
+    QCOMPARE(ds->transaction(), home);
+    QVERIFY(m_handled.isEmpty());
+}
+
+void TstDbFormController::detailDataSetsAndARefreshThatFailsForOne()
+{
+    TZelDataSet users;
+    users.setObjectName(QStringLiteral("USUARIOS"));
+    users.setTableName(QStringLiteral("USUARIO"));
+    users.setDatabase(m_module->dbMain);
+    users.setTransaction(m_module->trMain);
+    users.setSelectSql(QStringLiteral("select ID, USUARIO from USUARIO order by ID"));
+    TZelDataSet failing;
+    failing.setObjectName(QStringLiteral("FALHA"));
+    failing.setDatabase(m_module->dbMain);
+    failing.setTransaction(m_module->trMain);
+    failing.setSelectSql(QStringLiteral("select ID from CONTROLE"));
+    bool fail = false;
+    failing.beforeOpen = [&fail](db::DataSet &) {
+        if (fail)
+            throw db::ValueError(QStringLiteral("falha de teste"));
+    };
+
+    auto *source = new db::DataSource(m_form.get());
+    source->setDataSet(m_dm->CONTROLE);
+    m_form->setActiveTransaction(m_tr.get());
+    m_form->SetActiveDataSource(source);
+    m_form->AddDataSets({&users, &failing});
+    QVERIFY(m_form->Show());
+    // The details open after the current event, under the window's transaction.
+    QVERIFY(!users.isActive());
+    QCOMPARE(m_form->navigations, 0);
+    QTRY_VERIFY(!m_form->Busy());
+    QVERIFY(users.isActive());
+    QCOMPARE(users.transaction(), m_tr.get());
+    QCOMPARE(failing.transaction(), m_tr.get());
+    QCOMPARE(m_form->navigations, 1);
+    for (int i = 0; i < m_form->DataSetCount(); ++i)
+        QVERIFY(!m_form->DataSetAt(i)->controlsDisabled());
+
+    execOn(m_path,
+           {QStringLiteral("insert into USUARIO (ID, USUARIO, PRIMEIRO_NOME) values (77, 'NOVO', 'Novo')"),
+            noteInsert(120, QStringLiteral("2008-02-28"), QStringLiteral("OUTRA"))});
+    fail = true;
+    m_form->RefreshAction();
+    QVERIFY(!failing.isActive());
+    QVERIFY(!failing.controlsDisabled());
+    QVERIFY(users.locate(QStringLiteral("ID"), 77));
+    QCOMPARE(m_dm->CONTROLE->recordCount(), 4);
+    QVERIFY(m_handled.isEmpty());
+
+    m_form->FormClose();
+    QCOMPARE(users.transaction(), m_module->trMain);
+    QCOMPARE(failing.transaction(), m_module->trMain);
+    QVERIFY(!users.isActive());
+}
+
+QTEST_MAIN(TstDbFormController)
+#include "tst_dbformcontroller.moc"
