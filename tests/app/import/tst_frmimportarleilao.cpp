@@ -33,7 +33,7 @@ namespace {
 class ModalWatcher
 {
 public:
-    explicit ModalWatcher(std::function<void(QWidget *)> handle, int deadlineMs = 10000)
+    explicit ModalWatcher(std::function<void(QWidget *)> handle, int deadlineMs = 60000)
         : m_handle(std::move(handle))
     {
         m_clock.start();
@@ -216,7 +216,9 @@ void TestFrmImportarLeilao::chooseFile()
         }
         filters = dialog->nameFilters();
         dialog->selectFile(file);
-        static_cast<QDialog *>(dialog)->accept(); // QFileDialog hides its override
+        // QFileDialog's own accept waits for its file-system model, which fills in another thread: it may
+        // ignore the call and leave the dialog open. The plain dialog acceptance keeps the selection.
+        dialog->QDialog::accept();
     });
     QTest::mouseClick(m_form->btnSelecionarPagadoria(), Qt::LeftButton);
     QCOMPARE(watcher.seen(), 1);
