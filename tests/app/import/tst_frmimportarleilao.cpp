@@ -215,9 +215,15 @@ void TestFrmImportarLeilao::chooseFile()
             return;
         }
         filters = dialog->nameFilters();
-        dialog->selectFile(file);
-        // QFileDialog's own accept waits for its file-system model, which fills in another thread: it may
-        // ignore the call and leave the dialog open. The plain dialog acceptance keeps the selection.
+        // The name goes straight into the dialog's name box: selectFile() leaves that box alone once it has
+        // the focus, and QFileDialog's own accept waits for its file-system model, filled in another thread,
+        // so either could leave the dialog open or the choice empty.
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!name) {
+            dialog->reject();
+            return;
+        }
+        name->setText(file);
         dialog->QDialog::accept();
     });
     QTest::mouseClick(m_form->btnSelecionarPagadoria(), Qt::LeftButton);
