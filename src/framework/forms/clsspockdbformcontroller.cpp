@@ -768,7 +768,12 @@ bool TClsSpockDBFormController::CancelAction()
 {
     if (!ActiveDataSet() || !m_areaActive || !isEditState(State()))
         return false;
-    if (!ask(QStringLiteral("Confirmar"), QStringLiteral("Deseja realmente cancelar as alterações?"), false))
+    return discardEdit(QStringLiteral("Deseja realmente cancelar as alterações?"));
+}
+
+bool TClsSpockDBFormController::discardEdit(const QString &question)
+{
+    if (!ask(QStringLiteral("Confirmar"), question, false))
         return false;
     try {
         CancelRecord();
@@ -818,15 +823,7 @@ bool TClsSpockDBFormController::CloseQuery()
 {
     if (!ActiveDataSet() || !m_areaActive || !isEditState(State()))
         return true;
-    if (!ask(QStringLiteral("Confirmar"), QStringLiteral("Deseja realmente abandonar as alterações?"), false))
-        return false;
-    try {
-        CancelRecord();
-    } catch (...) {
-        reportFailure(std::current_exception());
-    }
-    setAreaActive(false);
-    return true;
+    return discardEdit(QStringLiteral("Deseja realmente abandonar as alterações?"));
 }
 
 void TClsSpockDBFormController::FormClose()

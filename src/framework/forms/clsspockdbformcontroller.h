@@ -176,6 +176,8 @@ protected:
 private:
     void message(const QString &caption, const QString &text);
     bool ask(const QString &caption, const QString &text, bool defaultYes);
+    /// Asks the question (default No) and, on Yes, cancels the edit and leaves the edit area.
+    bool discardEdit(const QString &question);
     void writeLog(const QString &text);
     /// Runs work so that a failure takes back whatever it wrote in ActiveTransaction (the log row too).
     void underSavepoint(const std::function<void()> &work);
