@@ -563,19 +563,6 @@ void insertPeer(QSqlDatabase &peer, const QString &table, const std::vector<Note
 
 // ------------------------------------------------------------------------------------------- harness
 
-void execDdl(db::Database &database, const QString &sql)
-{
-    db::Transaction tr;
-    tr.setDefaultDatabase(&database);
-    tr.setParams(kTransactionParams);
-    tr.start();
-    db::Statement st(&database, &tr);
-    st.setParamCheck(false);
-    st.setSql(sql);
-    st.execute();
-    tr.commit();
-}
-
 /// A fingerprint of a table's content, to prove that both writers stored the same rows.
 QString tableFingerprint(db::Database &database, const QString &table)
 {
@@ -643,7 +630,7 @@ Best benchInsert(db::Database &database, QSqlDatabase &peer, const std::vector<N
 {
     // Every run writes into a table of its own, so none pays for another's pages or garbage.
     for (int i = 0; i < SideCount * rounds; ++i)
-        execDdl(database, createTableSql(QStringLiteral("CONTROLE_%1").arg(i + 1)));
+        bench::execDdl(database, createTableSql(QStringLiteral("CONTROLE_%1").arg(i + 1)));
     Best best;
     QString fingerprint;
     int tableNo = 0;
@@ -720,7 +707,7 @@ int main(int argc, char **argv)
         {
             QSqlDatabase peer = bench::openPeer(peerName, database.databaseName());
             if (which != QLatin1String("insert")) {
-                execDdl(database, createTableSql(QStringLiteral("CONTROLE")));
+                bench::execDdl(database, createTableSql(QStringLiteral("CONTROLE")));
                 insertOurs(database, QStringLiteral("CONTROLE"), notes);
                 report(QStringLiteral("dataset_read_") + suffix, benchRead(database, peer, rounds));
             }

@@ -52,22 +52,9 @@ qint64 statusKb(const char *key)
     return 0;
 }
 
-void exec(db::Database &database, const QString &sql)
-{
-    db::Transaction tr;
-    tr.setDefaultDatabase(&database);
-    tr.setParams(kTransactionParams);
-    tr.start();
-    db::Statement st(&database, &tr);
-    st.setParamCheck(false);
-    st.setSql(sql);
-    st.execute();
-    tr.commit();
-}
-
 void fill(db::Database &database, int rows)
 {
-    exec(database,
+    bench::execDdl(database,
          QStringLiteral("create table CONTROLE (ID integer not null primary key, LEILAO_DATA date, "
                         "LEILAO_NUMERO varchar(8), CLI_TIPO_PESSOA integer, CLI_DOCUMENTO varchar(14), "
                         "CLI_NOME varchar(50), NOTA_NUMERO integer, NOTA_MERCADORIA double precision, "

@@ -1,5 +1,9 @@
 #include "benchsupport.h"
 
+#include "platform/db/database.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+
 #include <QFile>
 #include <QSqlError>
 
@@ -87,6 +91,19 @@ void peerCheck(bool ok, const QSqlError &error, const char *what)
 {
     if (!ok)
         throw std::runtime_error(std::string("peer ") + what + ": " + error.text().toStdString());
+}
+
+void execDdl(db::Database &database, const QString &sql)
+{
+    db::Transaction tr;
+    tr.setDefaultDatabase(&database);
+    tr.setParams({QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+    tr.start();
+    db::Statement st(&database, &tr);
+    st.setParamCheck(false);
+    st.setSql(sql);
+    st.execute();
+    tr.commit();
 }
 
 } // namespace bench

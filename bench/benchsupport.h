@@ -9,6 +9,10 @@
 
 /// What the benchmark programs share: the raw side's error handling, the peer's connection, the database
 /// set-up every side gets, and the result line.
+namespace db {
+class Database;
+}
+
 namespace bench {
 
 /// A failed isc_* call on the raw side: throws std::runtime_error with the engine's text.
@@ -38,5 +42,8 @@ void closePeer(const QString &connectionName);
 
 /// Throws std::runtime_error with the peer's last error when ok is false.
 void peerCheck(bool ok, const QSqlError &error, const char *what);
+
+/// Runs one statement (data definition, usually) in a transaction of its own and commits it.
+void execDdl(db::Database &database, const QString &sql);
 
 } // namespace bench
