@@ -90,7 +90,7 @@ int main(int argc, char *argv[])
         grid->AddColumn(QStringLiteral("CLI_DOCUMENTO"), QStringLiteral("CPF/CNPJ"))->setWidth(110);
         grid->AddColumn(QStringLiteral("CLI_NOME"), QStringLiteral("Nome do Cliente"))->setWidth(230);
         grid->AddColumn(QStringLiteral("NOTA_MERCADORIA"), QStringLiteral("Valor da Mercadoria"))
-            ->setWidth(100);
+            ->setWidth(140);
         grid->AddColumn(QStringLiteral("NOTA_COMISSAO"), QStringLiteral("Comissão"))->setWidth(85);
         grid->AddColumn(QStringLiteral("NOTA_TOTAL"), QStringLiteral("Total"))->setWidth(95);
         grid->setReadOnly(true);
