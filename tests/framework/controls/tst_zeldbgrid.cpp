@@ -5,11 +5,15 @@
 #include "framework/controls/zelspeedbutton.h"
 #include "framework/data/zeldataset.h"
 #include "framework/session/programdirectory.h"
+#include "platform/db/zelmemorydata.h"
 
 #include <QAbstractButton>
+#include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,6 +21,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -154,6 +159,101 @@ public:
     }
 };
 
+/// Answers the font or colour dialog a call opens: picks the font or colour it is given, then presses OK or,
+/// as a person changing their mind, Cancel. Whatever is still open after ten seconds is closed, so no test
+/// hangs.
+class ChooserAnswerer : public QObject
+{
+public:
+    QFont font;
+    QColor colour;
+    bool accept = true;
+    int fontDialogs = 0;
+    int colourDialogs = 0;
+    /// What the font dialog held when its button was pressed.
+    QFont pickedFont;
+
+    ChooserAnswerer()
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { look(); });
+        m_clock.start();
+        m_timer.start();
+    }
+
+private:
+    void look()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        if (m_clock.elapsed() > 10000) {
+            modal->close();
+            return;
+        }
+        if (auto *dialog = qobject_cast<QFontDialog *>(modal)) {
+            ++fontDialogs;
+            dialog->setCurrentFont(font);
+            pickedFont = dialog->currentFont();
+            press(dialog);
+        } else if (auto *dialog = qobject_cast<QColorDialog *>(modal)) {
+            ++colourDialogs;
+            dialog->setCurrentColor(colour);
+            press(dialog);
+        }
+    }
+
+    void press(QDialog *dialog)
+    {
+        auto *box = dialog->findChild<QDialogButtonBox *>();
+        QAbstractButton *button =
+            box ? box->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel) : nullptr;
+        if (button)
+            QTest::mouseClick(button, Qt::LeftButton);
+        // Not the dialog's own accept(), which a dialog may refuse: the plain one always closes it.
+        else if (accept)
+            dialog->QDialog::accept();
+        else
+            dialog->QDialog::reject();
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+};
+
+/// The mark drawn at the right end of a title.
+enum class TitleMark { None, Up, Down, Flat, OutOfView };
+
+/// Reads the mark at the right end (5 to 13 pixels from the edge) of a title, scrolled into view: per pixel
+/// row, how many pixels differ from the title's background a little further left; an arrow narrows towards
+/// its point, a flat mark keeps its width.
+TitleMark titleMark(TZelDBGrid *grid, int section)
+{
+    grid->scrollTo(grid->model()->index(0, section));
+    QHeaderView *header = grid->horizontalHeader();
+    const QImage image = header->viewport()->grab().toImage();
+    const int right = header->sectionViewportPosition(section) + header->sectionSize(section) - 1;
+    if (right - 17 < 0 || right >= image.width())
+        return TitleMark::OutOfView;
+    QList<int> widths;
+    for (int y = 1; y < header->height() - 1; ++y) {
+        const QRgb background = image.pixel(right - 17, y);
+        int width = 0;
+        for (int x = right - 15; x <= right - 3; ++x)
+            if (image.pixel(x, y) != background)
+                ++width;
+        if (width > 0)
+            widths << width;
+    }
+    if (widths.isEmpty())
+        return TitleMark::None;
+    if (widths.constFirst() < widths.constLast())
+        return TitleMark::Up;
+    if (widths.constFirst() > widths.constLast())
+        return TitleMark::Down;
+    return TitleMark::Flat;
+}
+
 } // namespace
 
 class TstZelDBGrid : public QObject
@@ -172,6 +272,8 @@ private slots:
     void calculatedColumnChangesFlagsOnly();
     void sortingKeepsAnEditInProgress();
     void selfSortingDataSetSortsItself();
+    void memoryDataSetSortsOnTitleClick_data();
+    void memoryDataSetSortsOnTitleClick();
     void markedTitles();
     void exportWritesRecords();
     void exportReadBySpreadsheetReader();
@@ -196,6 +298,12 @@ private slots:
     void sortTitleCut();
     void rowColours_data();
     void rowColours();
+    void columnFontFromMenu_data();
+    void columnFontFromMenu();
+    void columnColourFromMenu_data();
+    void columnColourFromMenu();
+    void focusRectangle_data();
+    void focusRectangle();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -208,6 +316,10 @@ private:
     void makeGrid(bool listColumns = true);
     void clickTitle(int column);
     void rightClick();
+    /// A right click on a cell, which makes it the current one, as a person opens the menu for a column.
+    void rightClickCell(int row, int column);
+    /// Clicks an item of the pop-up menu that is open.
+    void chooseMenuItem(const QString &text);
     /// Types as a person does: each key goes to whatever has the focus by then (the editor once it opened).
     void typeKeys(const QString &text);
     QStringList namesShown();
@@ -289,6 +401,25 @@ void TstZelDBGrid::rightClick()
     QWindow *window = m_window->windowHandle();
     const QPoint at = m_grid->viewport()->mapTo(m_window.get(), QPoint(50, 30));
     QTest::mouseClick(window, Qt::RightButton, {}, at);
+}
+
+void TstZelDBGrid::rightClickCell(int row, int column)
+{
+    const QRect cell = m_grid->visualRect(m_grid->model()->index(row, column));
+    const QPoint at = m_grid->viewport()->mapTo(m_window.get(), cell.center());
+    QTest::mouseClick(m_window->windowHandle(), Qt::RightButton, {}, at);
+}
+
+void TstZelDBGrid::chooseMenuItem(const QString &text)
+{
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QAction *item = nullptr;
+    for (QAction *a : menu->actions())
+        if (a->text() == text)
+            item = a;
+    QVERIFY2(item, qPrintable(text));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
 }
 
 void TstZelDBGrid::typeKeys(const QString &text)
@@ -394,6 +525,7 @@ void TstZelDBGrid::titleClicksSort()
     // The order is the alias the select gives the table.
     QVERIFY(m_ds->selectSql().contains(QStringLiteral("order by C.") + orderBy.mid(9)));
     QCOMPARE(m_grid->horizontalHeader()->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(titleMark(m_grid, clicks.constLast()), ascending ? TitleMark::Up : TitleMark::Down);
 }
 
 void TstZelDBGrid::calculatedColumnChangesFlagsOnly()
@@ -427,6 +559,8 @@ void TstZelDBGrid::calculatedColumnChangesFlagsOnly()
     QCOMPARE(m_ds->OrderByFields(), QString());
     QCOMPARE(m_ds->recNo(), 2);
     QCOMPARE(m_grid->model()->index(2, calc).data().toString(), QStringLiteral("40"));
+    // A calculated field cannot be sorted: a flat mark, not an arrow.
+    QCOMPARE(titleMark(m_grid, calc), TitleMark::Flat);
 }
 
 void TstZelDBGrid::selfSortingDataSetSortsItself()
@@ -450,6 +584,62 @@ void TstZelDBGrid::selfSortingDataSetSortsItself()
     QCOMPARE(memory.recNo(), 0);
     QCOMPARE(m_grid->currentIndex().row(), 0);
     m_source->setDataSet(m_ds.get());
+}
+
+void TstZelDBGrid::memoryDataSetSortsOnTitleClick_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QStringList>("ascending");
+    QTest::newRow("Nome") << "CLI_NOME" << QStringList{"ANA", "CARLOS", "JOSÉ ÇÃO", "MARIA"};
+    QTest::newRow("Número") << "NOTA_NUMERO" << QStringList{"JOSÉ ÇÃO", "ANA", "MARIA", "CARLOS"};
+    QTest::newRow("Total: by amount, not by its text")
+        << "NOTA_TOTAL" << QStringList{"ANA", "JOSÉ ÇÃO", "CARLOS", "MARIA"};
+    QTest::newRow("Data Leilão") << "LEILAO_DATA" << QStringList{"MARIA", "JOSÉ ÇÃO", "ANA", "CARLOS"};
+}
+
+void TstZelDBGrid::memoryDataSetSortsOnTitleClick()
+{
+    QFETCH(QString, field);
+    QFETCH(QStringList, ascending);
+    // Fields of its own, with no table of origin; the rows come from the database.
+    db::TZelMemoryData memory;
+    memory.setObjectName(QStringLiteral("mdNotas"));
+    memory.addField(QStringLiteral("ID"), db::FieldType::Integer);
+    memory.addField(QStringLiteral("LEILAO_DATA"), db::FieldType::Date);
+    memory.addField(QStringLiteral("NOTA_NUMERO"), db::FieldType::Integer);
+    memory.addField(QStringLiteral("CLI_NOME"), db::FieldType::String, 40);
+    memory.addField(QStringLiteral("NOTA_TOTAL"), db::FieldType::Float).setCurrency(true);
+    QCOMPARE(memory.copyRows(*m_ds), 4);
+    const auto restore = qScopeGuard([this] { m_source->setDataSet(m_ds.get()); });
+    m_source->setDataSet(&memory);
+    makeGrid();
+    m_grid->setActiveOrderBy(true);
+    int after = 0;
+    m_grid->OnAfterOrderBy = [&after](TZelDBGrid *) { ++after; };
+    const int column = m_grid->ColumnOfField(field);
+    // All titles in view, the sorted one wide enough that its text stays clear of the mark.
+    for (int i = 0; i < m_grid->ColumnCount(); ++i)
+        m_grid->Column(i)->setWidth(i == column ? 160 : 120);
+    QCOMPARE(titleMark(m_grid, column), TitleMark::None);
+    const QStringList descending(ascending.crbegin(), ascending.crend());
+    for (const bool asc : {true, false}) {
+        memory.setRecNo(2);
+        QCOMPARE(m_grid->currentIndex().row(), 2);
+        clickTitle(column);
+        QCOMPARE(after, asc ? 1 : 2);
+        QCOMPARE(m_grid->OrderByAsc(), asc);
+        QCOMPARE(m_grid->SortFieldName(), field);
+        QCOMPARE(memory.sortFieldName(), field);
+        QCOMPARE(memory.sortAscending(), asc);
+        const QStringList names = asc ? ascending : descending;
+        QCOMPARE(namesShown(), names);
+        QCOMPARE(memory.recNo(), 0);
+        QCOMPARE(memory.fieldByName(QStringLiteral("CLI_NOME")).asString(), names.constFirst());
+        QCOMPARE(m_grid->currentIndex().row(), 0);
+        // The in-memory data set sorts on any field: an arrow, never the flat mark of an unsortable one.
+        QCOMPARE(titleMark(m_grid, column), asc ? TitleMark::Up : TitleMark::Down);
+    }
+    QVERIFY(m_ds->OrderByFields().isEmpty());
 }
 
 void TstZelDBGrid::markedTitles()
@@ -984,6 +1174,190 @@ void TstZelDBGrid::rowColours()
     QCOMPARE(colourAt(3, 1), base);
     QCOMPARE(colourAt(2, 2), highlight);
     QCOMPARE(colourAt(2, 1), selectRow ? highlight : (alternate ? QColor(234, 234, 234) : base));
+}
+
+/// Rows of a cell with anything drawn on the cell's background (its colour at the left margin).
+static int inkHeight(const QImage &image, const QRect &cell)
+{
+    const QRgb background = image.pixel(cell.left() + 1, cell.top() + 1);
+    int rows = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            if (image.pixel(x, y) != background) {
+                ++rows;
+                break;
+            }
+    return rows;
+}
+
+void TstZelDBGrid::columnFontFromMenu_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("OK") << true;
+    QTest::newRow("Cancel") << false;
+}
+
+void TstZelDBGrid::columnFontFromMenu()
+{
+    QFETCH(bool, accept);
+    makeGrid();
+    const int nome = 2;
+    const int numero = 3;
+    auto cell = [this](int row, int column) {
+        return m_grid->visualRect(m_grid->model()->index(row, column));
+    };
+    QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, cell(0, nome).center());
+    const QImage before = m_grid->viewport()->grab().toImage();
+    const int rowHeight = m_grid->verticalHeader()->sectionSize(3);
+    const int nomeInk = inkHeight(before, cell(3, nome));
+    const int numeroInk = inkHeight(before, cell(3, numero));
+    QVERIFY(nomeInk > 0);
+
+    ChooserAnswerer answerer;
+    answerer.accept = accept;
+    answerer.font = QFont(QStringLiteral("DejaVu Serif"), 22, QFont::Bold);
+    rightClickCell(0, nome);
+    QCOMPARE(m_grid->SelectedIndex(), nome);
+    chooseMenuItem(QStringLiteral("Alterar Fonte"));
+    QTRY_COMPARE(answerer.fontDialogs, 1);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    // A window manager activates the window again when the dialog closes; the offscreen platform does not.
+    m_window->activateWindow();
+    QTRY_VERIFY(m_grid->hasFocus());
+    QCOMPARE(answerer.colourDialogs, 0);
+    const TZelColumn *column = m_grid->Column(nome);
+    if (!accept) {
+        QVERIFY(!column->hasOwnFont());
+        QCOMPARE(column->Font(), m_grid->font());
+        QCOMPARE(m_grid->verticalHeader()->sectionSize(3), rowHeight);
+        QCOMPARE(m_grid->viewport()->grab().toImage(), before);
+        return;
+    }
+    QCOMPARE(column->Font(), answerer.pickedFont);
+    QCOMPARE(column->Font().family(), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(column->Font().pointSize(), 22);
+    QVERIFY(column->Font().bold());
+    QVERIFY(!m_grid->Column(numero)->hasOwnFont());
+    // The rows grow to hold the larger font; the cells draw with it, the other columns as before.
+    const QFontMetrics metrics(column->Font());
+    QVERIFY(m_grid->MyRowHeight() >= metrics.height() + 4);
+    QCOMPARE(m_grid->verticalHeader()->sectionSize(3), m_grid->MyRowHeight());
+    const QImage after = m_grid->viewport()->grab().toImage();
+    QVERIFY2(inkHeight(after, cell(3, nome)) >= metrics.capHeight() - 1,
+             qPrintable(QStringLiteral("%1 rows drawn for a capital height of %2")
+                            .arg(inkHeight(after, cell(3, nome)))
+                            .arg(metrics.capHeight())));
+    QVERIFY(inkHeight(after, cell(3, nome)) > nomeInk);
+    QCOMPARE(inkHeight(after, cell(3, numero)), numeroInk);
+}
+
+void TstZelDBGrid::columnColourFromMenu_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("OK") << true;
+    QTest::newRow("Cancel") << false;
+}
+
+void TstZelDBGrid::columnColourFromMenu()
+{
+    QFETCH(bool, accept);
+    makeGrid();
+    const int nome = 2;
+    const QColor chosen(250, 200, 40);
+    // A colour chosen earlier, which Cancel keeps.
+    const QColor earlier(200, 230, 255);
+    m_grid->Column(nome)->setColor(earlier);
+    const QColor base = m_grid->palette().color(QPalette::Base);
+    const QColor highlight = m_grid->palette().color(QPalette::Active, QPalette::Highlight);
+    auto colourAt = [this](const QImage &image, int row, int column) {
+        // The right end of the cell holds no text of these left-aligned columns.
+        const QRect cell = m_grid->visualRect(m_grid->model()->index(row, column));
+        return QColor(image.pixel(cell.right() - 3, cell.top() + 3));
+    };
+    QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {},
+                      m_grid->visualRect(m_grid->model()->index(0, nome)).center());
+    const QImage before = m_grid->viewport()->grab().toImage();
+    QCOMPARE(colourAt(before, 2, nome), earlier);
+
+    ChooserAnswerer answerer;
+    answerer.accept = accept;
+    answerer.colour = chosen;
+    rightClickCell(0, nome);
+    QCOMPARE(m_grid->SelectedIndex(), nome);
+    chooseMenuItem(QStringLiteral("Alterar Cor"));
+    QTRY_COMPARE(answerer.colourDialogs, 1);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    // A window manager activates the window again when the dialog closes; the offscreen platform does not.
+    m_window->activateWindow();
+    QTRY_VERIFY(m_grid->hasFocus());
+    QCOMPARE(answerer.fontDialogs, 0);
+    QCOMPARE(m_grid->Column(nome)->Color(), accept ? chosen : earlier);
+    const QImage after = m_grid->viewport()->grab().toImage();
+    if (!accept)
+        QCOMPARE(after, before);
+    for (int row = 1; row < 4; ++row)
+        QCOMPARE(colourAt(after, row, nome), accept ? chosen : earlier);
+    // The current row stays highlighted; the other columns keep their colour.
+    QCOMPARE(colourAt(after, 0, nome), highlight);
+    QCOMPARE(colourAt(after, 2, nome - 1), base);
+    QCOMPARE(colourAt(after, 2, nome + 1), base);
+    QVERIFY(!m_grid->Column(nome + 1)->Color().isValid());
+}
+
+void TstZelDBGrid::focusRectangle_data()
+{
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<bool>("rowSelect");
+    QTest::addColumn<bool>("rectangle");
+    QTest::newRow("grid has the focus") << true << false << true;
+    QTest::newRow("focus in another control") << false << false << false;
+    QTest::newRow("row selection") << true << true << false;
+}
+
+void TstZelDBGrid::focusRectangle()
+{
+    QFETCH(bool, focused);
+    QFETCH(bool, rowSelect);
+    QFETCH(bool, rectangle);
+    m_window->resize(600, 340);
+    auto *other = new QLineEdit(m_window.get());
+    other->setGeometry(0, 310, 200, 24);
+    makeGrid();
+    m_grid->setRowSelect(rowSelect);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    // A row without accents: nothing of the text reaches the cell's edge.
+    const QModelIndex index = m_grid->model()->index(2, 2);
+    QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, m_grid->visualRect(index).center());
+    QCOMPARE(m_grid->currentIndex(), index);
+    QTRY_VERIFY(m_grid->hasFocus());
+    if (!focused) {
+        QTest::mouseClick(other, Qt::LeftButton);
+        QTRY_VERIFY(other->hasFocus());
+    }
+    QCOMPARE(m_grid->hasFocus(), focused);
+    const QImage image = m_grid->viewport()->grab().toImage();
+    const QRect cell = m_grid->visualRect(index);
+    const QRgb highlight = m_grid->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    auto marksAlongEdge = [&](const QRect &r) {
+        int marks = 0;
+        for (int x = r.left(); x <= r.right(); ++x)
+            marks += int(image.pixel(x, r.top()) != highlight) + int(image.pixel(x, r.bottom()) != highlight);
+        for (int y = r.top() + 1; y < r.bottom(); ++y)
+            marks += int(image.pixel(r.left(), y) != highlight) + int(image.pixel(r.right(), y) != highlight);
+        return marks;
+    };
+    const int edge = 2 * (cell.width() + cell.height()) - 4;
+    const int marks = marksAlongEdge(cell);
+    if (rectangle)
+        // A dotted line: about every other pixel of the edge.
+        QVERIFY2(marks >= edge / 3 && marks < edge,
+                 qPrintable(QStringLiteral("%1 of %2").arg(marks).arg(edge)));
+    else
+        QCOMPARE(marks, 0);
+    // The other cells of the highlighted row never get it.
+    if (!rowSelect)
+        QCOMPARE(marksAlongEdge(m_grid->visualRect(m_grid->model()->index(2, 3))), 0);
 }
 
 QTEST_MAIN(TstZelDBGrid)
