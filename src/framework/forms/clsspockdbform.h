@@ -55,6 +55,10 @@ protected:
     /// Every way of closing (Sai&r, the title bar, Esc) passes here: a refused close keeps the window.
     void done(int result) override;
 
+    /// Commits and hands the data sets back, once; a window that owns its transaction calls it before
+    /// ending the transaction.
+    void formClose();
+
     /// Enables a tool-bar or command button unless its owner commands keep the window from doing so.
     static void enableButton(TZelButton *button, bool on);
 
@@ -64,8 +68,6 @@ private:
 
     bool askQuestion(const QString &caption, const QString &text, bool defaultYes);
     void showMessage(const QString &caption, const QString &text);
-    /// Commits and hands the data sets back, once.
-    void formClose();
 
     FormLogic *m_logic;
     QMessageBox::Icon m_questionIcon = QMessageBox::Question;

@@ -12,12 +12,14 @@
 #include "framework/data/zeldataset.h"
 #include "framework/forms/clscustomdbform.h"
 #include "framework/forms/clserrorsform.h"
+#include "framework/forms/clsnavdbform.h"
 #include "framework/session/clsdbdatamodule.h"
 #include "framework/session/programdirectory.h"
 #include "platform/db/field.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -134,6 +136,41 @@ public:
     TZelSpockEdit *nome;
 };
 
+/// A complete note window: tool bar, command panel, its own transaction.
+class NavNoteWindow : public TClsNavDBForm
+{
+public:
+    explicit NavNoteWindow(TZelDataSet *dataSet)
+    {
+        setObjectName(QStringLiteral("frmNavNota1"));
+        SetCaptions(QStringLiteral("Nota"), QStringLiteral("Notas"), gnFemale);
+        auto *source = new db::DataSource(this);
+        source->setDataSet(dataSet);
+        SetActiveDataSource(source);
+        Logic()->ZELEVALUATE->GetEvalClass = [](TEvalClass &c) { c = EvalClassOf<TEvalLancNotas>(); };
+    }
+    QList<QObject *> enabledControls() const
+    {
+        QList<QObject *> on;
+        for (QObject *o :
+             std::initializer_list<QObject *>{bbtNew(), bbtModify(), bbtDelete(), bbtFirst(), bbtPrior(),
+                                              bbtNext(), bbtLast(), bbtOk(), bbtCancel()})
+            if (static_cast<QWidget *>(o)->isEnabled())
+                on << o;
+        for (QAction *a : {mnuSearch(), mnuUpdate(), mnuHistory(), mnuOrderBy()->menuAction()})
+            if (a->isEnabled())
+                on << a;
+        return on;
+    }
+    QStringList enabledNames() const
+    {
+        QStringList names;
+        for (QObject *o : enabledControls())
+            names << o->objectName();
+        return names;
+    }
+};
+
 } // namespace
 
 class TstDbForms : public QObject
@@ -149,6 +186,11 @@ private slots:
     void closingWhileEditing();
     void hints_data();
     void hints();
+    void navEnabling_data();
+    void navEnabling();
+    void navEditAndDelete();
+    void navHints_data();
+    void navHints();
 
 private:
     void openWindow();
@@ -387,6 +429,181 @@ void TstDbForms::hints()
     w.SetCaptions(QStringLiteral("Lote"), QStringLiteral("Lotes"), TGender(gender));
     QCOMPARE(w.bbtOk()->toolTip(), ok);
     QCOMPARE(w.bbtCancel()->toolTip(), QStringLiteral("Cancelar|Cancela a operação <Ctrl+A>"));
+}
+
+void TstDbForms::navEnabling_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("moves");
+    QTest::addColumn<QStringList>("enabled");
+    QTest::addColumn<QString>("focus");
+
+    // No orderings offered: "Ordenar por" stays hidden, and a hidden item is never usable.
+    const QStringList menu{QStringLiteral("mnuSearch"), QStringLiteral("mnuUpdate"),
+                           QStringLiteral("mnuHistory")};
+    const QStringList edit{QStringLiteral("bbtNew"), QStringLiteral("bbtModify"),
+                           QStringLiteral("bbtDelete")};
+    const QStringList back{QStringLiteral("bbtFirst"), QStringLiteral("bbtPrior")};
+    const QStringList forward{QStringLiteral("bbtNext"), QStringLiteral("bbtLast")};
+    QTest::newRow("vazia") << 0 << QString()
+                           << QStringList{QStringLiteral("bbtNew"), QStringLiteral("mnuUpdate")}
+                           << QStringLiteral("bbtNew");
+    QTest::newRow("um registro") << 1 << QString() << edit + forward + menu << QStringLiteral("bbtNew");
+    QTest::newRow("primeiro") << 3 << QString() << edit + forward + menu << QStringLiteral("bbtNew");
+    // Back to the first with the mouse: the focus leaves the button that just went off.
+    QTest::newRow("de volta ao primeiro")
+        << 3 << QStringLiteral("L F") << edit + forward + menu << QStringLiteral("bbtNext");
+    QTest::newRow("meio") << 3 << QStringLiteral(">") << edit + back + forward + menu
+                          << QStringLiteral("bbtNew");
+    QTest::newRow("último") << 3 << QStringLiteral("L") << edit + back + menu << QStringLiteral("bbtPrior");
+    // Arriving at the last record does not set the end flag yet; trying to go past it does.
+    QTest::newRow("no último pelo teclado")
+        << 3 << QStringLiteral("> >") << edit + back + forward + menu << QStringLiteral("bbtNew");
+    QTest::newRow("além do último pelo teclado")
+        << 3 << QStringLiteral("> > >") << edit + back + menu << QStringLiteral("bbtNew");
+}
+
+void TstDbForms::navEnabling()
+{
+    QFETCH(int, rows);
+    QFETCH(QString, moves);
+    QFETCH(QStringList, enabled);
+    QFETCH(QString, focus);
+    execOn(m_path, {QStringLiteral("delete from CONTROLE where ID > %1").arg(100 + rows)});
+    NavNoteWindow w(m_dm->CONTROLE);
+    w.ShowForm();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.Logic()->WaitWhileBusy();
+    QTRY_VERIFY(w.isActiveWindow());
+    for (const QString &move : moves.split(u' ', Qt::SkipEmptyParts)) {
+        if (move == QStringLiteral(">"))
+            QTest::keyClick(&w, Qt::Key_Right, Qt::ControlModifier);
+        else
+            QTest::mouseClick(move == QStringLiteral("L") ? w.bbtLast() : w.bbtFirst(), Qt::LeftButton);
+    }
+    QStringList sortedEnabled = enabled;
+    sortedEnabled.sort();
+    QStringList actual = w.enabledNames();
+    actual.sort();
+    QVERIFY2(actual == sortedEnabled, qPrintable(actual.join(u' ')));
+    QVERIFY(!w.mnuOrderBy()->menuAction()->isVisible());
+    QVERIFY(w.focusWidget());
+    QCOMPARE(w.focusWidget()->objectName(), focus);
+    QVERIFY2(m_handled.isEmpty(), qPrintable(m_handled.join(u'\n')));
+}
+
+void TstDbForms::navEditAndDelete()
+{
+    NavNoteWindow w(m_dm->CONTROLE);
+    TZelDataSet *ds = m_dm->CONTROLE;
+    w.ShowForm();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.Logic()->WaitWhileBusy();
+    QCOMPARE(ds->transaction(), w.Transaction());
+    DialogAnswerer answerer(&w);
+
+    // Novo: only the command panel is usable while editing.
+    QTest::mouseClick(w.bbtNew(), Qt::LeftButton);
+    QCOMPARE(w.State(), db::DataSetState::Insert);
+    QStringList editing = w.enabledNames();
+    editing.sort();
+    QCOMPARE(editing, (QStringList{QStringLiteral("bbtCancel"), QStringLiteral("bbtOk")}));
+
+    // Ctrl+Space with a valid note saves it and starts the next one at once.
+    fillRest(*ds);
+    ds->fieldByName(QStringLiteral("CLI_NOME")).setAsString(QStringLiteral("ELISA"));
+    w.activateWindow();
+    QTRY_VERIFY(w.isActiveWindow());
+    QTest::keyClick(&w, Qt::Key_Space, Qt::ControlModifier);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where CLI_NOME = 'ELISA'")),
+             QStringLiteral("1"));
+    QCOMPARE(w.State(), db::DataSetState::Insert);
+    QVERIFY(w.AreaActive());
+
+    // Cancelar answered Yes: browsing again, focus on Novo, movement usable.
+    Question cancelled;
+    answerer.expect(answer(cancelled, QMessageBox::Yes));
+    QTest::mouseClick(w.bbtCancel(), Qt::LeftButton);
+    QTRY_VERIFY(answerer.allHandled());
+    QCOMPARE(w.State(), db::DataSetState::Browse);
+    QVERIFY(!w.AreaActive());
+    QVERIFY(w.bbtModify()->isEnabled());
+    QVERIFY(!w.bbtOk()->isEnabled());
+    QCOMPARE(w.focusWidget(), w.bbtNew());
+
+    // Ctrl+Space while browsing does nothing.
+    QTest::keyClick(&w, Qt::Key_Space, Qt::ControlModifier);
+    QCOMPARE(w.State(), db::DataSetState::Browse);
+
+    // Excluir asks with the stop sign and No as default; No keeps the record, Yes deletes and logs it.
+    const int id = ds->fieldByName(QStringLiteral("ID")).asInteger();
+    Question kept;
+    answerer.expect(answer(kept, QMessageBox::No));
+    QTest::mouseClick(w.bbtDelete(), Qt::LeftButton);
+    QTRY_VERIFY(answerer.allHandled());
+    QCOMPARE(kept.caption, QStringLiteral("Confirmar"));
+    QCOMPARE(kept.text, QStringLiteral("Deseja realmente excluir este registro?"));
+    QCOMPARE(kept.icon, QMessageBox::Critical);
+    QCOMPARE(kept.defaultButton, QStringLiteral("Não"));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where ID = %1").arg(id)),
+             QStringLiteral("1"));
+
+    Question deleted;
+    answerer.expect(answer(deleted, QMessageBox::Yes));
+    w.activateWindow();
+    QTRY_VERIFY(w.isActiveWindow());
+    QTest::keyClick(&w, Qt::Key_E, Qt::ControlModifier);
+    QTRY_VERIFY(answerer.allHandled());
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where ID = %1").arg(id)),
+             QStringLiteral("0"));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from USUARIO_LOG where TABLEID = %1 and LOG starting "
+                                   "with 'Excluído:'")
+                        .arg(id)),
+             QStringLiteral("1"));
+    QVERIFY(answerer.unexpected().isEmpty());
+    QVERIFY2(m_handled.isEmpty(), qPrintable(m_handled.join(u'\n')));
+}
+
+void TstDbForms::navHints_data()
+{
+    QTest::addColumn<int>("gender");
+    QTest::addColumn<QStringList>("hints");
+    QTest::newRow("masculino")
+        << int(gnMale)
+        << QStringList{
+               QStringLiteral("Incluir Registro|Inclui um novo Lote <Ctrl+N>"),
+               QStringLiteral("Alterar Registro|Altera os dados do Lote <Ctrl+L>"),
+               QStringLiteral("Excluir Registro|Exclui o Lote atual <Ctrl+E>"),
+               QStringLiteral("Primeiro Registro|Vai para o primeiro Lote <Ctrl+\"seta p/ cima\">"),
+               QStringLiteral("Registro Anterior|Vai para o Lote anterior <Ctrl+\"seta esquerda\">"),
+               QStringLiteral("Próximo Registro|Vai para o próximo Lote <Ctrl+\"seta direita\">"),
+               QStringLiteral("Último Registro|Vai para o último Lote <Ctrl+\"seta p/ abaixo\">"),
+               QStringLiteral("Pesquisar Registros|Pesquisa no Cadastro de Lotes <Ctrl+P>"),
+               QStringLiteral("Atualizar Registros|Atualiza todos os registros no Cadastro de Lotes <F5>")};
+    QTest::newRow("feminino")
+        << int(gnFemale)
+        << QStringList{
+               QStringLiteral("Incluir Registro|Inclui uma nova Lote <Ctrl+N>"),
+               QStringLiteral("Alterar Registro|Altera os dados da Lote <Ctrl+L>"),
+               QStringLiteral("Excluir Registro|Exclui a Lote atual <Ctrl+E>"),
+               QStringLiteral("Primeiro Registro|Vai para a primeira Lote <Ctrl+ \"seta p/ cima\">"),
+               QStringLiteral("Registro Anterior|Vai para a Lote anterior <Ctrl+\"seta esquerda\">"),
+               QStringLiteral("Próximo Registro|Vai para a próxima Lote <Ctrl+\"seta direita\">"),
+               QStringLiteral("Último Registro|Vai para a última Lote <Ctrl+\"seta p/ baixo\">"),
+               QStringLiteral("Pesquisar Registros|Pesquisa no Cadastro de Lotes <Ctrl+P>"),
+               QStringLiteral("Atualizar Registros|Atualiza todos os registros no Cadastro de Lotes <F5>")};
+}
+
+void TstDbForms::navHints()
+{
+    QFETCH(int, gender);
+    QFETCH(QStringList, hints);
+    NavNoteWindow w(m_dm->CONTROLE);
+    w.SetCaptions(QStringLiteral("Lote"), QStringLiteral("Lotes"), TGender(gender));
+    const QStringList actual{w.bbtNew()->toolTip(),   w.bbtModify()->toolTip(), w.bbtDelete()->toolTip(),
+                             w.bbtFirst()->toolTip(), w.bbtPrior()->toolTip(),  w.bbtNext()->toolTip(),
+                             w.bbtLast()->toolTip(),  w.mnuSearch()->toolTip(), w.mnuUpdate()->toolTip()};
+    QCOMPARE(actual, hints);
 }
 
 QTEST_MAIN(TstDbForms)
