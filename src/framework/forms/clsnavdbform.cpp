@@ -1,11 +1,14 @@
 #include "clsnavdbform.h"
 
 #include "framework/controls/zelbutton.h"
+#include "framework/controls/zelerrorhandler.h"
 #include "framework/data/mainconnection.h"
+#include "framework/data/zeldataset.h"
 
 #include "platform/db/field.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QStyle>
@@ -245,7 +248,11 @@ void TClsNavDBForm::move(void (db::DataSet::*step)())
     db::DataSet *ds = ActiveDataSet();
     if (!ds)
         return;
-    (ds->*step)();
+    try {
+        (ds->*step)();
+    } catch (...) {
+        ZelErrorHandler::handle(std::current_exception());
+    }
     UpdateNavigation();
 }
 
@@ -299,4 +306,71 @@ void TClsNavDBForm::mnuHistoryClick()
     const int id = ds->fieldByName(QStringLiteral("ID")).asInteger();
     if (id > 0 && RecordHistoryHook)
         RecordHistoryHook(this, objectName(), id);
+}
+
+void TClsNavDBForm::BeforeOpenDataSets()
+{
+    TClsCustomDBForm::BeforeOpenDataSets();
+    TClsSpockDBFormController *logic = Logic();
+    logic->ReadOrderFieldsIndex();
+    if (logic->OrderFieldsIndex() == -1 && !logic->OrderFields().isEmpty())
+        logic->setOrderFieldsIndex(0);
+    db::DataSet *ds = ActiveDataSet();
+    if (!ds)
+        return;
+    const QStringList items = logic->OrderFields().split(u';', Qt::SkipEmptyParts);
+    m_mnuOrderBy->clear();
+    delete m_orderGroup;
+    m_orderGroup = new QActionGroup(this);
+    m_mnuOrderBy->menuAction()->setVisible(!items.isEmpty());
+    for (int i = 0; i < items.size(); ++i) {
+        const QString &item = items.at(i);
+        const qsizetype dot = item.indexOf(u'.');
+        const QString fieldName = dot < 0 ? item : item.mid(dot + 1);
+        // A field the data set does not have makes the opening fail.
+        const QString label = ds->fieldByName(fieldName).displayLabel();
+        QAction *order = m_mnuOrderBy->addAction(label + QString(7, u' '));
+        order->setObjectName(QStringLiteral("Order") + QString::number(i));
+        order->setData(i);
+        order->setCheckable(true);
+        m_orderGroup->addAction(order);
+        connect(order, &QAction::triggered, this, [this, order] {
+            try {
+                orderItemClick(order);
+            } catch (...) {
+                ZelErrorHandler::handle(std::current_exception());
+            }
+        });
+    }
+    if (QAction *chosen = m_mnuOrderBy->findChild<QAction *>(QStringLiteral("Order") +
+                                                             QString::number(logic->OrderFieldsIndex())))
+        orderItemClick(chosen);
+}
+
+void TClsNavDBForm::orderItemClick(QAction *item)
+{
+    QAction *menu = m_mnuOrderBy->menuAction();
+    if (!menu->isEnabled() || !menu->isVisible())
+        return;
+    item->setChecked(true);
+    TClsSpockDBFormController *logic = Logic();
+    const int index = item->data().toInt();
+    logic->setOrderFieldsIndex(index);
+    auto *ds = dynamic_cast<TZelDataSet *>(ActiveDataSet());
+    if (!ds)
+        return;
+    ds->setOrderByFields(logic->OrderFields().split(u';', Qt::SkipEmptyParts).value(index));
+    if (!ds->isActive())
+        return;
+    ds->disableControls();
+    try {
+        ds->close();
+        ds->open();
+        ds->LocateID(ds->LastID());
+        UpdateNavigation();
+    } catch (...) {
+        ds->enableControls();
+        throw;
+    }
+    ds->enableControls();
 }

@@ -39,6 +39,8 @@ protected:
     void LeaveEditState() override;
     void UpdateNavigation() override;
     void AfterOpenDetailDataSets() override;
+    /// Builds "Ordenar por" from OrderFields and applies the ordering the user chose last time.
+    void BeforeOpenDataSets() override;
     void bbtOkClick() override;
     void bbtCancelClick() override;
 
@@ -53,6 +55,7 @@ private:
     TZelButton *addToolButton(const QString &name, const QString &caption, int width);
     QAction *addMenuShortcut(const QString &name, const QKeySequence &keys, std::function<void()> action);
     void move(void (db::DataSet::*step)());
+    void orderItemClick(QAction *item);
     void setMenuEnabled(bool on);
     static void focusIfPossible(QWidget *widget);
     static void clickIfUsable(QAction *item);
@@ -68,6 +71,7 @@ private:
     QAction *m_mnuUpdate;
     QAction *m_mnuHistory;
     QMenu *m_mnuOrderBy;
+    QActionGroup *m_orderGroup = nullptr;
     db::Transaction *m_transaction;
     int m_toolIndex = 0;
 };

@@ -18,6 +18,11 @@ protected:
     void UpdateNavigation() override { m_form->UpdateNavigation(); }
     void RecordChanged() override { m_form->RecordChanged(); }
     void AfterEvaluate() override { m_form->AfterEvaluate(); }
+    void OpenDataSets() override
+    {
+        m_form->BeforeOpenDataSets();
+        TClsSpockDBFormController::OpenDataSets();
+    }
     void OpenDetailDataSets() override
     {
         TClsSpockDBFormController::OpenDetailDataSets();

@@ -47,6 +47,8 @@ protected:
     virtual void UpdateNavigation() {}
     virtual void RecordChanged() {}
     virtual void AfterEvaluate() {}
+    /// Runs when the data sets are about to be opened, before the first is.
+    virtual void BeforeOpenDataSets() {}
     /// Runs once every data set of the window is open.
     virtual void AfterOpenDetailDataSets() {}
     /// Answers whether the window may close; asks while an edit is in progress.

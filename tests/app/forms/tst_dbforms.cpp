@@ -191,6 +191,8 @@ private slots:
     void navEditAndDelete();
     void navHints_data();
     void navHints();
+    void ordering_data();
+    void ordering();
 
 private:
     void openWindow();
@@ -604,6 +606,84 @@ void TstDbForms::navHints()
                              w.bbtFirst()->toolTip(), w.bbtPrior()->toolTip(),  w.bbtNext()->toolTip(),
                              w.bbtLast()->toolTip(),  w.mnuSearch()->toolTip(), w.mnuUpdate()->toolTip()};
     QCOMPARE(actual, hints);
+}
+
+void TstDbForms::ordering_data()
+{
+    QTest::addColumn<QString>("orderFields");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QString>("checked");
+    QTest::addColumn<QString>("firstName");
+
+    const QString two = QStringLiteral("CONTROLE.CLI_NOME;CONTROLE.LEILAO_DATA");
+    const QStringList labels{QStringLiteral("Nome       "), QStringLiteral("Data Leilão       ")};
+    QTest::newRow("escolha guardada")
+        << two << QStringLiteral("1") << true << labels << QStringLiteral("Order1") << QStringLiteral("ANA");
+    QTest::newRow("nada guardado") << two << QString() << true << labels << QStringLiteral("Order0")
+                                   << QStringLiteral("AAA ULTIMO");
+    QTest::newRow("índice além dos itens")
+        << two << QStringLiteral("5") << true << labels << QString() << QStringLiteral("ANA");
+    QTest::newRow("sem tabela no item")
+        << QStringLiteral("CLI_NOME") << QString() << true << QStringList{labels.first()}
+        << QStringLiteral("Order0") << QStringLiteral("AAA ULTIMO");
+    QTest::newRow("sem ordenações") << QString() << QStringLiteral("1") << true << QStringList() << QString()
+                                    << QStringLiteral("ANA");
+    QTest::newRow("campo inexistente") << QStringLiteral("CONTROLE.NAO_EXISTE") << QString() << false
+                                       << QStringList() << QString() << QString();
+}
+
+void TstDbForms::ordering()
+{
+    QFETCH(QString, orderFields);
+    QFETCH(QString, stored);
+    QFETCH(bool, opens);
+    QFETCH(QStringList, items);
+    QFETCH(QString, checked);
+    QFETCH(QString, firstName);
+    execOn(m_path, {noteInsert(105, QStringLiteral("2008-02-20"), QStringLiteral("AAA ULTIMO"))});
+    const QString user = m_module->ZelSQLGlobals->Usuario();
+    if (!stored.isEmpty())
+        QVERIFY(m_module->SetParam(QStringLiteral("frmNavNota1OI"), stored, user, QStringLiteral("1")));
+    NavNoteWindow w(m_dm->CONTROLE);
+    w.Logic()->setOrderFields(orderFields);
+    w.ShowForm();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.Logic()->WaitWhileBusy();
+    QCOMPARE(w.Logic()->DataReady(), opens);
+    QCOMPARE(m_handled.isEmpty(), opens);
+    if (!opens)
+        return;
+
+    QStringList shown;
+    QString checkedName;
+    for (QAction *item : w.mnuOrderBy()->actions()) {
+        shown << item->text();
+        if (item->isChecked())
+            checkedName = item->objectName();
+    }
+    QCOMPARE(shown, items);
+    QCOMPARE(w.mnuOrderBy()->menuAction()->isVisible(), !items.isEmpty());
+    QCOMPARE(checkedName, checked);
+    TZelDataSet *ds = m_dm->CONTROLE;
+    QCOMPARE(ds->fieldByName(QStringLiteral("CLI_NOME")).asString(), firstName);
+    if (items.size() < 2)
+        return;
+
+    // Choosing the name ordering keeps the record and is remembered when the window closes.
+    QTest::mouseClick(w.bbtLast(), Qt::LeftButton);
+    const QString current = ds->fieldByName(QStringLiteral("CLI_NOME")).asString();
+    w.mnuOrderBy()->actions().at(0)->trigger();
+    QVERIFY(w.mnuOrderBy()->actions().at(0)->isChecked());
+    QVERIFY(!w.mnuOrderBy()->actions().at(1)->isChecked());
+    QCOMPARE(ds->fieldByName(QStringLiteral("CLI_NOME")).asString(), current);
+    ds->first();
+    QCOMPARE(ds->fieldByName(QStringLiteral("CLI_NOME")).asString(), QStringLiteral("AAA ULTIMO"));
+    QVERIFY(w.close());
+    QCOMPARE(m_module->GetParam(QStringLiteral("frmNavNota1OI"), user, QStringLiteral("1")),
+             QStringLiteral("0"));
+    QVERIFY2(m_handled.isEmpty(), qPrintable(m_handled.join(u'\n')));
 }
 
 QTEST_MAIN(TstDbForms)
