@@ -6,6 +6,7 @@
 #include "framework/controls/zelbutton.h"
 
 #include <QAction>
+#include <QKeyEvent>
 
 class TClsSpockDBForm::FormLogic : public TClsSpockDBFormController
 {
@@ -145,6 +146,18 @@ void TClsSpockDBForm::LeaveEditState()
 {
     if (!DisableSpock())
         mnuAtivaEmpresa()->setEnabled(true);
+}
+
+bool TClsSpockDBForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType() && watched != this &&
+        static_cast<QWidget *>(watched)->window() == this) {
+        const QKeySequence keys(static_cast<QKeyEvent *>(event)->keyCombination());
+        for (QAction *item : actions())
+            if (item->isEnabled() && item->shortcut() == keys)
+                return true; // not accepted: the shortcut takes the key
+    }
+    return TClsSpockForm::eventFilter(watched, event);
 }
 
 bool TClsSpockDBForm::CloseQuery()

@@ -54,6 +54,10 @@ protected:
     /// Answers whether the window may close; asks while an edit is in progress.
     virtual bool CloseQuery();
 
+    /// The window's shortcuts come before the keys an edit control would keep (Ctrl+A cancels, it does
+    /// not select the text).
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
     /// Every way of closing (Sai&r, the title bar, Esc) passes here: a refused close keeps the window.
     void done(int result) override;
 

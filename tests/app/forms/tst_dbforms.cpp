@@ -358,9 +358,9 @@ void TstDbForms::customFormStateSequence()
 
     Question again;
     answerer.expect(answer(again, QMessageBox::Yes));
-    w.activateWindow();
-    QTRY_VERIFY(w.isActiveWindow());
-    QTest::keyClick(&w, Qt::Key_A, Qt::ControlModifier);
+    // Ctrl+A in the edit is the window's "C&ancelar", not the edit's select-all.
+    focusName(w);
+    QTest::keyClick(w.nome, Qt::Key_A, Qt::ControlModifier);
     QTRY_VERIFY(answerer.allHandled());
     QCOMPARE(again.text, QStringLiteral("Deseja realmente cancelar as alterações?"));
     QCOMPARE(w.State(), db::DataSetState::Browse);
