@@ -5,11 +5,14 @@
 
 #include "app/data/dmleilao.h"
 #include "app/rules/evallancnotas.h"
+#include "framework/controls/zelarea.h"
 #include "framework/controls/zelbutton.h"
+#include "framework/controls/zeldbgrid.h"
 #include "framework/controls/zelerrorhandler.h"
 #include "framework/controls/zellistbox.h"
 #include "framework/controls/zelspockedit.h"
 #include "framework/data/zeldataset.h"
+#include "framework/forms/clsareadbform.h"
 #include "framework/forms/clscustomdbform.h"
 #include "framework/forms/clserrorsform.h"
 #include "framework/forms/clsnavdbform.h"
@@ -171,6 +174,27 @@ public:
     }
 };
 
+/// The note window as the program builds it: the edit area above, the browse grid below.
+class GridNoteWindow : public TClsAreaDBGridForm
+{
+public:
+    explicit GridNoteWindow(TZelDataSet *dataSet)
+    {
+        setObjectName(QStringLiteral("frmGradeNota1"));
+        SetCaptions(QStringLiteral("Nota"), QStringLiteral("Notas"), gnFemale);
+        nome = new TZelSpockEdit(Area());
+        nome->setObjectName(QStringLiteral("edtNome"));
+        nome->setDataField(QStringLiteral("CLI_NOME"));
+        nome->move(8, 8);
+        auto *source = new db::DataSource(this);
+        source->setDataSet(dataSet);
+        nome->setDataSource(source);
+        SetActiveDataSource(source);
+        Logic()->ZELEVALUATE->GetEvalClass = [](TEvalClass &c) { c = EvalClassOf<TEvalLancNotas>(); };
+    }
+    TZelSpockEdit *nome;
+};
+
 } // namespace
 
 class TstDbForms : public QObject
@@ -193,6 +217,7 @@ private slots:
     void navHints();
     void ordering_data();
     void ordering();
+    void areaAndGridFollowTheEdit();
 
 private:
     void openWindow();
@@ -683,6 +708,44 @@ void TstDbForms::ordering()
     QVERIFY(w.close());
     QCOMPARE(m_module->GetParam(QStringLiteral("frmNavNota1OI"), user, QStringLiteral("1")),
              QStringLiteral("0"));
+    QVERIFY2(m_handled.isEmpty(), qPrintable(m_handled.join(u'\n')));
+}
+
+void TstDbForms::areaAndGridFollowTheEdit()
+{
+    GridNoteWindow w(m_dm->CONTROLE);
+    TZelDataSet *ds = m_dm->CONTROLE;
+    QCOMPARE(w.Area()->DataSource(), w.ActiveDataSource());
+    QCOMPARE(w.GridActiveDataSet()->DataSource(), w.ActiveDataSource());
+    QCOMPARE(w.GridActiveDataSet()->toolTip(), QStringLiteral("Grade de visualização do Cadastro de Nota"));
+    w.ShowForm();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.Logic()->WaitWhileBusy();
+    DialogAnswerer answerer(&w);
+
+    // Browsing: the grid is usable, the edit is not.
+    QVERIFY(w.GridActiveDataSet()->isEnabled());
+    QVERIFY(!w.nome->isEnabled());
+    QCOMPARE(w.GridActiveDataSet()->model()->rowCount(), 3);
+
+    // Novo: the edit is usable, the grid is not; the name typed is saved by Gravar.
+    QTest::mouseClick(w.bbtNew(), Qt::LeftButton);
+    QVERIFY(w.nome->isEnabled());
+    QVERIFY(!w.GridActiveDataSet()->isEnabled());
+    fillRest(*ds);
+    w.activateWindow();
+    QTRY_VERIFY(w.isActiveWindow());
+    w.nome->setFocus();
+    QTRY_VERIFY(w.nome->hasFocus());
+    QTest::keyClicks(w.nome, QStringLiteral("FABIO"));
+    QTest::keyClick(w.nome, Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(w.State(), db::DataSetState::Browse);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where CLI_NOME = 'FABIO'")),
+             QStringLiteral("1"));
+    QVERIFY(w.GridActiveDataSet()->isEnabled());
+    QVERIFY(!w.nome->isEnabled());
+    QCOMPARE(w.focusWidget(), w.bbtNew());
+    QVERIFY(answerer.unexpected().isEmpty());
     QVERIFY2(m_handled.isEmpty(), qPrintable(m_handled.join(u'\n')));
 }
 
