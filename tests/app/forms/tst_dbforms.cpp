@@ -218,6 +218,7 @@ private slots:
     void ordering_data();
     void ordering();
     void areaAndGridFollowTheEdit();
+    void escapeCancelsThenCloses();
 
 private:
     void openWindow();
@@ -747,6 +748,39 @@ void TstDbForms::areaAndGridFollowTheEdit()
     QCOMPARE(w.focusWidget(), w.bbtNew());
     QVERIFY(answerer.unexpected().isEmpty());
     QVERIFY2(m_handled.isEmpty(), qPrintable(m_handled.join(u'\n')));
+}
+
+void TstDbForms::escapeCancelsThenCloses()
+{
+    openWindow();
+    NoteWindow &w = *m_window;
+    DialogAnswerer answerer(&w);
+    w.Logic()->ModifyAction();
+    focusName(w);
+    w.nome->selectAll();
+    QTest::keyClicks(w.nome, QStringLiteral("NAO GRAVAR"));
+
+    // The first Esc takes back what was typed into the edit; the next one is "C&ancelar".
+    QTest::keyClick(w.nome, Qt::Key_Escape);
+    QCOMPARE(w.nome->text(), QStringLiteral("ANA"));
+    QCOMPARE(w.State(), db::DataSetState::Edit);
+    Question asked;
+    answerer.expect(answer(asked, QMessageBox::Yes));
+    QTest::keyClick(w.nome, Qt::Key_Escape);
+    QTRY_VERIFY(answerer.allHandled());
+    QCOMPARE(asked.text, QStringLiteral("Deseja realmente cancelar as alterações?"));
+    QCOMPARE(w.State(), db::DataSetState::Browse);
+    QVERIFY(w.isVisible());
+
+    // Browsing, Esc leaves the window without a question.
+    w.activateWindow();
+    QTRY_VERIFY(w.isActiveWindow());
+    QTest::keyClick(w.focusWidget() ? w.focusWidget() : &w, Qt::Key_Escape);
+    QTRY_VERIFY(!w.isVisible());
+    QVERIFY(!m_dm->CONTROLE->isActive());
+    QVERIFY(answerer.unexpected().isEmpty());
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where CLI_NOME = 'NAO GRAVAR'")),
+             QStringLiteral("0"));
 }
 
 QTEST_MAIN(TstDbForms)
