@@ -60,7 +60,12 @@ public:
         m_timer.setInterval(10);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible() || modal == m_window || modal == m_handling)
+            if (!modal || !modal->isVisible() || modal == m_window) {
+                // The shared consistency list comes back as the same window: once gone, it is new again.
+                m_handling = nullptr;
+                return;
+            }
+            if (modal == m_handling)
                 return;
             m_handling = modal;
             if (m_handlers.empty()) {
