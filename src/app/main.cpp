@@ -96,8 +96,9 @@ int main(int argc, char *argv[])
     runStartupRoutine(app);
     ApplicationModuleID = 1;
     VersionModuleClass = [] { return std::make_unique<TdmVersaoLeilao>(); };
+    // The name doubles as the display name; setting a display name of its own would make Qt append
+    // " — Quintaris" to every window title.
     QApplication::setApplicationName(QStringLiteral("Quintaris"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quintaris"));
 
     ZelMessage::SetErrorHook([](const QString &message) {
         QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(), message);
