@@ -1,6 +1,7 @@
 // The data-entry controller driven as the note window drives it: CONTROLE of a real database with the
 // program's schema, the note data module's stamping handler and the real note rules.
 
+#include "notesession.h"
 #include "sessiontestsupport.h"
 
 #include "app/data/dmleilao.h"
@@ -24,19 +25,6 @@
 #include <memory>
 
 namespace {
-
-const QString Columns = QStringLiteral(
-    "ID, LEILAO_DATA, LEILAO_NUMERO, CLI_TIPO_PESSOA, CLI_DOCUMENTO, CLI_NOME, NOTA_NUMERO, NOTA_MERCADORIA, "
-    "NOTA_PER_COMISSAO, NOTA_COMISSAO, NOTA_TAXA_ADMIN, NOTA_TOTAL, USUARIOID");
-
-QString noteInsert(int id, const QString &date, const QString &nome)
-{
-    return QStringLiteral("insert into CONTROLE (%1) values (%2, '%3', 'L%2', 1, '52998224725', '%4', %2, "
-                          "1000, 5, 50, 10, 1060, 1)")
-        .arg(Columns)
-        .arg(id)
-        .arg(date, nome);
-}
 
 /// A note window's logic as the window would carry it, counting the hooks the window builds on.
 class NoteForm : public TClsSpockDBFormController
@@ -122,19 +110,13 @@ private:
     void openForm(NoteForm &form, TZelDataSet *dataSet, db::Transaction *transaction);
     void fillNote(db::DataSet &ds, int nota, const QString &nome, const QString &documento);
     QStringList logRows(const QString &where = QString());
-    QString scalar(const QString &sql) { return scalarOn(m_path, sql); }
+    QString scalar(const QString &sql) { return scalarOn(m_s->path, sql); }
 
     std::unique_ptr<SchemaTemplate> m_template;
-    std::unique_ptr<QTemporaryDir> m_programDir;
-    QString m_path;
     int m_copies = 0;
-    std::unique_ptr<TClsDBDataModule> m_module;
-    std::unique_ptr<TdmLeilao> m_dm;
-    std::unique_ptr<db::Transaction> m_tr;
+    std::unique_ptr<NoteSession> m_s;
     std::unique_ptr<db::DataSource> m_source;
     std::unique_ptr<NoteForm> m_form;
-    QStringList m_handled;
-    ZelErrorHandler::Handler m_previousHandler;
 };
 
 void TstDbFormController::initTestCase()
@@ -144,46 +126,18 @@ void TstDbFormController::initTestCase()
 
 void TstDbFormController::init()
 {
-    m_programDir = std::make_unique<QTemporaryDir>();
-    ProgramDirectory::setPath(m_programDir->path());
-    m_path = m_template->copy(QStringLiteral("form%1.fdb").arg(++m_copies));
-    execOn(m_path, {noteInsert(101, QStringLiteral("2008-02-01"), QStringLiteral("ANA")),
-                    noteInsert(102, QStringLiteral("2008-02-05"), QStringLiteral("BRUNO")),
-                    noteInsert(103, QStringLiteral("2008-02-10"), QStringLiteral("CARLA")),
-                    noteInsert(104, QStringLiteral("2008-03-10"), QStringLiteral("FORA DO MES")),
-                    QStringLiteral("set generator GEN_CONTROLE_ID to 500")});
-    m_module = std::make_unique<TClsDBDataModule>(nullptr, TClsDBDataModule::StartSteps::none());
-    m_module->dbMain->setDatabaseName(m_path);
-    m_module->dbMain->open();
-    m_module->ZelSQLGlobals->setUsuarioID(1);
-    m_module->ZelSQLGlobals->setUsuario(QStringLiteral("OPERADOR"));
-    m_module->ZelSQLGlobals->setModuloID(1);
-    m_module->ZelSQLGlobals->DataAtual().setData(QDate(2008, 2, 15));
-    m_dm.reset(TClsDataModule::create<TdmLeilao>());
-
-    m_tr = std::make_unique<db::Transaction>();
-    m_tr->setParams(
-        {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
-    m_tr->setDefaultAction(db::EndAction::RollbackRetaining);
-    m_tr->setDefaultDatabase(m_module->dbMain);
+    m_s = std::make_unique<NoteSession>(
+        *m_template, QStringLiteral("form%1.fdb").arg(++m_copies),
+        QStringList{noteInsert(104, QStringLiteral("2008-03-10"), QStringLiteral("FORA DO MES"))});
     m_source = std::make_unique<db::DataSource>();
     m_form = std::make_unique<NoteForm>();
-    m_handled.clear();
-    m_previousHandler = ZelErrorHandler::install(
-        [this](std::exception_ptr e) { m_handled << ZelErrorHandler::messageOf(e); });
 }
 
 void TstDbFormController::cleanup()
 {
-    ZelErrorHandler::install(m_previousHandler);
     m_form.reset();
     m_source.reset();
-    m_dm.reset();
-    if (m_tr->isActive())
-        m_tr->rollback();
-    m_tr.reset();
-    m_module.reset();
-    ProgramDirectory::setPath({});
+    m_s.reset();
 }
 
 void TstDbFormController::openForm(NoteForm &form, TZelDataSet *dataSet, db::Transaction *transaction)
@@ -216,9 +170,9 @@ QStringList TstDbFormController::logRows(const QString &where)
 {
     QStringList rows;
     const int count =
-        scalarOn(m_path, QStringLiteral("select count(*) from USUARIO_LOG %1").arg(where)).toInt();
+        scalarOn(m_s->path, QStringLiteral("select count(*) from USUARIO_LOG %1").arg(where)).toInt();
     for (int i = 0; i < count; ++i)
-        rows << scalarOn(m_path,
+        rows << scalarOn(m_s->path,
                          QStringLiteral("select coalesce(TABLEID, -1) || '|' || FORMNAME || '|' || TELA "
                                         "|| '|' || LOG from USUARIO_LOG %1 order by ID rows %2 to %2")
                              .arg(where)
@@ -229,36 +183,36 @@ QStringList TstDbFormController::logRows(const QString &where)
 void TstDbFormController::openingIsDeferredAndOperationsWait()
 {
     auto *source = new db::DataSource(m_form.get());
-    source->setDataSet(m_dm->CONTROLE);
-    m_form->setActiveTransaction(m_tr.get());
+    source->setDataSet(m_s->dm->CONTROLE);
+    m_form->setActiveTransaction(m_s->tr.get());
     m_form->SetActiveDataSource(source);
     QCOMPARE(m_form->DataSetCount(), 1);
-    QCOMPARE(m_form->ZELEVALUATE->DataSet(), m_dm->CONTROLE);
+    QCOMPARE(m_form->ZELEVALUATE->DataSet(), m_s->dm->CONTROLE);
 
     QVERIFY(m_form->Show());
     // The first data set is open under the window's transaction; the rest waits for the event loop.
     QVERIFY(m_form->Busy());
     QVERIFY(m_form->DataReady());
-    QCOMPARE(m_dm->CONTROLE->transaction(), m_tr.get());
-    QVERIFY(m_dm->CONTROLE->isActive());
-    QVERIFY(m_dm->CONTROLE->controlsDisabled());
+    QCOMPARE(m_s->dm->CONTROLE->transaction(), m_s->tr.get());
+    QVERIFY(m_s->dm->CONTROLE->isActive());
+    QVERIFY(m_s->dm->CONTROLE->controlsDisabled());
     QCOMPARE(m_form->navigations, 0);
 
     // A record operation issued at once waits for the deferred step.
     m_form->NewAction();
     QVERIFY(!m_form->Busy());
     QCOMPARE(m_form->navigations, 1);
-    QVERIFY(!m_dm->CONTROLE->controlsDisabled());
+    QVERIFY(!m_s->dm->CONTROLE->controlsDisabled());
     QCOMPARE(m_form->State(), db::DataSetState::Insert);
     QVERIFY(m_form->AreaActive());
     QCOMPARE(m_form->enterEdits, 1);
 
     // A window with nothing to open is not shown.
     NoteForm empty;
-    empty.setActiveTransaction(m_tr.get());
+    empty.setActiveTransaction(m_s->tr.get());
     QVERIFY(!empty.Show());
     QVERIFY(!empty.DataReady());
-    QCOMPARE(m_handled.size(), 1);
+    QCOMPARE(m_s->handled.size(), 1);
 
     // Without a transaction the window says so and the data layer refuses to open.
     TdmLeilao *other = TClsDataModule::create<TdmLeilao>();
@@ -273,8 +227,8 @@ void TstDbFormController::openingIsDeferredAndOperationsWait()
 
 void TstDbFormController::stateSequence()
 {
-    openForm(*m_form, m_dm->CONTROLE, m_tr.get());
-    TZelDataSet *ds = m_dm->CONTROLE;
+    openForm(*m_form, m_s->dm->CONTROLE, m_s->tr.get());
+    TZelDataSet *ds = m_s->dm->CONTROLE;
     QCOMPARE(ds->recordCount(), 3);
     QCOMPARE(m_form->State(), db::DataSetState::Browse);
     QVERIFY(!m_form->AreaActive());
@@ -358,7 +312,7 @@ void TstDbFormController::stateSequence()
     m_form->RefreshAction();
     QCOMPARE(m_form->State(), db::DataSetState::Browse);
     QCOMPARE(ds->recordCount(), 4);
-    QVERIFY(m_handled.isEmpty());
+    QVERIFY(m_s->handled.isEmpty());
 
     // With DisableSpock false Novo and Atualizar do nothing.
     m_form->setDisableSpock(false);
@@ -397,12 +351,12 @@ void TstDbFormController::consistencies()
     QFETCH(bool, saved);
     QFETCH(QString, shown);
 
-    openForm(*m_form, m_dm->CONTROLE, m_tr.get());
+    openForm(*m_form, m_s->dm->CONTROLE, m_s->tr.get());
     m_form->NewAction();
-    fillNote(*m_dm->CONTROLE, 8001, QStringLiteral("FABIO"), documento);
+    fillNote(*m_s->dm->CONTROLE, 8001, QStringLiteral("FABIO"), documento);
     if (documento.isEmpty())
-        m_dm->CONTROLE->fieldByName(QStringLiteral("CLI_DOCUMENTO")).clear();
-    m_dm->CONTROLE->fieldByName(QStringLiteral("NOTA_TOTAL")).setAsDouble(total);
+        m_s->dm->CONTROLE->fieldByName(QStringLiteral("CLI_DOCUMENTO")).clear();
+    m_s->dm->CONTROLE->fieldByName(QStringLiteral("NOTA_TOTAL")).setAsDouble(total);
     m_form->acceptWarnings = accept;
     QCOMPARE(m_form->SaveAction(), saved);
     QCOMPARE(m_form->consistencies, shown.isEmpty() ? QStringList() : QStringList{shown});
@@ -413,7 +367,7 @@ void TstDbFormController::consistencies()
     QCOMPARE(logRows().size(), saved ? 1 : 0);
     // A refused save leaves nothing pending in the window's transaction either.
     if (!saved) {
-        m_tr->commitRetaining();
+        m_s->tr->commitRetaining();
         QVERIFY(logRows().isEmpty());
         QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where NOTA_NUMERO = 8001")),
                  QStringLiteral("0"));
@@ -449,8 +403,8 @@ void TstDbFormController::logTexts()
     QFETCH(QString, saved);
     QFETCH(QString, log);
 
-    openForm(*m_form, m_dm->CONTROLE, m_tr.get());
-    TZelDataSet *ds = m_dm->CONTROLE;
+    openForm(*m_form, m_s->dm->CONTROLE, m_s->tr.get());
+    TZelDataSet *ds = m_s->dm->CONTROLE;
     QVERIFY(ds->LocateID(103));
     m_form->ModifyAction();
     if (value.isNull())
@@ -483,14 +437,14 @@ void TstDbFormController::logTexts()
 
 void TstDbFormController::postOutsideSaveIsRefused()
 {
-    openForm(*m_form, m_dm->CONTROLE, m_tr.get());
-    TZelDataSet *ds = m_dm->CONTROLE;
+    openForm(*m_form, m_s->dm->CONTROLE, m_s->tr.get());
+    TZelDataSet *ds = m_s->dm->CONTROLE;
     m_form->NewAction();
     fillNote(*ds, 9001, QStringLiteral("GABRIEL"), QStringLiteral("11222333000181"));
     // A grid or a scroll that would post by itself, while the window edits: refused silently.
     QVERIFY_THROWS_EXCEPTION(db::SilentAbort, ds->post());
     QCOMPARE(ds->state(), db::DataSetState::Insert);
-    m_tr->commitRetaining();
+    m_s->tr->commitRetaining();
     QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where NOTA_NUMERO = 9001")),
              QStringLiteral("0"));
     QVERIFY(logRows().isEmpty());
@@ -500,10 +454,10 @@ void TstDbFormController::postOutsideSaveIsRefused()
 
 void TstDbFormController::refreshShowsOthersWorkAndKeepsPlace()
 {
-    openForm(*m_form, m_dm->CONTROLE, m_tr.get());
-    TZelDataSet *ds = m_dm->CONTROLE;
+    openForm(*m_form, m_s->dm->CONTROLE, m_s->tr.get());
+    TZelDataSet *ds = m_s->dm->CONTROLE;
     QVERIFY(ds->LocateID(102));
-    execOn(m_path, {noteInsert(110, QStringLiteral("2008-02-03"), QStringLiteral("NOVA DE OUTRO")),
+    execOn(m_s->path, {noteInsert(110, QStringLiteral("2008-02-03"), QStringLiteral("NOVA DE OUTRO")),
                     QStringLiteral("update CONTROLE set CLI_NOME = 'BRUNO ALTERADO' where ID = 102")});
     m_form->RefreshAction();
     QCOMPARE(ds->recordCount(), 4);
@@ -516,10 +470,10 @@ void TstDbFormController::closeRules()
 {
     m_form->setFormName(QStringLiteral("frmLancaNotasTeste1")); // 19 characters
     m_form->setOrderFields(QStringLiteral("CONTROLE.LEILAO_DATA;CONTROLE.CLI_NOME"));
-    TZelDataSet *ds = m_dm->CONTROLE;
+    TZelDataSet *ds = m_s->dm->CONTROLE;
     db::Transaction *home = ds->transaction();
-    openForm(*m_form, m_dm->CONTROLE, m_tr.get());
-    QCOMPARE(ds->transaction(), m_tr.get());
+    openForm(*m_form, m_s->dm->CONTROLE, m_s->tr.get());
+    QCOMPARE(ds->transaction(), m_s->tr.get());
 
     m_form->ModifyAction();
     ds->fieldByName(QStringLiteral("CLI_NOME")).setAsString(QStringLiteral("NAO GRAVAR"));
@@ -536,13 +490,13 @@ void TstDbFormController::closeRules()
     QVERIFY(!m_form->AreaActive());
     m_form->setOrderFieldsIndex(1);
     m_form->FormClose();
-    QVERIFY(m_handled.isEmpty());
+    QVERIFY(m_s->handled.isEmpty());
     QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where CLI_NOME = 'NAO GRAVAR'")),
              QStringLiteral("0"));
     // The data set is handed back to the data module's transaction, closed (nobody else uses it).
     QVERIFY(!ds->isActive());
     QCOMPARE(ds->transaction(), home);
-    QCOMPARE(m_module->GetParam(QStringLiteral("frmLancaNotasTesOI"), QStringLiteral("operador"),
+    QCOMPARE(m_s->module->GetParam(QStringLiteral("frmLancaNotasTesOI"), QStringLiteral("operador"),
                                 QStringLiteral("1")),
              QStringLiteral("1"));
 
@@ -554,7 +508,7 @@ void TstDbFormController::closeRules()
     QCOMPARE(next.OrderParamName(), QStringLiteral("frmLancaNotasTesOI"));
     next.ReadOrderFieldsIndex();
     QCOMPARE(next.OrderFieldsIndex(), 1);
-    m_module->ZelSQLGlobals->setUsuario(QStringLiteral("OUTRO"));
+    m_s->module->ZelSQLGlobals->setUsuario(QStringLiteral("OUTRO"));
     next.ReadOrderFieldsIndex();
     QCOMPARE(next.OrderFieldsIndex(), -1);
 }
@@ -564,9 +518,9 @@ void TstDbFormController::recordChangedOnceAfterQuickScrolls()
     QStringList notes;
     for (int i = 0; i < 12; ++i)
         notes << noteInsert(200 + i, QStringLiteral("2008-02-2%1").arg(i % 9), QStringLiteral("ROLAGEM"));
-    execOn(m_path, notes);
-    openForm(*m_form, m_dm->CONTROLE, m_tr.get());
-    TZelDataSet *ds = m_dm->CONTROLE;
+    execOn(m_s->path, notes);
+    openForm(*m_form, m_s->dm->CONTROLE, m_s->tr.get());
+    TZelDataSet *ds = m_s->dm->CONTROLE;
     QTest::qWait(400);
     m_form->recordChanges = 0;
 
@@ -591,17 +545,17 @@ void TstDbFormController::recordChangedOnceAfterQuickScrolls()
 void TstDbFormController::writeConflictBetweenTwoPrograms()
 {
     // Program A: this session's window, which posts and commits later (as an item window does).
-    openForm(*m_form, m_dm->CONTROLE, m_tr.get());
+    openForm(*m_form, m_s->dm->CONTROLE, m_s->tr.get());
     m_form->setAllowCommit_RollBack(false);
-    TZelDataSet *a = m_dm->CONTROLE;
+    TZelDataSet *a = m_s->dm->CONTROLE;
 
     // Program B: a connection of its own, its own note data set and window.
     db::Database dbB;
-    dbB.setDatabaseName(m_path);
-    dbB.setParams(m_module->dbMain->params());
+    dbB.setDatabaseName(m_s->path);
+    dbB.setParams(m_s->module->dbMain->params());
     dbB.open();
     db::Transaction trB;
-    trB.setParams(m_tr->params());
+    trB.setParams(m_s->tr->params());
     trB.setDefaultDatabase(&dbB);
     std::unique_ptr<TdmLeilao> dmB(TClsDataModule::create<TdmLeilao>());
     dmB->CONTROLE->setDatabase(&dbB);
@@ -620,7 +574,7 @@ void TstDbFormController::writeConflictBetweenTwoPrograms()
     formB.ModifyAction();
     b->fieldByName(QStringLiteral("CLI_NOME")).setAsString(QStringLiteral("NOME DE B"));
     QVERIFY(!formB.SaveAction());
-    QCOMPARE(m_handled, QStringList{TClsSpockDBFormController::WriteConflictMessage()});
+    QCOMPARE(m_s->handled, QStringList{TClsSpockDBFormController::WriteConflictMessage()});
     // B's edit is all still there, and it wrote nothing, not even its log row.
     QCOMPARE(b->state(), db::DataSetState::Edit);
     QVERIFY(formB.AreaActive());
@@ -647,7 +601,7 @@ void TstDbFormController::writeConflictBetweenTwoPrograms()
     QCOMPARE(logRows(QStringLiteral("where FORMNAME = 'frmLancaNotasB'")),
              QStringList{QStringLiteral(
                  "101|frmLancaNotasB|Cadastro de Notas|Modificado:|Nome:NOME DE A>>NOME DE B.")});
-    QCOMPARE(m_handled.size(), 1);
+    QCOMPARE(m_s->handled.size(), 1);
 
     formB.FormClose();
     dmB.reset();
@@ -657,9 +611,9 @@ void TstDbFormController::writeConflictBetweenTwoPrograms()
 
 void TstDbFormController::deleteConflictLogsNothing()
 {
-    openForm(*m_form, m_dm->CONTROLE, m_tr.get());
+    openForm(*m_form, m_s->dm->CONTROLE, m_s->tr.get());
     m_form->setAllowCommit_RollBack(false);
-    TZelDataSet *a = m_dm->CONTROLE;
+    TZelDataSet *a = m_s->dm->CONTROLE;
     QVERIFY(a->LocateID(102));
     m_form->ModifyAction();
     a->fieldByName(QStringLiteral("CLI_NOME")).setAsString(QStringLiteral("PRESO POR A"));
@@ -667,11 +621,11 @@ void TstDbFormController::deleteConflictLogsNothing()
     QVERIFY(m_form->SaveAction());
 
     db::Database dbB;
-    dbB.setDatabaseName(m_path);
-    dbB.setParams(m_module->dbMain->params());
+    dbB.setDatabaseName(m_s->path);
+    dbB.setParams(m_s->module->dbMain->params());
     dbB.open();
     db::Transaction trB;
-    trB.setParams(m_tr->params());
+    trB.setParams(m_s->tr->params());
     trB.setDefaultDatabase(&dbB);
     std::unique_ptr<TdmLeilao> dmB(TClsDataModule::create<TdmLeilao>());
     dmB->CONTROLE->setDatabase(&dbB);
@@ -681,7 +635,7 @@ void TstDbFormController::deleteConflictLogsNothing()
     QVERIFY(dmB->CONTROLE->LocateID(102));
     formB->answers = {true};
     QVERIFY(!formB->DeleteAction());
-    QCOMPARE(m_handled, QStringList{TClsSpockDBFormController::WriteConflictMessage()});
+    QCOMPARE(m_s->handled, QStringList{TClsSpockDBFormController::WriteConflictMessage()});
     // The note is still there for B, and B's commit brings no log row of a deletion that did not happen.
     QCOMPARE(dmB->CONTROLE->fieldByName(QStringLiteral("ID")).asInteger(), 102);
     formB->CommitWork();
@@ -696,8 +650,8 @@ void TstDbFormController::deleteConflictLogsNothing()
 
 void TstDbFormController::generatorKey()
 {
-    openForm(*m_form, m_dm->CONTROLE, m_tr.get());
-    TZelDataSet *ds = m_dm->CONTROLE;
+    openForm(*m_form, m_s->dm->CONTROLE, m_s->tr.get());
+    TZelDataSet *ds = m_s->dm->CONTROLE;
     m_form->setUseIDPrimaryKey(true);
     m_form->NewAction();
     QCOMPARE(ds->fieldByName(QStringLiteral("ID")).asInteger(), 501);
@@ -717,14 +671,14 @@ void TstDbFormController::generatorKey()
     m_form->NewAction();
     QCOMPARE(ds->fieldByName(QStringLiteral("ID")).asInteger(), 0);
     QVERIFY(m_form->messages.isEmpty());
-    QVERIFY(m_handled.isEmpty());
+    QVERIFY(m_s->handled.isEmpty());
     ds->setTableName(QStringLiteral("CONTROLE"));
 }
 
 void TstDbFormController::itemWindowLogsUnderItsOwner()
 {
-    openForm(*m_form, m_dm->CONTROLE, m_tr.get());
-    QVERIFY(m_dm->CONTROLE->LocateID(101));
+    openForm(*m_form, m_s->dm->CONTROLE, m_s->tr.get());
+    QVERIFY(m_s->dm->CONTROLE->LocateID(101));
 
     // The item window works in its owner's transaction and leaves the commit to it.
     std::unique_ptr<TdmLeilao> items(TClsDataModule::create<TdmLeilao>());
@@ -734,7 +688,7 @@ void TstDbFormController::itemWindowLogsUnderItsOwner()
     child.setOwnerForm(m_form.get());
     child.setAllowCommit_RollBack(false);
     child.acceptWarnings = true;
-    openForm(child, items->CONTROLE, m_tr.get());
+    openForm(child, items->CONTROLE, m_s->tr.get());
     TZelDataSet *ds = items->CONTROLE;
     QVERIFY(ds->LocateID(102));
     child.ModifyAction();
@@ -762,8 +716,8 @@ void TstDbFormController::itemWindowLogsUnderItsOwner()
 void TstDbFormController::notConnected()
 {
     auto *source = new db::DataSource(m_form.get());
-    source->setDataSet(m_dm->CONTROLE);
-    m_form->setActiveTransaction(m_tr.get());
+    source->setDataSet(m_s->dm->CONTROLE);
+    m_form->setActiveTransaction(m_s->tr.get());
     m_form->SetActiveDataSource(source);
     m_form->IsConnected = [] { return false; };
     QVERIFY(m_form->Show());
@@ -771,7 +725,7 @@ void TstDbFormController::notConnected()
              QStringList{QStringLiteral(
                  "Aviso|Você não está conectado ao servidor! Saia e entre no sistema novamente!")});
     QVERIFY(!m_form->DataReady());
-    QVERIFY(!m_dm->CONTROLE->isActive());
+    QVERIFY(!m_s->dm->CONTROLE->isActive());
     // Nothing to work on: the record operations leave the data set alone.
     m_form->NewAction();
     QCOMPARE(m_form->State(), db::DataSetState::Inactive);
@@ -808,8 +762,8 @@ void TstDbFormController::exitControlQuestions()
     QFETCH(bool, stillEditing);
 
     m_form->setGenderCad(TClsSpockDBFormController::gnFemale);
-    openForm(*m_form, m_dm->CONTROLE, m_tr.get());
-    TZelDataSet *ds = m_dm->CONTROLE;
+    openForm(*m_form, m_s->dm->CONTROLE, m_s->tr.get());
+    TZelDataSet *ds = m_s->dm->CONTROLE;
     ds->setUniqueKeys({QStringLiteral("NOTA_NUMERO")});
     QWidget window;
     auto *edit = new TZelSpockCustom(&window);
@@ -832,7 +786,7 @@ void TstDbFormController::exitControlQuestions()
     if (!stillEditing)
         QCOMPARE(ds->fieldByName(field).asInteger(), 103);
     QVERIFY(!m_form->PostedEarly());
-    QVERIFY(m_handled.isEmpty());
+    QVERIFY(m_s->handled.isEmpty());
 
     // Misuse: a control that is no data-aware edit.
     QLineEdit plain(&window);
@@ -844,8 +798,8 @@ void TstDbFormController::exitControlQuestions()
 
 void TstDbFormController::exitControlPostsEarlyAndCancelTakesItBack()
 {
-    openForm(*m_form, m_dm->CONTROLE, m_tr.get());
-    TZelDataSet *ds = m_dm->CONTROLE;
+    openForm(*m_form, m_s->dm->CONTROLE, m_s->tr.get());
+    TZelDataSet *ds = m_s->dm->CONTROLE;
     ds->setUniqueKeys({QStringLiteral("NOTA_NUMERO")});
     QWidget window;
     auto *edit = new TZelSpockCustom(&window);
@@ -868,7 +822,7 @@ void TstDbFormController::exitControlPostsEarlyAndCancelTakesItBack()
     QVERIFY(!m_form->PostedEarly());
     QCOMPARE(m_form->State(), db::DataSetState::Browse);
     QCOMPARE(ds->recordCount(), 3);
-    m_tr->commitRetaining();
+    m_s->tr->commitRetaining();
     QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where NOTA_NUMERO = 7301")),
              QStringLiteral("0"));
     QVERIFY(logRows().isEmpty());
@@ -889,12 +843,12 @@ void TstDbFormController::exitControlPostsEarlyAndCancelTakesItBack()
 
 void TstDbFormController::sharedDataSetHandedBackOnce()
 {
-    TZelDataSet *ds = m_dm->CONTROLE;
+    TZelDataSet *ds = m_s->dm->CONTROLE;
     db::Transaction *home = ds->transaction();
-    openForm(*m_form, ds, m_tr.get());
+    openForm(*m_form, ds, m_s->tr.get());
     db::Transaction trSecond;
-    trSecond.setParams(m_tr->params());
-    trSecond.setDefaultDatabase(m_module->dbMain);
+    trSecond.setParams(m_s->tr->params());
+    trSecond.setDefaultDatabase(m_s->module->dbMain);
     NoteForm second;
     second.setFormName(QStringLiteral("frmSegunda"));
     openForm(second, ds, &trSecond);
@@ -907,13 +861,13 @@ void TstDbFormController::sharedDataSetHandedBackOnce()
     second.FormClose();
     QVERIFY(ds->isActive());
     QCOMPARE(ds->OpenCount(), 1);
-    QCOMPARE(ds->transaction(), m_tr.get());
+    QCOMPARE(ds->transaction(), m_s->tr.get());
     QCOMPARE(ds->recordCount(), 3);
 
     m_form->FormClose();
     QVERIFY(!ds->isActive());
     QCOMPARE(ds->transaction(), home);
-    QVERIFY(m_handled.isEmpty());
+    QVERIFY(m_s->handled.isEmpty());
 }
 
 void TstDbFormController::detailDataSetsAndARefreshThatFailsForOne()
@@ -921,13 +875,13 @@ void TstDbFormController::detailDataSetsAndARefreshThatFailsForOne()
     TZelDataSet users;
     users.setObjectName(QStringLiteral("USUARIOS"));
     users.setTableName(QStringLiteral("USUARIO"));
-    users.setDatabase(m_module->dbMain);
-    users.setTransaction(m_module->trMain);
+    users.setDatabase(m_s->module->dbMain);
+    users.setTransaction(m_s->module->trMain);
     users.setSelectSql(QStringLiteral("select ID, USUARIO from USUARIO order by ID"));
     TZelDataSet failing;
     failing.setObjectName(QStringLiteral("FALHA"));
-    failing.setDatabase(m_module->dbMain);
-    failing.setTransaction(m_module->trMain);
+    failing.setDatabase(m_s->module->dbMain);
+    failing.setTransaction(m_s->module->trMain);
     failing.setSelectSql(QStringLiteral("select ID from CONTROLE"));
     bool fail = false;
     failing.beforeOpen = [&fail](db::DataSet &) {
@@ -936,8 +890,8 @@ void TstDbFormController::detailDataSetsAndARefreshThatFailsForOne()
     };
 
     auto *source = new db::DataSource(m_form.get());
-    source->setDataSet(m_dm->CONTROLE);
-    m_form->setActiveTransaction(m_tr.get());
+    source->setDataSet(m_s->dm->CONTROLE);
+    m_form->setActiveTransaction(m_s->tr.get());
     m_form->SetActiveDataSource(source);
     m_form->AddDataSets({&users, &failing});
     QVERIFY(m_form->Show());
@@ -946,13 +900,13 @@ void TstDbFormController::detailDataSetsAndARefreshThatFailsForOne()
     QCOMPARE(m_form->navigations, 0);
     QTRY_VERIFY(!m_form->Busy());
     QVERIFY(users.isActive());
-    QCOMPARE(users.transaction(), m_tr.get());
-    QCOMPARE(failing.transaction(), m_tr.get());
+    QCOMPARE(users.transaction(), m_s->tr.get());
+    QCOMPARE(failing.transaction(), m_s->tr.get());
     QCOMPARE(m_form->navigations, 1);
     for (int i = 0; i < m_form->DataSetCount(); ++i)
         QVERIFY(!m_form->DataSetAt(i)->controlsDisabled());
 
-    execOn(m_path,
+    execOn(m_s->path,
            {QStringLiteral("insert into USUARIO (ID, USUARIO, PRIMEIRO_NOME) values (77, 'NOVO', 'Novo')"),
             noteInsert(120, QStringLiteral("2008-02-28"), QStringLiteral("OUTRA"))});
     fail = true;
@@ -960,12 +914,12 @@ void TstDbFormController::detailDataSetsAndARefreshThatFailsForOne()
     QVERIFY(!failing.isActive());
     QVERIFY(!failing.controlsDisabled());
     QVERIFY(users.locate(QStringLiteral("ID"), 77));
-    QCOMPARE(m_dm->CONTROLE->recordCount(), 4);
-    QVERIFY(m_handled.isEmpty());
+    QCOMPARE(m_s->dm->CONTROLE->recordCount(), 4);
+    QVERIFY(m_s->handled.isEmpty());
 
     m_form->FormClose();
-    QCOMPARE(users.transaction(), m_module->trMain);
-    QCOMPARE(failing.transaction(), m_module->trMain);
+    QCOMPARE(users.transaction(), m_s->module->trMain);
+    QCOMPARE(failing.transaction(), m_s->module->trMain);
     QVERIFY(!users.isActive());
 }
 

@@ -1,6 +1,7 @@
 // The data-entry windows driven by mouse and keyboard on CONTROLE of a real database with the program's
 // schema, the note data module's stamping handler and the real note rules.
 
+#include "notesession.h"
 #include "sessiontestsupport.h"
 
 #include "app/data/dmleilao.h"
@@ -34,19 +35,6 @@
 #include <memory>
 
 namespace {
-
-const QString Columns = QStringLiteral(
-    "ID, LEILAO_DATA, LEILAO_NUMERO, CLI_TIPO_PESSOA, CLI_DOCUMENTO, CLI_NOME, NOTA_NUMERO, NOTA_MERCADORIA, "
-    "NOTA_PER_COMISSAO, NOTA_COMISSAO, NOTA_TAXA_ADMIN, NOTA_TOTAL, USUARIOID");
-
-QString noteInsert(int id, const QString &date, const QString &nome)
-{
-    return QStringLiteral("insert into CONTROLE (%1) values (%2, '%3', 'L%2', 1, '52998224725', '%4', %2, "
-                          "1000, 5, 50, 10, 1060, 1)")
-        .arg(Columns)
-        .arg(id)
-        .arg(date, nome);
-}
 
 /// Answers the modal windows that come up, in order, one handler each. It keeps polling while it lives, so
 /// a dialog that comes late is still answered and never blocks the test.
@@ -229,18 +217,12 @@ private:
     void openWindow();
     void focusName(NoteWindow &w);
     void fillRest(db::DataSet &ds);
-    QString scalar(const QString &sql) { return scalarOn(m_path, sql); }
+    QString scalar(const QString &sql) { return scalarOn(m_s->path, sql); }
 
     std::unique_ptr<SchemaTemplate> m_template;
-    std::unique_ptr<QTemporaryDir> m_programDir;
-    QString m_path;
     int m_copies = 0;
-    std::unique_ptr<TClsDBDataModule> m_module;
-    std::unique_ptr<TdmLeilao> m_dm;
-    std::unique_ptr<db::Transaction> m_tr;
+    std::unique_ptr<NoteSession> m_s;
     std::unique_ptr<NoteWindow> m_window;
-    QStringList m_handled;
-    ZelErrorHandler::Handler m_previousHandler;
 };
 
 void TstDbForms::initTestCase()
@@ -250,46 +232,18 @@ void TstDbForms::initTestCase()
 
 void TstDbForms::init()
 {
-    m_programDir = std::make_unique<QTemporaryDir>();
-    ProgramDirectory::setPath(m_programDir->path());
-    m_path = m_template->copy(QStringLiteral("forms%1.fdb").arg(++m_copies));
-    execOn(m_path, {noteInsert(101, QStringLiteral("2008-02-01"), QStringLiteral("ANA")),
-                    noteInsert(102, QStringLiteral("2008-02-05"), QStringLiteral("BRUNO")),
-                    noteInsert(103, QStringLiteral("2008-02-10"), QStringLiteral("CARLA")),
-                    QStringLiteral("set generator GEN_CONTROLE_ID to 500")});
-    m_module = std::make_unique<TClsDBDataModule>(nullptr, TClsDBDataModule::StartSteps::none());
-    m_module->dbMain->setDatabaseName(m_path);
-    m_module->dbMain->open();
-    m_module->ZelSQLGlobals->setUsuarioID(1);
-    m_module->ZelSQLGlobals->setUsuario(QStringLiteral("OPERADOR"));
-    m_module->ZelSQLGlobals->setModuloID(1);
-    m_module->ZelSQLGlobals->DataAtual().setData(QDate(2008, 2, 15));
-    m_dm.reset(TClsDataModule::create<TdmLeilao>());
-    m_tr = std::make_unique<db::Transaction>();
-    m_tr->setParams(
-        {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
-    m_tr->setDefaultAction(db::EndAction::RollbackRetaining);
-    m_tr->setDefaultDatabase(m_module->dbMain);
-    m_handled.clear();
-    m_previousHandler = ZelErrorHandler::install(
-        [this](std::exception_ptr e) { m_handled << ZelErrorHandler::messageOf(e); });
+    m_s = std::make_unique<NoteSession>(*m_template, QStringLiteral("forms%1.fdb").arg(++m_copies));
 }
 
 void TstDbForms::cleanup()
 {
     m_window.reset();
-    ZelErrorHandler::install(m_previousHandler);
-    m_dm.reset();
-    if (m_tr->isActive())
-        m_tr->rollback();
-    m_tr.reset();
-    m_module.reset();
-    ProgramDirectory::setPath({});
+    m_s.reset();
 }
 
 void TstDbForms::openWindow()
 {
-    m_window = std::make_unique<NoteWindow>(m_dm->CONTROLE, m_tr.get());
+    m_window = std::make_unique<NoteWindow>(m_s->dm->CONTROLE, m_s->tr.get());
     m_window->ShowForm();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     m_window->Logic()->WaitWhileBusy();
@@ -323,7 +277,7 @@ void TstDbForms::customFormStateSequence()
 {
     openWindow();
     NoteWindow &w = *m_window;
-    TZelDataSet *ds = m_dm->CONTROLE;
+    TZelDataSet *ds = m_s->dm->CONTROLE;
     DialogAnswerer answerer(&w);
     QVERIFY(!w.bbtOk()->isEnabled());
     QVERIFY(!w.bbtCancel()->isEnabled());
@@ -401,14 +355,14 @@ void TstDbForms::customFormStateSequence()
              QStringLiteral("0"));
     QVERIFY(ds->fieldByName(QStringLiteral("CLI_NOME")).asString() != QStringLiteral("NAO GRAVAR"));
     QVERIFY(answerer.unexpected().isEmpty());
-    QVERIFY2(m_handled.isEmpty(), qPrintable(m_handled.join(u'\n')));
+    QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
 }
 
 void TstDbForms::closingWhileEditing()
 {
     openWindow();
     NoteWindow &w = *m_window;
-    TZelDataSet *ds = m_dm->CONTROLE;
+    TZelDataSet *ds = m_s->dm->CONTROLE;
     db::Transaction *home = nullptr;
     DialogAnswerer answerer(&w);
 
@@ -436,12 +390,12 @@ void TstDbForms::closingWhileEditing()
     QTRY_VERIFY(answerer.allHandled());
     QTRY_VERIFY(!w.isVisible());
     QVERIFY(!ds->isActive());
-    QVERIFY(ds->transaction() != m_tr.get());
+    QVERIFY(ds->transaction() != m_s->tr.get());
     Q_UNUSED(home);
     QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where CLI_NOME = 'NAO GRAVAR'")),
              QStringLiteral("0"));
     QVERIFY(answerer.unexpected().isEmpty());
-    QVERIFY2(m_handled.isEmpty(), qPrintable(m_handled.join(u'\n')));
+    QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
 }
 
 void TstDbForms::hints_data()
@@ -458,7 +412,7 @@ void TstDbForms::hints()
 {
     QFETCH(int, gender);
     QFETCH(QString, ok);
-    NoteWindow w(m_dm->CONTROLE, m_tr.get());
+    NoteWindow w(m_s->dm->CONTROLE, m_s->tr.get());
     w.SetCaptions(QStringLiteral("Lote"), QStringLiteral("Lotes"), TGender(gender));
     QCOMPARE(w.bbtOk()->toolTip(), ok);
     QCOMPARE(w.bbtCancel()->toolTip(), QStringLiteral("Cancelar|Cancela a operação <Ctrl+A>"));
@@ -502,8 +456,8 @@ void TstDbForms::navEnabling()
     QFETCH(QString, moves);
     QFETCH(QStringList, enabled);
     QFETCH(QString, focus);
-    execOn(m_path, {QStringLiteral("delete from CONTROLE where ID > %1").arg(100 + rows)});
-    NavNoteWindow w(m_dm->CONTROLE);
+    execOn(m_s->path, {QStringLiteral("delete from CONTROLE where ID > %1").arg(100 + rows)});
+    NavNoteWindow w(m_s->dm->CONTROLE);
     w.ShowForm();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.Logic()->WaitWhileBusy();
@@ -522,13 +476,13 @@ void TstDbForms::navEnabling()
     QVERIFY(!w.mnuOrderBy()->menuAction()->isVisible());
     QVERIFY(w.focusWidget());
     QCOMPARE(w.focusWidget()->objectName(), focus);
-    QVERIFY2(m_handled.isEmpty(), qPrintable(m_handled.join(u'\n')));
+    QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
 }
 
 void TstDbForms::navEditAndDelete()
 {
-    NavNoteWindow w(m_dm->CONTROLE);
-    TZelDataSet *ds = m_dm->CONTROLE;
+    NavNoteWindow w(m_s->dm->CONTROLE);
+    TZelDataSet *ds = m_s->dm->CONTROLE;
     w.ShowForm();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.Logic()->WaitWhileBusy();
@@ -594,7 +548,7 @@ void TstDbForms::navEditAndDelete()
                         .arg(id)),
              QStringLiteral("1"));
     QVERIFY(answerer.unexpected().isEmpty());
-    QVERIFY2(m_handled.isEmpty(), qPrintable(m_handled.join(u'\n')));
+    QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
 }
 
 void TstDbForms::navHints_data()
@@ -631,7 +585,7 @@ void TstDbForms::navHints()
 {
     QFETCH(int, gender);
     QFETCH(QStringList, hints);
-    NavNoteWindow w(m_dm->CONTROLE);
+    NavNoteWindow w(m_s->dm->CONTROLE);
     w.SetCaptions(QStringLiteral("Lote"), QStringLiteral("Lotes"), TGender(gender));
     const QStringList actual{w.bbtNew()->toolTip(),   w.bbtModify()->toolTip(), w.bbtDelete()->toolTip(),
                              w.bbtFirst()->toolTip(), w.bbtPrior()->toolTip(),  w.bbtNext()->toolTip(),
@@ -673,17 +627,17 @@ void TstDbForms::ordering()
     QFETCH(QStringList, items);
     QFETCH(QString, checked);
     QFETCH(QString, firstName);
-    execOn(m_path, {noteInsert(105, QStringLiteral("2008-02-20"), QStringLiteral("AAA ULTIMO"))});
-    const QString user = m_module->ZelSQLGlobals->Usuario();
+    execOn(m_s->path, {noteInsert(105, QStringLiteral("2008-02-20"), QStringLiteral("AAA ULTIMO"))});
+    const QString user = m_s->module->ZelSQLGlobals->Usuario();
     if (!stored.isEmpty())
-        QVERIFY(m_module->SetParam(QStringLiteral("frmNavNota1OI"), stored, user, QStringLiteral("1")));
-    NavNoteWindow w(m_dm->CONTROLE);
+        QVERIFY(m_s->module->SetParam(QStringLiteral("frmNavNota1OI"), stored, user, QStringLiteral("1")));
+    NavNoteWindow w(m_s->dm->CONTROLE);
     w.Logic()->setOrderFields(orderFields);
     w.ShowForm();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.Logic()->WaitWhileBusy();
     QCOMPARE(w.Logic()->DataReady(), opens);
-    QCOMPARE(m_handled.isEmpty(), opens);
+    QCOMPARE(m_s->handled.isEmpty(), opens);
     if (!opens)
         return;
 
@@ -697,7 +651,7 @@ void TstDbForms::ordering()
     QCOMPARE(shown, items);
     QCOMPARE(w.mnuOrderBy()->menuAction()->isVisible(), !items.isEmpty());
     QCOMPARE(checkedName, checked);
-    TZelDataSet *ds = m_dm->CONTROLE;
+    TZelDataSet *ds = m_s->dm->CONTROLE;
     QCOMPARE(ds->fieldByName(QStringLiteral("CLI_NOME")).asString(), firstName);
     if (items.size() < 2)
         return;
@@ -712,15 +666,15 @@ void TstDbForms::ordering()
     ds->first();
     QCOMPARE(ds->fieldByName(QStringLiteral("CLI_NOME")).asString(), QStringLiteral("AAA ULTIMO"));
     QVERIFY(w.close());
-    QCOMPARE(m_module->GetParam(QStringLiteral("frmNavNota1OI"), user, QStringLiteral("1")),
+    QCOMPARE(m_s->module->GetParam(QStringLiteral("frmNavNota1OI"), user, QStringLiteral("1")),
              QStringLiteral("0"));
-    QVERIFY2(m_handled.isEmpty(), qPrintable(m_handled.join(u'\n')));
+    QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
 }
 
 void TstDbForms::areaAndGridFollowTheEdit()
 {
-    GridNoteWindow w(m_dm->CONTROLE);
-    TZelDataSet *ds = m_dm->CONTROLE;
+    GridNoteWindow w(m_s->dm->CONTROLE);
+    TZelDataSet *ds = m_s->dm->CONTROLE;
     QCOMPARE(w.Area()->DataSource(), w.ActiveDataSource());
     QCOMPARE(w.GridActiveDataSet()->DataSource(), w.ActiveDataSource());
     QCOMPARE(w.GridActiveDataSet()->toolTip(), QStringLiteral("Grade de visualização do Cadastro de Nota"));
@@ -752,7 +706,7 @@ void TstDbForms::areaAndGridFollowTheEdit()
     QVERIFY(!w.nome->isEnabled());
     QCOMPARE(w.focusWidget(), w.bbtNew());
     QVERIFY(answerer.unexpected().isEmpty());
-    QVERIFY2(m_handled.isEmpty(), qPrintable(m_handled.join(u'\n')));
+    QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
 }
 
 void TstDbForms::escapeCancelsThenCloses()
@@ -782,7 +736,7 @@ void TstDbForms::escapeCancelsThenCloses()
     QTRY_VERIFY(w.isActiveWindow());
     QTest::keyClick(w.focusWidget() ? w.focusWidget() : &w, Qt::Key_Escape);
     QTRY_VERIFY(!w.isVisible());
-    QVERIFY(!m_dm->CONTROLE->isActive());
+    QVERIFY(!m_s->dm->CONTROLE->isActive());
     QVERIFY(answerer.unexpected().isEmpty());
     QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where CLI_NOME = 'NAO GRAVAR'")),
              QStringLiteral("0"));
