@@ -12,6 +12,7 @@
 #include "framework/controls/zelbutton.h"
 #include "framework/controls/zelcolumn.h"
 #include "framework/controls/zeldbgrid.h"
+#include "framework/controls/zelspockedit.h"
 #include "framework/controls/zelstatusbar.h"
 #include "framework/data/zeldataset.h"
 #include "framework/forms/clsareadbform.h"
@@ -115,6 +116,33 @@ public:
     }
 };
 
+/// A note window whose name is picked from a list of names through the area's look-up window.
+class LookUpNoteWindow : public TClsAreaDBForm
+{
+public:
+    LookUpNoteWindow(TZelDataSet *dataSet, TZelDataSet *names)
+    {
+        setObjectName(QStringLiteral("frmLookUpNota1"));
+        SetCaptions(QStringLiteral("Nota"), QStringLiteral("Notas"), gnFemale);
+        auto *source = new db::DataSource(this);
+        source->setDataSet(dataSet);
+        nome = new TZelSpockEdit(Area());
+        nome->setObjectName(QStringLiteral("edtNome"));
+        nome->move(8, 8);
+        nome->setEditKind(ekLookup);
+        nome->setDataSource(source);
+        nome->setDataField(QStringLiteral("CLI_NOME"));
+        nome->setLookUpDataSet(names);
+        nome->setLookUpKeyField(QStringLiteral("CLI_NOME"));
+        nome->setLookUpResultField(QStringLiteral("CLI_NOME"));
+        nome->setLookUpShowFields(QStringLiteral("CLI_NOME"));
+        nome->setLookUpCaption(QStringLiteral("Clientes"));
+        SetActiveDataSource(source);
+        Logic()->ZELEVALUATE->GetEvalClass = [](TEvalClass &c) { c = EvalClassOf<TEvalLancNotas>(); };
+    }
+    TZelSpockEdit *nome;
+};
+
 QString noteWithValue(int id, const QString &date, const QString &nome, const QString &mercadoria)
 {
     return noteInsert(id, date, nome)
@@ -167,6 +195,7 @@ private slots:
     void registerWindow();
     void emptyTarget();
     void areasHandTheLocateWindowToLookUps();
+    void lookUpEditPicksInLocateWindow();
     void historyNewestFirst();
     void historyOfOtherWindowsAndNames();
 
@@ -600,6 +629,47 @@ void TstFindForms::areasHandTheLocateWindowToLookUps()
                                           window.Area()->LookUpFormClass, QStringLiteral("Clientes")));
     QVERIFY(driver.ran());
     QCOMPARE(currentId(), 102);
+}
+
+void TstFindForms::lookUpEditPicksInLocateWindow()
+{
+    m_ds->close();
+    TZelDataSet names;
+    names.setDatabase(m_s->module->dbMain);
+    names.setTransaction(m_s->tr.get());
+    names.setSelectSql(QStringLiteral("select ID, CLI_NOME from CONTROLE order by ID"));
+    names.open();
+    LookUpNoteWindow w(m_ds, &names);
+    w.ShowForm();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.Logic()->WaitWhileBusy();
+    QVERIFY(m_ds->LocateID(101));
+    QTest::mouseClick(w.bbtModify(), Qt::LeftButton);
+    QCOMPARE(m_ds->state(), db::DataSetState::Edit);
+    w.activateWindow();
+    QTRY_VERIFY(w.isActiveWindow());
+    w.nome->setFocus();
+    QTRY_VERIFY(w.nome->hasFocus());
+
+    QStringList columns;
+    WindowDriver driver([&](QDialog *modal) {
+        auto *f = qobject_cast<TClsLocateForm *>(modal);
+        QVERIFY(f);
+        QCOMPARE(f->windowTitle(), QStringLiteral("Clientes"));
+        columns = f->VisibleColumns();
+        QTest::keyClicks(f->grdInput(), QStringLiteral("carl"));
+        QTest::keyClick(f->grdInput(), Qt::Key_Return);
+        QTest::keyClick(f->grdInput(), Qt::Key_Return, Qt::ControlModifier);
+    });
+    QTest::keyClick(w.nome, Qt::Key_Return, Qt::ControlModifier);
+    QTRY_VERIFY(driver.ran());
+    QCOMPARE(columns, QStringList{QStringLiteral("CLI_NOME")});
+    QCOMPARE(m_ds->fieldByName(QStringLiteral("CLI_NOME")).asString(), QStringLiteral("CARLA"));
+    QTest::mouseClick(w.bbtOk(), Qt::LeftButton);
+    QCOMPARE(m_ds->state(), db::DataSetState::Browse);
+    QCOMPARE(scalarOn(m_s->path, QStringLiteral("select CLI_NOME from CONTROLE where ID = 101")),
+             QStringLiteral("CARLA"));
+    w.close();
 }
 
 void TstFindForms::historyNewestFirst()
