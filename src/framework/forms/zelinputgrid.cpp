@@ -28,8 +28,12 @@ TZelInputGrid::TZelInputGrid(QWidget *parent) : QTableWidget(2, 0, parent)
 
 void TZelInputGrid::SetColumns(const QStringList &titles, const QList<int> &widths)
 {
-    if (openEditor())
-        closeEditor(openEditor(), QAbstractItemDelegate::NoHint);
+    CommitEditor();
+    // What was typed stays under the column of the same place, as the columns are laid out again after the
+    // rows were reordered.
+    QStringList typed;
+    for (int c = 0; c < columnCount(); ++c)
+        typed << Cell(c);
     setColumnCount(int(titles.size()));
     const QBrush titleBrush = palette().brush(QPalette::Button);
     for (int c = 0; c < titles.size(); ++c) {
@@ -37,7 +41,7 @@ void TZelInputGrid::SetColumns(const QStringList &titles, const QList<int> &widt
         title->setFlags(Qt::ItemIsEnabled);
         title->setBackground(titleBrush);
         setItem(0, c, title);
-        setItem(1, c, new QTableWidgetItem());
+        setItem(1, c, new QTableWidgetItem(typed.value(c)));
         setColumnWidth(c, c < widths.size() ? widths.at(c) : 64);
     }
     if (!titles.isEmpty())

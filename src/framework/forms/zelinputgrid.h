@@ -15,7 +15,7 @@ public:
 
     explicit TZelInputGrid(QWidget *parent = nullptr);
 
-    /// One column per title, as wide as the width of the same index; the texts of row 1 are emptied.
+    /// One column per title, as wide as the width of the same index; the texts of row 1 stay in their places.
     void SetColumns(const QStringList &titles, const QList<int> &widths);
     /// The text of a cell of row 1.
     QString Cell(int column) const;

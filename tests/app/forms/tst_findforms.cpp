@@ -362,6 +362,17 @@ void TstFindForms::typingFindsAndSteps()
         QCOMPARE(currentId(), 104);
         QCOMPARE(input->Cell(nome), QStringLiteral("ana"));
         QVERIFY(f->pnlMessage()->isHidden());
+
+        // The names show the typed text in bold: the grid looks different once the text is gone.
+        const QImage marked = f->grdBrowse()->viewport()->grab().toImage();
+        const QString typed = input->Cell(nome);
+        input->SetCell(nome, QString());
+        QVERIFY(f->grdBrowse()->viewport()->grab().toImage() != marked);
+        input->SetCell(nome, QStringLiteral("zzz"));
+        const QImage unmarked = f->grdBrowse()->viewport()->grab().toImage();
+        input->SetCell(nome, QString());
+        QCOMPARE(f->grdBrowse()->viewport()->grab().toImage(), unmarked);
+        input->SetCell(nome, typed);
         QTest::keyClick(input, Qt::Key_Return);
         QCOMPARE(currentId(), 105);
         QVERIFY(f->pnlMessage()->isHidden());
@@ -534,11 +545,16 @@ void TstFindForms::titleClickGuardAndOrdering()
         TZelDBGrid *grid = f->grdBrowse();
         const int nome = grid->ColumnOfField(QStringLiteral("CLI_NOME"));
         QVERIFY(nome >= 0);
+        const int nomeInput = int(f->VisibleColumns().indexOf(QStringLiteral("CLI_NOME")));
+        QTest::mouseClick(f->grdInput()->viewport(), Qt::LeftButton, {},
+                          inputCellCenter(f->grdInput(), nomeInput));
+        QTest::keyClicks(f->grdInput(), QStringLiteral("ana"));
         clickTitle(grid, nome);
         QCOMPARE(m_ds->OrderByFields(), QStringLiteral("CONTROLE.CLI_NOME ASC"));
         QVERIFY(f->ZelTimer()->isActive());
-        // Reordering keeps the input columns of the visible fields.
+        // Reordering keeps the input columns of the visible fields, and what was typed in them.
         QCOMPARE(f->grdInput()->columnCount(), f->VisibleColumns().size());
+        QCOMPARE(f->grdInput()->Cell(nomeInput), QStringLiteral("ana"));
         m_ds->first();
         QCOMPARE(currentId(), 101); // ANA
         // Within the 500 ms after the title click a double click does not choose.
