@@ -74,6 +74,11 @@ TClsLocateForm::TClsLocateForm(QWidget *parent)
     connect(m_btClear, &QAbstractButton::clicked, this, [this] { btClearClick(); });
     m_pnlMessage->hide();
     resize(560, 400);
+    // Typing comes first, then the rows, then the buttons.
+    setTabOrder(m_grdInput, grdBrowse());
+    setTabOrder(grdBrowse(), btOk());
+    setTabOrder(btOk(), btCancel());
+    setTabOrder(btCancel(), btCad());
 }
 
 TClsLocateForm::~TClsLocateForm()

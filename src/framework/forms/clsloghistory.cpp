@@ -108,6 +108,11 @@ void TClsLogHistory::calcFields(db::DataSet &ds)
         .setAsString(LogLines(ds.fieldByName(QStringLiteral("LOG")).asString(), QStringLiteral("\r\n")));
 }
 
+QAbstractButton *TClsLogHistory::CancelButton() const
+{
+    return btnOK();
+}
+
 void TClsLogHistory::showEvent(QShowEvent *event)
 {
     TClsCustomDialog::showEvent(event);

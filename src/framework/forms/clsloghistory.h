@@ -35,6 +35,8 @@ public:
     static QString LogLines(const QString &log, const QString &lineBreak);
 
 protected:
+    /// Esc closes the window as "&OK" does: there is nothing to cancel.
+    QAbstractButton *CancelButton() const override;
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
 

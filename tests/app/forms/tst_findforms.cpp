@@ -792,8 +792,7 @@ void TstFindForms::historyOfOtherWindowsAndNames()
                     seen << p.texts.at(2)->text() + u'|' + p.memo->toPlainText();
             }
             QTest::keyClick(h, Qt::Key_Escape);
-            if (h->isVisible())
-                h->accept();
+            QVERIFY(!h->isVisible());
         });
         ShowHistory(form, id);
         return seen;
