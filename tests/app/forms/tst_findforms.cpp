@@ -639,7 +639,12 @@ void TstFindForms::areasHandTheLocateWindowToLookUps()
         QCOMPARE(f->windowTitle(), QStringLiteral("Clientes"));
         QCOMPARE(f->VisibleColumns(), (QStringList{QStringLiteral("CLI_NOME")}));
         QTest::keyClick(f->grdInput(), Qt::Key_Down);
-        QTest::mouseClick(f->btOk(), Qt::LeftButton);
+        // Ctrl+Enter on the rows confirms as well.
+        f->activateWindow();
+        QTRY_VERIFY(f->isActiveWindow());
+        f->grdBrowse()->setFocus();
+        QTRY_VERIFY(f->grdBrowse()->hasFocus());
+        QTest::keyClick(f->grdBrowse(), Qt::Key_Return, Qt::ControlModifier);
     });
     QVERIFY(window.Area()->LookUpFunction(m_ds, QStringLiteral("CLI_NOME"), nullptr,
                                           window.Area()->LookUpFormClass, QStringLiteral("Clientes")));
