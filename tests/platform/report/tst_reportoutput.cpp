@@ -95,11 +95,11 @@ void TstReportOutput::pdfHoldsSearchableText()
     const QString first = pdfText(file, 1);
     for (const QString &expected :
          {QStringLiteral("CONTROLE TESTE"), QStringLiteral("Empresa Leilões Ltda."),
-          QStringLiteral("Comércio São João Ltda"),
-          QStringLiteral("999.999.999,99"), QStringLiteral("Página 1 de 3"),
-          QStringLiteral("Rua das Flores, 10 - Centro")})
+          QStringLiteral("Comércio São João Ltda"), QStringLiteral("999.999.999,99"),
+          QStringLiteral("Página 1 de 3"), QStringLiteral("Rua das Flores, 10 - Centro")})
         QVERIFY2(first.contains(expected), qPrintable(expected + QStringLiteral(" not in:\n") + first));
-    QVERIFY2(first.contains(QRegularExpression(QStringLiteral("CNPJ:\\s+12345678000199"))), qPrintable(first));
+    QVERIFY2(first.contains(QRegularExpression(QStringLiteral("CNPJ:\\s+12345678000199"))),
+             qPrintable(first));
     const QString last = pdfText(file, 3);
     QVERIFY2(last.contains(QStringLiteral("Página 3 de 3")), qPrintable(last));
     // The summary, with the accented label and the exact totals (the 100 small notes add up to 1.049,50).
