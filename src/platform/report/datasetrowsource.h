@@ -23,6 +23,9 @@ namespace report {
 class DataSetRowSource final : public RowSource
 {
 public:
+    using RowSource::currency;
+    using RowSource::value;
+
     explicit DataSetRowSource(db::DataSet &dataSet);
     ~DataSetRowSource() override;
 
