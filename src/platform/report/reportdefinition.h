@@ -70,6 +70,9 @@ public:
     static Element label(const QRectF &rect, const QString &text);
     static Element field(const QRectF &rect, const QString &column);
     static Element computed(const QRectF &rect, TextFunction text);
+    /// Sums are written with the picture "#,##0.00" unless setMask() gives another. They count the rows
+    /// read since the sum was last reset; a row counts once its detail's place is known, so a page footer's
+    /// sum covers the rows of its page.
     static Element sum(const QRectF &rect, const QString &column);
     static Element sum(const QRectF &rect, AmountFunction amount);
     static Element line(const QRectF &rect);
@@ -129,7 +132,9 @@ private:
 };
 
 /// A horizontal strip of the page. A band is printed when it has a height or elements; its height, when
-/// left at zero, is the lowest bottom of its elements (a text element of zero height is one line high).
+/// left at zero, is the lowest bottom of its elements (a text element of zero height is one line high, a
+/// label of zero width as wide as its text). A band without elements is spacing: where it does not fit at
+/// the end of a page it is left out rather than carried to the top of the next.
 struct Band
 {
     double height = 0;
