@@ -79,6 +79,8 @@ public:
     static Element pageNumber(const QRectF &rect, const QString &pattern = QStringLiteral("Página %1 de %2"));
 
     // Settings; each returns the element so that they can be chained.
+    /// A name to find the element by (ReportDefinition::findElement()), as a form names its components.
+    Element &setName(const QString &name);
     Element &setText(const QString &text);
     Element &setBold(bool on = true);
     Element &setColor(const QColor &color);
@@ -100,6 +102,7 @@ public:
     Element &setClip(bool on = true);
 
     Kind kind() const { return m_kind; }
+    const QString &name() const { return m_name; }
     const QRectF &rect() const { return m_rect; }
     const QString &text() const { return m_text; }
     const QString &column() const { return m_column; }
@@ -118,6 +121,7 @@ private:
 
     Kind m_kind;
     QRectF m_rect;
+    QString m_name;
     QString m_text;
     QString m_column;
     TextFunction m_textFunction;
@@ -148,6 +152,8 @@ struct Band
         return elements.back();
     }
     bool isPresent() const { return height > 0 || !elements.empty(); }
+    /// The element with this name, null when there is none.
+    Element *find(const QString &name);
 };
 
 /// Rows that share a key form a group: a new group starts whenever the key's value changes from one row to
@@ -191,6 +197,8 @@ struct ReportDefinition
 
     /// The width between the margins.
     double bodyWidth() const { return pageSize.width() - margins.left() - margins.right(); }
+    /// The element with this name in any band, null when there is none.
+    Element *findElement(const QString &name);
 };
 
 } // namespace report
