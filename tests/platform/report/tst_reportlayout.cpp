@@ -50,6 +50,7 @@ private slots:
     void firstPageHeaderAndLastPageFooter_data();
     void firstPageHeaderAndLastPageFooter();
     void footersShowTheGroupsLastRow();
+    void pageHeaderShowsTheRowAboutToPrint();
     void nestedGroupsCloseInnerFirst();
     void pageSumsAndRunningTotals();
     void itemsCarryTextStyleAndPlace();
@@ -341,6 +342,27 @@ void TstReportLayout::footersShowTheGroupsLastRow()
              (QStringList{"Totais:", "2,00", QStringLiteral("Último nome")}));
     QCOMPARE(textsOfKind(layout, BandKind::GroupFooter).value(1).value(2), QStringLiteral("Outro"));
     QCOMPARE(textsOfKind(layout, BandKind::Summary).value(0).last(), QStringLiteral("9"));
+}
+
+void TstReportLayout::pageHeaderShowsTheRowAboutToPrint()
+{
+    ReportDefinition def = clientReport();
+    def.pageHeader.add(Element::field({150, 6, 40, 5}, QStringLiteral("LEILAO")));
+    MemoryRowSource rows(Columns);
+    for (int i = 0; i < 200; ++i)
+        addNote(rows, 1, QString::number(i / 7), QStringLiteral("Cliente"), 1, i, 100);
+    const ReportLayout layout = layoutReport(def, rows);
+    QVERIFY(layout.pageCount() >= 3);
+    for (int p = 0; p < layout.pageCount(); ++p) {
+        const LayoutPage &page = layout.pages[size_t(p)];
+        const auto detail = std::find_if(page.bands.begin(), page.bands.end(),
+                                         [](const PlacedBand &b) { return b.kind == BandKind::Detail; });
+        const QString shown = page.textsOf(page.bands.front()).last();
+        if (detail != page.bands.end())
+            QCOMPARE(shown, page.textsOf(*detail).value(1));
+        else // only the last group's footer and the summary: the last row
+            QCOMPARE(shown, QStringLiteral("199"));
+    }
 }
 
 void TstReportLayout::nestedGroupsCloseInnerFirst()
