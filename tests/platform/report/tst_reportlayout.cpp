@@ -41,6 +41,8 @@ private slots:
     void groupsFollowTheKeyAsRowsCome();
     void summarySumsByPersonType_data();
     void summarySumsByPersonType();
+    void conditionsMatchByValue_data();
+    void conditionsMatchByValue();
     void amountsExactToTheCent_data();
     void amountsExactToTheCent();
     void pagesRepeatHeaderAndFooter();
@@ -128,6 +130,36 @@ void TstReportLayout::summarySumsByPersonType()
     const QStringList summary = textsOfKind(layout, BandKind::Summary).value(0);
     QCOMPARE(summary.size(), 6);
     QCOMPARE((QStringList{summary[1], summary[3], summary[5]}), expected);
+}
+
+void TstReportLayout::conditionsMatchByValue_data()
+{
+    QTest::addColumn<QVariantList>("accepted");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("small integer from the database")
+        << QVariantList{1, 2} << QVariant::fromValue(short(2)) << true;
+    QTest::newRow("64-bit integer") << QVariantList{1} << QVariant(qint64(1)) << true;
+    QTest::newRow("other number") << QVariantList{1, 2} << QVariant(3) << false;
+    QTest::newRow("null") << QVariantList{0} << QVariant() << false;
+    QTest::newRow("text among texts") << QVariantList{"A", "B"} << QVariant(QStringLiteral("B")) << true;
+    QTest::newRow("text differing in case") << QVariantList{"A"} << QVariant(QStringLiteral("a")) << false;
+    QTest::newRow("number among texts and numbers") << QVariantList{"A", 7} << QVariant(7) << true;
+}
+
+void TstReportLayout::conditionsMatchByValue()
+{
+    QFETCH(QVariantList, accepted);
+    QFETCH(QVariant, value);
+    QFETCH(bool, matches);
+    ReportDefinition def;
+    def.summary.add(Element::sum({0, 0, 30, 5}, QStringLiteral("VALOR")))
+        .setCondition(columnIn(QStringLiteral("TIPO"), accepted));
+    MemoryRowSource rows(Columns);
+    rows.addRow({value, "1", "A", 1, 1, QVariant::fromValue(money(150))});
+    const ReportLayout layout = layoutReport(def, rows);
+    QCOMPARE(textsOfKind(layout, BandKind::Summary).value(0).value(0),
+             matches ? QStringLiteral("1,50") : QStringLiteral("0,00"));
 }
 
 void TstReportLayout::amountsExactToTheCent_data()
