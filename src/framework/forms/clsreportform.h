@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace db {
+class Database;
+class DataSet;
+class Transaction;
+} // namespace db
+
+/// The frame every report is built in: never shown, it holds the report's query and page layout, reads the
+/// company heading, and runs the output the print dialog chose (preview or printer, graphic or text).
+class TClsReportForm : public QObject
+{
+    Q_OBJECT
+public:
+    enum Mode { Graphic = 0, Text = 1 };
+    using Event = std::function<void(TClsReportForm *sender)>;
+    using MessageHook = std::function<void(const QString &message)>;
+
+    /// Reads the company heading from `database` (the main connection when none is given).
+    explicit TClsReportForm(QObject *parent = nullptr, db::Database *database = nullptr);
+    ~TClsReportForm() override;
+
+    /// Print through the print dialog (true) or straight to the default printer.
+    bool ShowProgresQuickReport() const { return m_showProgress; }
+    void setShowProgresQuickReport(bool on) { m_showProgress = on; }
+    /// Print on both sides when the printer can.
+    bool PrintDuplex() const { return m_printDuplex; }
+    void setPrintDuplex(bool on) { m_printDuplex = on; }
+    bool ExistReportGraphic() const { return m_existGraphic; }
+    bool ExistReportText() const { return m_existText; }
+    Event OnPrepareReport;
+
+    db::DataSet *MasterDataSet() const { return m_masterDataSet; }
+    void setMasterDataSet(db::DataSet *dataSet) { m_masterDataSet = dataSet; }
+    db::Database *Database() const { return m_database; }
+
+    /// The page header's texts.
+    QString Title() const { return m_title; }
+    void setTitle(const QString &title) { m_title = title; }
+    QString CompanyName() const { return m_companyName; }
+    QString CompanyAddress() const { return m_companyAddress; }
+
+    virtual void PrepareReport();
+    /// Runs the report in a mode, on screen or on the printer; false when it printed nothing (the user was
+    /// told why).
+    virtual bool RunReport(int mode, bool preview);
+    virtual bool PreviewGraphic() { return RunReport(Graphic, true); }
+    virtual bool PrintGraphic() { return RunReport(Graphic, false); }
+    virtual bool PreviewText() { return RunReport(Text, true); }
+    virtual bool PrintText() { return RunReport(Text, false); }
+
+    /// Where the report's messages go; a message box unless replaced (the command line writes them out).
+    static MessageHook setMessageHook(MessageHook hook);
+    static void ShowMessage(const QString &message);
+
+protected:
+    void setExistReportGraphic(bool on) { m_existGraphic = on; }
+    void setExistReportText(bool on) { m_existText = on; }
+
+    /// The graphic report after PrepareReport: laid out and shown in the preview window, or printed. Each
+    /// report supplies it.
+    virtual void RunGraphic(bool preview) = 0;
+    /// The text report over the master data set; false without one.
+    virtual bool RunText(bool preview);
+
+    db::Transaction *ZelTransactionDados() const { return m_trDados; }
+
+private:
+    void ReadCompanyData();
+
+    db::Database *m_database;
+    db::Transaction *m_trDados;
+    db::DataSet *m_masterDataSet = nullptr;
+    bool m_showProgress = true;
+    bool m_printDuplex = false;
+    bool m_existGraphic = false;
+    bool m_existText = false;
+    QString m_title;
+    QString m_companyName;
+    QString m_companyAddress;
+};
+
+/// The company address line of the report footer: street, number, complement, district, city, state and
+/// postal code with their separators (which stay when the values are missing).
+QString ReportCompanyAddress(const QString &endereco, const QString &numero, const QString &complemento,
+                             const QString &bairro, const QString &cidade, const QString &uf,
+                             const QString &cep);
