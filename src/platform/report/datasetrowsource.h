@@ -1,0 +1,56 @@
+#pragma once
+
+#include "rowsource.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <vector>
+
+namespace db {
+class DataSet;
+class Field;
+} // namespace db
+
+namespace report {
+
+/// The rows of an open data set as a report's row source. Every field is a column, calculated fields
+/// included (they are computed as the data set moves). Fields marked as currency, and those named in
+/// setCurrencyFields(), give db::Currency values; the others give their plain values.
+///
+/// Reading moves the data set's current record (first, then next); attached controls are kept quiet
+/// meanwhile and the record that was current before restart() is current again when the source is destroyed.
+class DataSetRowSource final : public RowSource
+{
+public:
+    explicit DataSetRowSource(db::DataSet &dataSet);
+    ~DataSetRowSource() override;
+
+    /// Fields read as money although the data set does not mark them so (amounts summed by a query).
+    void setCurrencyFields(const QStringList &names);
+
+    bool next() override;
+    void restart() override;
+    int columnCount() const override;
+    QString columnName(int column) const override;
+    int columnIndex(const QString &name) const override;
+    QVariant value(int column) const override;
+    db::Currency currency(int column) const override;
+
+    db::DataSet &dataSet() const { return m_dataSet; }
+
+private:
+    void bindFields();
+
+    db::DataSet &m_dataSet;
+    std::vector<db::Field *> m_fields;
+    std::vector<bool> m_money;
+    QHash<QString, int> m_index; // upper-case name -> column
+    QSet<QString> m_currencyNames;
+    bool m_started = false;
+    bool m_controlsDisabled = false;
+    bool m_hadBookmark = false;
+    quint64 m_bookmark = 0;
+};
+
+} // namespace report

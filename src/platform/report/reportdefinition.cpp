@@ -1,0 +1,152 @@
+#include "reportdefinition.h"
+
+#include <memory>
+
+namespace report {
+
+RowPredicate columnIn(const QString &column, const QVariantList &values)
+{
+    // The column's index is looked up once per source, not once per row.
+    struct Cache
+    {
+        quint64 source = 0;
+        int column = -1;
+    };
+    auto cache = std::make_shared<Cache>();
+    return [column, values, cache](const RowSource &row) {
+        if (cache->source != row.serial()) {
+            cache->column = row.requireColumn(column);
+            cache->source = row.serial();
+        }
+        const QVariant v = row.value(cache->column);
+        if (v.isNull())
+            return false;
+        for (const QVariant &w : values)
+            if (v == w)
+                return true;
+        return false;
+    };
+}
+
+Element Element::label(const QRectF &rect, const QString &text)
+{
+    Element e(Kind::Label, rect);
+    e.m_text = text;
+    return e;
+}
+
+Element Element::field(const QRectF &rect, const QString &column)
+{
+    Element e(Kind::Field, rect);
+    e.m_column = column;
+    return e;
+}
+
+Element Element::computed(const QRectF &rect, TextFunction text)
+{
+    Element e(Kind::Field, rect);
+    e.m_textFunction = std::move(text);
+    return e;
+}
+
+Element Element::sum(const QRectF &rect, const QString &column)
+{
+    Element e(Kind::Sum, rect);
+    e.m_column = column;
+    e.m_mask = QStringLiteral("#,##0.00");
+    return e;
+}
+
+Element Element::sum(const QRectF &rect, AmountFunction amount)
+{
+    Element e(Kind::Sum, rect);
+    e.m_amountFunction = std::move(amount);
+    e.m_mask = QStringLiteral("#,##0.00");
+    return e;
+}
+
+Element Element::line(const QRectF &rect)
+{
+    return Element(Kind::Line, rect);
+}
+
+Element Element::pageNumber(const QRectF &rect, const QString &pattern)
+{
+    Element e(Kind::PageNumber, rect);
+    e.m_text = pattern;
+    return e;
+}
+
+Element &Element::setText(const QString &text)
+{
+    m_text = text;
+    return *this;
+}
+
+Element &Element::setBold(bool on)
+{
+    m_style.bold = on;
+    return *this;
+}
+
+Element &Element::setColor(const QColor &color)
+{
+    m_style.color = color;
+    return *this;
+}
+
+Element &Element::setPointSize(double size)
+{
+    m_style.pointSize = size;
+    return *this;
+}
+
+Element &Element::setFamily(const QString &family)
+{
+    m_style.family = family;
+    return *this;
+}
+
+Element &Element::setStyle(const TextStyle &style)
+{
+    m_style = style;
+    return *this;
+}
+
+Element &Element::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment & Qt::AlignHorizontal_Mask;
+    return *this;
+}
+
+Element &Element::setMask(const QString &mask)
+{
+    m_mask = mask;
+    return *this;
+}
+
+Element &Element::setCondition(RowPredicate condition)
+{
+    m_condition = std::move(condition);
+    return *this;
+}
+
+Element &Element::setReset(Reset reset)
+{
+    m_reset = reset;
+    return *this;
+}
+
+Element &Element::setLineWidth(double width)
+{
+    m_lineWidth = width;
+    return *this;
+}
+
+Element &Element::setClip(bool on)
+{
+    m_clip = on;
+    return *this;
+}
+
+} // namespace report
