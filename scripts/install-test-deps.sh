@@ -67,3 +67,8 @@ if [ -n "$running" ]; then
     echo "Parando o serviço $service."
     "${sudo_cmd[@]}" service "$service" stop
 fi
+
+# poppler-utils: pdftotext reads the reports' PDFs back in the report tests (a real reader: the text must be
+# selectable), pdftoppm turns their pages into pictures to look at.
+mapfile -t missing < <(missing_packages poppler-utils)
+apt_install "${missing[@]}"

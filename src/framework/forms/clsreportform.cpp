@@ -4,10 +4,16 @@
 #include "framework/data/zelquery.h"
 #include "platform/db/dataset.h"
 #include "platform/db/transaction.h"
+#include "platform/report/reportpreview.h"
+#include "platform/report/reportprinter.h"
+#include "platform/report/reportrenderer.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPrinter>
+
+#include <optional>
 
 namespace {
 
@@ -17,23 +23,10 @@ TClsReportForm::MessageHook &messageHook()
     return hook;
 }
 
-/// Shows the hourglass for as long as it lives.
-class WaitCursor
+bool hasGuiApplication()
 {
-public:
-    WaitCursor()
-    {
-        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+}
 
 } // namespace
 
@@ -117,21 +110,117 @@ void TClsReportForm::PrepareReport()
         OnPrepareReport(this);
 }
 
+report::ReportDefinition TClsReportForm::Definition() const
+{
+    report::ReportDefinition definition;
+    definition.name = m_title;
+    definition.firstPageHeader = true;
+    definition.lastPageFooter = true;
+    definition.printIfEmpty = true;
+    DefineReport(definition);
+    return definition;
+}
+
+void TClsReportForm::DefineReport(report::ReportDefinition &definition) const
+{
+    using report::Element;
+    const double width = definition.bodyWidth();
+    report::Band &header = definition.pageHeader;
+    header.height = 15;
+    header.add(Element::label(QRectF(0, 0, width, 6), m_title))
+        .setBold()
+        .setPointSize(12)
+        .setColor(report::colors::Navy);
+    header.add(Element::label(QRectF(0, 6.5, width, 5), m_companyName))
+        .setBold()
+        .setPointSize(10)
+        .setColor(report::colors::Silver);
+    header.add(Element::line(QRectF(0, 12.5, width, 1))).setColor(report::colors::Silver);
+
+    report::Band &footer = definition.pageFooter;
+    footer.height = 7;
+    footer.add(Element::line(QRectF(0, 0, width, 1))).setColor(report::colors::Silver);
+    footer.add(Element::label(QRectF(0, 1.5, width, 4.5), m_companyAddress)).setColor(report::colors::Silver);
+}
+
+report::ReportLayout TClsReportForm::Layout()
+{
+    std::unique_ptr<report::RowSource> rows = ReportRows();
+    return report::layoutReport(Definition(), *rows);
+}
+
+void TClsReportForm::RunGraphic(bool preview)
+{
+    auto layout = std::make_shared<const report::ReportLayout>(Layout());
+    // The hourglass stays only while the report is made: the preview and the print dialog want the arrow.
+    RestoreCursor();
+    QWidget *owner = qobject_cast<QWidget *>(parent());
+    if (preview) {
+        report::ReportPreview::preview(layout, m_printDuplex, owner);
+    } else if (m_showProgress) {
+        report::printWithDialog(*layout, owner, m_printDuplex);
+    } else {
+        QPrinter printer(QPrinter::HighResolution);
+        report::printReport(*layout, printer, m_printDuplex);
+    }
+}
+
+int TClsReportForm::ExportPdf(const QString &fileName)
+{
+    if (!m_existGraphic) {
+        ShowMessage(QStringLiteral("Este relatório não está disponível em modo ") +
+                    QStringLiteral("gráfico"));
+        return 0;
+    }
+    PrepareReport();
+    const report::ReportLayout layout = Layout();
+    QString error;
+    if (!report::writePdf(layout, fileName, &error)) {
+        ShowMessage(error);
+        return 0;
+    }
+    return layout.pageCount();
+}
+
 bool TClsReportForm::RunText(bool preview)
 {
     Q_UNUSED(preview);
     return m_masterDataSet != nullptr;
 }
 
+void TClsReportForm::RestoreCursor()
+{
+    if (m_waiting && hasGuiApplication())
+        QGuiApplication::restoreOverrideCursor();
+    m_waiting = false;
+}
+
 bool TClsReportForm::RunReport(int mode, bool preview)
 {
-    WaitCursor wait;
+    if (hasGuiApplication()) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        m_waiting = true;
+    }
+    try {
+        const bool result = runReport(mode, preview);
+        RestoreCursor();
+        return result;
+    } catch (...) {
+        RestoreCursor();
+        throw;
+    }
+}
+
+bool TClsReportForm::runReport(int mode, bool preview)
+{
     if (mode == Graphic && !m_existGraphic) {
+        RestoreCursor();
         ShowMessage(QStringLiteral("Este relatório não está disponível em modo ") +
                     QStringLiteral("gráfico"));
         return false;
     }
     if (mode == Text && !m_existText) {
+        RestoreCursor();
         ShowMessage(QStringLiteral("Este relatório não está disponível em modo ") + QStringLiteral("texto"));
         return false;
     }
@@ -143,7 +232,9 @@ bool TClsReportForm::RunReport(int mode, bool preview)
     } else {
         result = RunText(preview);
     }
-    if (!result)
+    if (!result) {
+        RestoreCursor();
         ShowMessage(QStringLiteral("Seleção atual resultou em um relatório sem dados para impressão"));
+    }
     return result;
 }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "platform/report/reportdefinition.h"
+#include "platform/report/reportlayout.h"
+
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace db {
 class Database;
@@ -54,6 +58,15 @@ public:
     virtual bool PreviewText() { return RunReport(Text, true); }
     virtual bool PrintText() { return RunReport(Text, false); }
 
+    /// The graphic report's page layout: the page header (title, company name, a line) and footer (a line,
+    /// the company address) of every report, and the bands each report adds.
+    report::ReportDefinition Definition() const;
+    /// Lays the prepared report out on its pages (PrepareReport must have run).
+    report::ReportLayout Layout();
+    /// Prepares the report and writes it as a PDF; answers the number of pages written, 0 when the file
+    /// could not be written (the reason went to the message hook).
+    int ExportPdf(const QString &fileName);
+
     /// Where the report's messages go; a message box unless replaced (the command line writes them out).
     static MessageHook setMessageHook(MessageHook hook);
     static void ShowMessage(const QString &message);
@@ -62,16 +75,23 @@ protected:
     void setExistReportGraphic(bool on) { m_existGraphic = on; }
     void setExistReportText(bool on) { m_existText = on; }
 
-    /// The graphic report after PrepareReport: laid out and shown in the preview window, or printed. Each
-    /// report supplies it.
-    virtual void RunGraphic(bool preview) = 0;
+    /// Each report adds its groups, detail and summary to the frame's page header and footer.
+    virtual void DefineReport(report::ReportDefinition &definition) const;
+    /// The rows the graphic report is laid out from, once PrepareReport has opened them.
+    virtual std::unique_ptr<report::RowSource> ReportRows() = 0;
+    /// The graphic report after PrepareReport: laid out and shown in the preview window (maximised), or
+    /// printed through the print dialog (or straight away without ShowProgresQuickReport).
+    virtual void RunGraphic(bool preview);
     /// The text report over the master data set; false without one.
     virtual bool RunText(bool preview);
 
     db::Transaction *ZelTransactionDados() const { return m_trDados; }
+    /// Gives the arrow back where RunReport showed the hourglass (before a window or a message).
+    void RestoreCursor();
 
 private:
     void ReadCompanyData();
+    bool runReport(int mode, bool preview);
 
     db::Database *m_database;
     db::Transaction *m_trDados;
@@ -80,6 +100,7 @@ private:
     bool m_printDuplex = false;
     bool m_existGraphic = false;
     bool m_existText = false;
+    bool m_waiting = false;
     QString m_title;
     QString m_companyName;
     QString m_companyAddress;

@@ -13,6 +13,7 @@
 #include "framework/session/programdirectory.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
+#include "platform/report/rowsource.h"
 
 #include <QRadioButton>
 #include <QTest>
@@ -55,6 +56,10 @@ public:
     }
 
 protected:
+    std::unique_ptr<report::RowSource> ReportRows() override
+    {
+        return std::make_unique<report::MemoryRowSource>(QStringList{QStringLiteral("A")});
+    }
     void RunGraphic(bool preview) override
     {
         g_calls.outputs << (preview ? QStringLiteral("PreviewGraphic") : QStringLiteral("PrintGraphic"));
