@@ -46,7 +46,7 @@ namespace {
 
 using report::Element;
 
-const ReportBands::AmountColumns Amounts{{{110, 21}, {132, 18}, {151, 16}, {168, 22}}};
+const ReportBands::AmountColumns Amounts{{{108, 21}, {130, 19}, {151, 17}, {169, 21}}};
 const QStringList AmountFields{QStringLiteral("NOTA_MERCADORIA"), QStringLiteral("NOTA_COMISSAO"),
                                QStringLiteral("NOTA_TAXA_ADMIN"), QStringLiteral("NOTA_TOTAL")};
 
@@ -67,11 +67,11 @@ void TfrmRptLeilao::DefineReport(report::ReportDefinition &definition) const
 
     auction.headerChild.height = 5;
     const report::TextStyle titles{QString(), 0, true, report::colors::Gray};
-    auction.headerChild.add(Element::label(QRectF(0, 0.5, 11, 4.5), QStringLiteral("Núm. Nota")))
+    auction.headerChild.add(Element::label(QRectF(0, 0.5, 14, 4.5), QStringLiteral("Núm. Nota")))
         .setStyle(titles);
-    auction.headerChild.add(Element::label(QRectF(12, 0.5, 27, 4.5), QStringLiteral("CPF/CNPJ")))
+    auction.headerChild.add(Element::label(QRectF(15, 0.5, 27, 4.5), QStringLiteral("CPF/CNPJ")))
         .setStyle(titles);
-    auction.headerChild.add(Element::label(QRectF(40, 0.5, 69, 4.5), QStringLiteral("Nome/Razão Social")))
+    auction.headerChild.add(Element::label(QRectF(43, 0.5, 64, 4.5), QStringLiteral("Nome/Razão Social")))
         .setStyle(titles);
     const QStringList captions{QStringLiteral("Mercadoria"), QStringLiteral("Comissão"),
                                QStringLiteral("Taxa Admin."), QStringLiteral("Totalizador")};
@@ -84,7 +84,7 @@ void TfrmRptLeilao::DefineReport(report::ReportDefinition &definition) const
 
     auction.footer.height = 5.5;
     auction.footer.add(Element::line(QRectF(Amounts.front().left, 0, width - Amounts.front().left, 1)));
-    auction.footer.add(Element::label(QRectF(40, 1, 69, 4.5), QStringLiteral("Sub-total:")))
+    auction.footer.add(Element::label(QRectF(43, 1, 64, 4.5), QStringLiteral("Sub-total:")))
         .setBold()
         .setAlignment(Qt::AlignRight);
     ReportBands::AddSums(auction.footer, 1, Amounts, AmountFields, true);
@@ -93,18 +93,18 @@ void TfrmRptLeilao::DefineReport(report::ReportDefinition &definition) const
 
     report::Band &detail = definition.detail;
     detail.height = 4.5;
-    detail.add(Element::field(QRectF(0, 0, 11, 4.5), QStringLiteral("NOTA_NUMERO")));
+    detail.add(Element::field(QRectF(0, 0, 14, 4.5), QStringLiteral("NOTA_NUMERO")));
     detail.add(Element::computed(
-        QRectF(12, 0, 27, 4.5),
+        QRectF(15, 0, 27, 4.5),
         ReportBands::DocumentText(QStringLiteral("CLI_DOCUMENTO"), QStringLiteral("CLI_TIPO_PESSOA"))));
-    detail.add(Element::field(QRectF(40, 0, 69, 4.5), QStringLiteral("CLI_NOME"))).setClip();
+    detail.add(Element::field(QRectF(43, 0, 64, 4.5), QStringLiteral("CLI_NOME"))).setClip();
     for (size_t i = 0; i < Amounts.size(); ++i)
         detail
             .add(Element::field(QRectF(Amounts[i].left, 0, Amounts[i].width, 4.5),
                                 AmountFields.at(qsizetype(i))))
             .setAlignment(Qt::AlignRight);
 
-    ReportBands::AddPersonTypeTotals(definition.summary, 109, Amounts, AmountFields,
+    ReportBands::AddPersonTypeTotals(definition.summary, 107, Amounts, AmountFields,
                                      QStringLiteral("CLI_TIPO_PESSOA"));
 }
 
