@@ -2,28 +2,37 @@
 
 #include "frmrptleilao.h"
 
+#include "framework/controls/zellabel.h"
 #include "framework/controls/zelspockdate.h"
 #include "platform/regional/formatsettings.h"
 
 #include <QDate>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 TfrmSelLeilao::TfrmSelLeilao(QWidget *parent)
-    : TClsReportSelect(parent), m_lblMes(new QLabel), m_edtDataRef(new TZelSpockDate)
+    : TClsReportSelect(parent), m_lblMes(nullptr), m_edtDataRef(nullptr)
 {
     setObjectName(QStringLiteral("frmSelLeilao"));
     setWindowTitle(QStringLiteral("Relação Leilão"));
-    m_lblMes->setObjectName(QStringLiteral("lblMes"));
-    m_edtDataRef->setObjectName(QStringLiteral("edtDataRef"));
-    m_lblMes->setBuddy(m_edtDataRef);
-
     auto *top = new QWidget(pnArea());
     top->setObjectName(QStringLiteral("pnlTop"));
-    auto *row = new QHBoxLayout(top);
+    m_edtDataRef = new TZelSpockDate(top);
+    m_edtDataRef->setObjectName(QStringLiteral("edtDataRef"));
+    // The caption the edit makes for itself would follow the edit around; the month has a place of its own.
+    if (TZelLabel *own = m_edtDataRef->ZelLabel()) {
+        m_edtDataRef->setZelLabel(nullptr);
+        delete own;
+    }
+    m_lblMes = new TZelLabel(top);
+    m_lblMes->setObjectName(QStringLiteral("lblMes"));
+    m_lblMes->setBuddy(m_edtDataRef);
+    auto *column = new QVBoxLayout(top);
+    column->addWidget(m_lblMes);
+    auto *row = new QHBoxLayout;
     row->addWidget(m_edtDataRef);
-    row->addWidget(m_lblMes, 1);
+    row->addStretch(1);
+    column->addLayout(row);
     static_cast<QVBoxLayout *>(pnArea()->layout())->insertWidget(0, top);
 
     connect(m_edtDataRef, &QLineEdit::textChanged, this, &TfrmSelLeilao::showMonth);
@@ -36,13 +45,12 @@ TfrmSelLeilao::TfrmSelLeilao(QWidget *parent)
 
 void TfrmSelLeilao::showMonth()
 {
+    // While a date is half typed (or the edit shows its editing text) the month shown stays the last one.
     const QDate date = m_edtDataRef->Date();
-    if (!date.isValid() || date == TZelSpockDate::ZeroDate()) {
-        m_lblMes->clear();
+    if (!date.isValid() || date == TZelSpockDate::ZeroDate())
         return;
-    }
-    m_lblMes->setText(regional::settings().longMonthNames[size_t(date.month() - 1)] + QStringLiteral(" de ") +
-                      QString::number(date.year()));
+    m_lblMes->setCaption(regional::settings().longMonthNames[size_t(date.month() - 1)] +
+                         QStringLiteral(" de ") + QString::number(date.year()));
 }
 
 void TfrmSelLeilao::PrepareMaster(TClsReportForm *form)

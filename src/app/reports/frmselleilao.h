@@ -2,7 +2,7 @@
 
 #include "framework/forms/clsreportselect.h"
 
-class QLabel;
+class TZelLabel;
 class TZelSpockDate;
 
 /// Print dialog of the monthly list per auction: any day of the month to list.
@@ -12,7 +12,7 @@ class TfrmSelLeilao : public TClsReportSelect
 public:
     explicit TfrmSelLeilao(QWidget *parent = nullptr);
 
-    QLabel *lblMes() const { return m_lblMes; }
+    TZelLabel *lblMes() const { return m_lblMes; }
     TZelSpockDate *edtDataRef() const { return m_edtDataRef; }
 
 protected:
@@ -21,6 +21,6 @@ protected:
 private:
     void showMonth();
 
-    QLabel *m_lblMes;
+    TZelLabel *m_lblMes;
     TZelSpockDate *m_edtDataRef;
 };

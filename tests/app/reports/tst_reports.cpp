@@ -11,6 +11,7 @@
 #include "framework/controls/zelbutton.h"
 #include "framework/controls/zelcheckbox.h"
 #include "framework/controls/zelerrorhandler.h"
+#include "framework/controls/zellabel.h"
 #include "framework/controls/zelradiogroup.h"
 #include "framework/controls/zelspockdate.h"
 #include "framework/controls/zelstatusbar.h"
@@ -19,6 +20,7 @@
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
+#include "platform/regional/formatsettings.h"
 #include "platform/regional/numberformat.h"
 #include "platform/report/reportpreview.h"
 
@@ -344,6 +346,11 @@ void TestReports::leilaoGroupsByAuction()
     QCOMPARE(window.windowTitle(), QStringLiteral("Relação Leilão"));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Today's month, also once the edit has the focus and shows its editing text.
+    const QDate today = QDate::currentDate();
+    QCOMPARE(window.edtDataRef()->Date(), today);
+    QCOMPARE(window.lblMes()->text(), regional::settings().longMonthNames[size_t(today.month() - 1)] +
+                                          " de " + QString::number(today.year()));
     window.edtDataRef()->setFocus();
     QTest::keyClick(window.edtDataRef(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(window.edtDataRef(), Qt::Key_Delete);
