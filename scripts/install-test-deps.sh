@@ -4,6 +4,7 @@
 #   firebird3.0-utils   isql-fb for the script tests and bench_schema, fbsvcmgr for firebird-server.sh
 #   libqt6sql6-ibase    Qt's own Firebird driver, the peer the benchmarks measure against
 #   python3-xlrd        a real spreadsheet reader for the grid's export tests
+#   poppler-utils       pdftotext and pdftoppm, which read back the PDF files the report tests write
 #   firebird3.0-server  only for what firebird-server.sh uses: the server program, the firebird account and
 #                       the security database. The package would start a machine-wide server and enable it
 #                       at boot; here it installs with service starts refused, and its service is left
@@ -17,7 +18,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 service=firebird3.0
 policy=/usr/sbin/policy-rc.d
 
-mapfile -t missing < <(missing_packages firebird3.0-utils libqt6sql6-ibase python3-xlrd)
+mapfile -t missing < <(missing_packages firebird3.0-utils libqt6sql6-ibase python3-xlrd poppler-utils)
 apt_install "${missing[@]}"
 
 if [ -n "$(missing_packages firebird3.0-server)" ]; then

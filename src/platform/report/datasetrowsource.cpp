@@ -33,6 +33,15 @@ void DataSetRowSource::bindFields()
         m_money.push_back(f->isCurrency() || m_currencyNames.contains(f->fieldName().toUpper()));
         m_index.insert(f->fieldName().toUpper(), i);
     }
+    m_values.assign(m_fields.size(), QVariant());
+    m_amounts.assign(m_fields.size(), db::Currency());
+    m_valueRow.assign(m_fields.size(), 0);
+    m_amountRow.assign(m_fields.size(), 0);
+}
+
+void DataSetRowSource::forgetRow()
+{
+    ++m_row;
 }
 
 void DataSetRowSource::setCurrencyFields(const QStringList &names)
@@ -57,11 +66,13 @@ bool DataSetRowSource::next()
             m_bookmark = m_dataSet.bookmark();
             m_hadBookmark = m_bookmark != 0;
         }
+        forgetRow();
         m_dataSet.first();
         return !m_dataSet.eof();
     }
     if (m_dataSet.eof())
         return false;
+    forgetRow();
     m_dataSet.next();
     return !m_dataSet.eof();
 }
@@ -69,6 +80,7 @@ bool DataSetRowSource::next()
 void DataSetRowSource::restart()
 {
     m_started = false;
+    forgetRow();
     // Fields made at open are new objects after a reopen.
     bindFields();
 }
@@ -90,23 +102,34 @@ int DataSetRowSource::columnIndex(const QString &name) const
 
 QVariant DataSetRowSource::value(int column) const
 {
-    const db::Field *f = m_fields.at(size_t(column));
-    if (m_money[size_t(column)]) {
-        if (f->isNull())
-            return {};
-        return QVariant::fromValue(f->asCurrency());
-    }
-    return f->value();
+    const size_t c = size_t(column);
+    if (m_valueRow.at(c) == m_row)
+        return m_values[c];
+    const db::Field *f = m_fields[c];
+    if (!m_money[c])
+        m_values[c] = f->value();
+    else if (f->isNull())
+        m_values[c] = QVariant();
+    else
+        m_values[c] = QVariant::fromValue(currency(column));
+    m_valueRow[c] = m_row;
+    return m_values[c];
 }
 
 db::Currency DataSetRowSource::currency(int column) const
 {
-    const db::Field *f = m_fields.at(size_t(column));
+    const size_t c = size_t(column);
+    if (m_amountRow.at(c) == m_row)
+        return m_amounts[c];
+    const db::Field *f = m_fields[c];
     if (f->isNull())
-        return {};
-    if (m_money[size_t(column)] || f->isNumeric())
-        return f->asCurrency();
-    return toCurrency(f->value());
+        m_amounts[c] = db::Currency();
+    else if (m_money[c] || f->isNumeric())
+        m_amounts[c] = f->asCurrency();
+    else
+        m_amounts[c] = toCurrency(f->value());
+    m_amountRow[c] = m_row;
+    return m_amounts[c];
 }
 
 } // namespace report

@@ -23,6 +23,9 @@ namespace report {
 class DataSetRowSource final : public RowSource
 {
 public:
+    using RowSource::currency;
+    using RowSource::value;
+
     explicit DataSetRowSource(db::DataSet &dataSet);
     ~DataSetRowSource() override;
 
@@ -41,12 +44,19 @@ public:
 
 private:
     void bindFields();
+    void forgetRow();
 
     db::DataSet &m_dataSet;
     std::vector<db::Field *> m_fields;
     std::vector<bool> m_money;
     QHash<QString, int> m_index; // upper-case name -> column
     QSet<QString> m_currencyNames;
+    // Values read from the current row: conditions, keys and fields often read one column several times.
+    mutable std::vector<QVariant> m_values;
+    mutable std::vector<db::Currency> m_amounts;
+    mutable std::vector<quint64> m_valueRow;
+    mutable std::vector<quint64> m_amountRow;
+    quint64 m_row = 1;
     bool m_started = false;
     bool m_controlsDisabled = false;
     bool m_hadBookmark = false;

@@ -73,6 +73,14 @@ namespace {
 
 constexpr double Epsilon = 1e-6;
 
+// An amount with a picture. The office's own picture is written without reading the picture every time.
+QString formatAmount(qint64 ticks, const QString &mask)
+{
+    if (mask.isEmpty() || mask == QLatin1String("#,##0.00"))
+        return regional::formatCurrency(ticks, 2);
+    return regional::formatCurrency(ticks, mask);
+}
+
 // A value as a data field shows it.
 QString displayText(const QVariant &value, const QString &mask)
 {
@@ -87,7 +95,7 @@ QString displayText(const QVariant &value, const QString &mask)
     case QMetaType::UShort:
     case QMetaType::LongLong:
         if (!mask.isEmpty())
-            return regional::formatCurrency(value.toLongLong() * regional::CurrencyScale, mask);
+            return formatAmount(value.toLongLong() * regional::CurrencyScale, mask);
         return QString::number(value.toLongLong());
     case QMetaType::Double:
     case QMetaType::Float:
@@ -104,11 +112,8 @@ QString displayText(const QVariant &value, const QString &mask)
         return mask.isEmpty() ? regional::dateTimeToText(value.toDateTime())
                               : regional::formatDateTime(mask, value.toDateTime());
     default:
-        if (value.typeId() == qMetaTypeId<db::Currency>()) {
-            const qint64 ticks = value.value<db::Currency>().ticks();
-            return mask.isEmpty() ? regional::formatCurrency(ticks, 2)
-                                  : regional::formatCurrency(ticks, mask);
-        }
+        if (value.typeId() == qMetaTypeId<db::Currency>())
+            return formatAmount(value.value<db::Currency>().ticks(), mask);
         return value.toString();
     }
 }
@@ -289,8 +294,13 @@ void Layouter::resolveColumns(CompiledBand &band)
 
 void Layouter::startPage()
 {
+    // Pages hold about as much as the one before: room for that many at once instead of growing step by step.
+    const size_t items = m_page ? m_page->items.size() : 0;
+    const size_t bands = m_page ? m_page->bands.size() : 0;
     m_out.pages.emplace_back();
     m_page = &m_out.pages.back();
+    m_page->items.reserve(items);
+    m_page->bands.reserve(bands);
     m_y = m_def.margins.top();
     m_limit =
         m_def.pageSize.height() - m_def.margins.bottom() - (m_pageFooter.present ? m_pageFooter.height : 0);
@@ -342,9 +352,7 @@ void Layouter::place(CompiledBand &band, double top)
             item.text = e.textFunction() ? e.textFunction()(row) : displayText(row.value(c.column), e.mask());
             break;
         case Element::Kind::Sum: {
-            const qint64 ticks = m_sums[size_t(c.sum)].total.ticks();
-            item.text = e.mask().isEmpty() ? regional::formatCurrency(ticks, 2)
-                                           : regional::formatCurrency(ticks, e.mask());
+            item.text = formatAmount(m_sums[size_t(c.sum)].total.ticks(), e.mask());
             break;
         }
         case Element::Kind::Line:

@@ -58,6 +58,9 @@ db::Currency toCurrency(const QVariant &value);
 class MemoryRowSource final : public RowSource
 {
 public:
+    using RowSource::currency;
+    using RowSource::value;
+
     explicit MemoryRowSource(const QStringList &columns);
 
     void addRow(const QVariantList &values);
