@@ -69,7 +69,3 @@ if [ -n "$running" ]; then
     "${sudo_cmd[@]}" service "$service" stop
 fi
 
-# poppler-utils: pdftotext reads the reports' PDFs back in the report tests (a real reader: the text must be
-# selectable), pdftoppm turns their pages into pictures to look at.
-mapfile -t missing < <(missing_packages poppler-utils)
-apt_install "${missing[@]}"
