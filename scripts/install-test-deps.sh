@@ -68,4 +68,3 @@ if [ -n "$running" ]; then
     echo "Parando o serviço $service."
     "${sudo_cmd[@]}" service "$service" stop
 fi
-
