@@ -9,9 +9,15 @@
 #include "platform/report/reportrenderer.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QVBoxLayout>
 
 #include <optional>
 
@@ -182,10 +188,93 @@ int TClsReportForm::ExportPdf(const QString &fileName)
     return layout.pageCount();
 }
 
+QStringList TClsReportForm::TextLines() const
+{
+    if (!m_masterDataSet || !m_masterDataSet->isActive())
+        return {};
+    db::DataSet &data = *m_masterDataSet;
+    std::vector<db::Field *> fields;
+    std::vector<int> widths;
+    for (int i = 0; i < data.fieldCount(); ++i) {
+        db::Field *f = data.field(i);
+        if (!f->isVisible() || f->isBlob())
+            continue;
+        fields.push_back(f);
+        widths.push_back(qMax(f->displayWidth(), int(f->displayLabel().size())));
+    }
+    const auto line = [&](const std::function<QString(size_t)> &cell) {
+        QString text;
+        for (size_t i = 0; i < fields.size(); ++i) {
+            const QString value = cell(i).left(widths[i]);
+            text += fields[i]->alignment() & Qt::AlignRight ? value.rightJustified(widths[i])
+                                                            : value.leftJustified(widths[i]);
+            text += QLatin1Char(' ');
+        }
+        return text.trimmed().isEmpty() ? QString() : text.left(TextColumns);
+    };
+    QStringList lines{
+        m_title.left(TextColumns), m_companyName.left(TextColumns), QString(TextColumns, QLatin1Char('-')),
+        line([&](size_t i) { return fields[i]->displayLabel(); }), QString(TextColumns, QLatin1Char('-'))};
+    const db::Bookmark saved = data.bookmark();
+    data.disableControls();
+    for (data.first(); !data.eof(); data.next())
+        lines << line([&](size_t i) { return fields[i]->displayText(); });
+    if (data.bookmarkValid(saved))
+        data.gotoBookmark(saved);
+    data.enableControls();
+    lines << QString(TextColumns, QLatin1Char('-')) << m_companyAddress.left(TextColumns);
+    return lines;
+}
+
 bool TClsReportForm::RunText(bool preview)
 {
-    Q_UNUSED(preview);
-    return m_masterDataSet != nullptr;
+    if (!m_masterDataSet || !m_masterDataSet->isActive())
+        return false;
+    const QStringList lines = TextLines();
+    RestoreCursor();
+    QWidget *owner = qobject_cast<QWidget *>(parent());
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSize(8);
+    if (preview) {
+        QDialog window(owner);
+        window.setObjectName(QStringLiteral("TextPreview"));
+        window.setWindowTitle(QStringLiteral("Visualização de Impressão"));
+        auto *text = new QPlainTextEdit(&window);
+        text->setObjectName(QStringLiteral("memTexto"));
+        text->setReadOnly(true);
+        text->setLineWrapMode(QPlainTextEdit::NoWrap);
+        text->setFont(font);
+        text->setPlainText(lines.join(QLatin1Char('\n')));
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(text);
+        window.setWindowState(window.windowState() | Qt::WindowMaximized);
+        window.exec();
+        return true;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(m_title);
+    if (m_showProgress) {
+        QPrintDialog dialog(&printer, owner);
+        dialog.setWindowTitle(QStringLiteral("Imprimir"));
+        if (dialog.exec() != QDialog::Accepted)
+            return true;
+    }
+    report::applyDuplex(printer, m_printDuplex);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return true;
+    painter.setFont(QFont(font, &printer));
+    const QFontMetrics metrics(painter.font(), &printer);
+    const int perPage =
+        qMax(1, printer.pageLayout().paintRectPixels(printer.resolution()).height() / metrics.lineSpacing());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0 && i % perPage == 0)
+            printer.newPage();
+        painter.drawText(0, int(i % perPage) * metrics.lineSpacing() + metrics.ascent(), lines.at(i));
+    }
+    painter.end();
+    return true;
 }
 
 void TClsReportForm::RestoreCursor()

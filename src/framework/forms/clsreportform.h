@@ -67,6 +67,12 @@ public:
     /// could not be written (the reason went to the message hook).
     int ExportPdf(const QString &fileName);
 
+    /// The text report (dot-matrix, continuous paper): the title, the company, then one line per row of the
+    /// master data set with its visible fields in columns, every line cut at TextColumns characters. Empty
+    /// without an open master data set.
+    QStringList TextLines() const;
+    static constexpr int TextColumns = 132;
+
     /// Where the report's messages go; a message box unless replaced (the command line writes them out).
     static MessageHook setMessageHook(MessageHook hook);
     static void ShowMessage(const QString &message);
@@ -82,7 +88,8 @@ protected:
     /// The graphic report after PrepareReport: laid out and shown in the preview window (maximised), or
     /// printed through the print dialog (or straight away without ShowProgresQuickReport).
     virtual void RunGraphic(bool preview);
-    /// The text report over the master data set; false without one.
+    /// The text report over the master data set, in a preview window or on the printer; false without an
+    /// open master data set.
     virtual bool RunText(bool preview);
 
     db::Transaction *ZelTransactionDados() const { return m_trDados; }

@@ -7,6 +7,7 @@
 #include "framework/controls/zelerrorhandler.h"
 #include "framework/controls/zelradiogroup.h"
 #include "framework/controls/zelstatusbar.h"
+#include "framework/data/zelquery.h"
 #include "framework/forms/clsreportform.h"
 #include "framework/forms/clsreportselect.h"
 #include "framework/session/clsdbdatamodule.h"
@@ -15,6 +16,7 @@
 #include "platform/db/dberror.h"
 #include "platform/report/rowsource.h"
 
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
 
@@ -28,6 +30,7 @@ struct Calls
     QStringList outputs;
     bool duplex = false;
     bool failPrepare = false;
+    bool textMode = false;
 };
 
 Calls g_calls;
@@ -36,7 +39,11 @@ Calls g_calls;
 class RecordingReport : public TClsReportForm
 {
 public:
-    explicit RecordingReport(QObject *owner) : TClsReportForm(owner) { setExistReportGraphic(true); }
+    explicit RecordingReport(QObject *owner) : TClsReportForm(owner)
+    {
+        setExistReportGraphic(true);
+        setExistReportText(g_calls.textMode);
+    }
     void PrepareReport() override
     {
         TClsReportForm::PrepareReport();
@@ -96,6 +103,7 @@ private slots:
     void outputs();
     void textModeOfAGraphicReportShowsWhy();
     void failingReportLeavesTheWindowUsable();
+    void textReportOverTheMasterDataSet();
     void companyHeadingFromTheDatabase();
 
 private:
@@ -328,6 +336,53 @@ void TestClsReportSelect::failingReportLeavesTheWindowUsable()
     QTest::mouseClick(window.btnOK(), Qt::LeftButton);
     QCOMPARE(g_calls.outputs, QStringList{QStringLiteral("PreviewGraphic")});
     QCOMPARE(window.Info()->panelText(1), QStringLiteral("Impressão finalizada com sucesso"));
+}
+
+void TestClsReportSelect::textReportOverTheMasterDataSet()
+{
+    g_calls.textMode = true;
+    execOn(m_path,
+           {QStringLiteral("insert into CONTROLE (ID, NOTA_NUMERO, CLI_NOME, USUARIOID) values (1, 7, "
+                           "'JOÃO DA SILVA', 1)"),
+            QStringLiteral("insert into CONTROLE (ID, NOTA_NUMERO, CLI_NOME, USUARIOID) values (2, 12, "
+                           "'MARIA', 1)")});
+    TestSelect window(QStringLiteral("frmSelTexto"));
+    window.MainQuery()->setSelectSql(
+        QStringLiteral("select NOTA_NUMERO, CLI_NOME from CONTROLE order by ID"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(window.rgModoImpressao()->button(1), Qt::LeftButton);
+    QString shown;
+    ModalDriver driver;
+    driver.on(QStringLiteral("TextPreview"), [&shown](QWidget *w) {
+        shown = w->findChild<QPlainTextEdit *>(QStringLiteral("memTexto"))->toPlainText();
+        QTimer::singleShot(0, w, [w] { static_cast<QDialog *>(w)->reject(); });
+    });
+    QTest::mouseClick(window.btnOK(), Qt::LeftButton);
+    QVERIFY(driver.allAnswered());
+    const QStringList lines = shown.split(QLatin1Char('\n'));
+    QVERIFY2(lines.size() == 9, qPrintable(shown));
+    QVERIFY(lines.at(3).startsWith(QStringLiteral("NOTA_NUMERO CLI_NOME")));
+    QCOMPARE(lines.at(5).left(12), QStringLiteral("          7 "));
+    QVERIFY(lines.at(5).contains(QStringLiteral("JOÃO DA SILVA")));
+    QVERIFY(lines.at(6).contains(QStringLiteral("MARIA")));
+    for (const QString &line : lines)
+        QVERIFY(line.size() <= TClsReportForm::TextColumns);
+    QCOMPARE(window.Info()->panelText(1), QStringLiteral("Impressão finalizada com sucesso"));
+
+    // A master query that cannot be opened leaves nothing to print.
+    TestSelect broken(QStringLiteral("frmSelTexto"));
+    broken.MainQuery()->setSelectSql(QStringLiteral("select * from TABELA_QUE_NAO_EXISTE"));
+    broken.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&broken));
+    QTest::mouseClick(broken.rgModoImpressao()->button(1), Qt::LeftButton);
+    ModalDriver again;
+    again.message(QStringLiteral("Seleção atual resultou em um relatório sem dados para impressão"));
+    QTest::mouseClick(broken.btnOK(), Qt::LeftButton);
+    QVERIFY(again.allAnswered());
+    QCOMPARE(broken.MasterDataSet(), nullptr);
+    QCOMPARE(broken.Info()->panelText(1), QString());
+    QVERIFY(m_handled.isEmpty());
 }
 
 void TestClsReportSelect::companyHeadingFromTheDatabase()
