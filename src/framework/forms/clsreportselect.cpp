@@ -83,7 +83,7 @@ TClsReportSelect::TClsReportSelect(QWidget *parent)
     auto *area = new QVBoxLayout(pnArea());
     area->addStretch(1);
     area->addLayout(choices);
-    area->addWidget(m_chkFrenteVerso);
+    area->addWidget(m_chkFrenteVerso, 0, Qt::AlignLeft);
     m_rgSaida->setMinimumHeight(64);
     m_rgModoImpressao->setMinimumHeight(64);
     updateDuplexEnabling();

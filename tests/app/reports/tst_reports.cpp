@@ -25,6 +25,7 @@
 #include "platform/report/reportpreview.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -170,6 +171,7 @@ private slots:
     void leilaoGroupsByAuction();
     void leilaoEmptyMonth();
     void leilaoTextMode();
+    void printerGoesThroughThePrintDialog();
     void sumsAgreeWithTheDatabase();
 
 private:
@@ -424,6 +426,43 @@ void TestReports::leilaoTextMode()
     QCOMPARE(
         m_module->GetParam(QStringLiteral("frmSelLeilaoMI"), QStringLiteral("OPERADOR"), QStringLiteral("1")),
         QStringLiteral("1"));
+}
+
+void TestReports::printerGoesThroughThePrintDialog()
+{
+    TfrmSelLeilao window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(window.rgSaida()->button(1), Qt::LeftButton);
+    QVERIFY(window.chkFrenteVerso()->isEnabled());
+    QTest::mouseClick(window.chkFrenteVerso(), Qt::LeftButton);
+    QVERIFY(window.chkFrenteVerso()->isChecked());
+    QString title;
+    bool windowDisabled = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || dialog == &window)
+            return;
+        watcher.stop();
+        title = dialog->windowTitle();
+        windowDisabled = !window.isEnabled();
+        QTimer::singleShot(0, dialog, &QDialog::reject);
+    });
+    watcher.start(10);
+    QTest::mouseClick(window.btnOK(), Qt::LeftButton);
+    QCOMPARE(title, QStringLiteral("Imprimir"));
+    // The window waits, disabled, while the report prints; it is back afterwards.
+    QVERIFY(windowDisabled);
+    QVERIFY(window.isEnabled());
+    QVERIFY(m_handled.isEmpty());
+    QTest::mouseClick(window.btnCancel(), Qt::LeftButton);
+    QCOMPARE(
+        m_module->GetParam(QStringLiteral("frmSelLeilaoSD"), QStringLiteral("OPERADOR"), QStringLiteral("1")),
+        QStringLiteral("1"));
+    QCOMPARE(
+        m_module->GetParam(QStringLiteral("frmSelLeilaoDU"), QStringLiteral("OPERADOR"), QStringLiteral("1")),
+        QStringLiteral("S"));
 }
 
 void TestReports::sumsAgreeWithTheDatabase()
