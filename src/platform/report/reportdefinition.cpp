@@ -77,6 +77,12 @@ Element Element::pageNumber(const QRectF &rect, const QString &pattern)
     return e;
 }
 
+Element &Element::setName(const QString &name)
+{
+    m_name = name;
+    return *this;
+}
+
 Element &Element::setText(const QString &text)
 {
     m_text = text;
@@ -147,6 +153,26 @@ Element &Element::setClip(bool on)
 {
     m_clip = on;
     return *this;
+}
+
+Element *Band::find(const QString &name)
+{
+    for (Element &e : elements)
+        if (!name.isEmpty() && e.name() == name)
+            return &e;
+    return nullptr;
+}
+
+Element *ReportDefinition::findElement(const QString &name)
+{
+    for (Band *band : {&title, &pageHeader, &detail, &summary, &pageFooter})
+        if (Element *e = band->find(name))
+            return e;
+    for (Group &group : groups)
+        for (Band *band : {&group.header, &group.headerChild, &group.footer, &group.footerChild})
+            if (Element *e = band->find(name))
+                return e;
+    return nullptr;
 }
 
 } // namespace report

@@ -70,12 +70,17 @@ public:
     static Element label(const QRectF &rect, const QString &text);
     static Element field(const QRectF &rect, const QString &column);
     static Element computed(const QRectF &rect, TextFunction text);
+    /// Sums are written with the picture "#,##0.00" unless setMask() gives another. They count the rows
+    /// read since the sum was last reset; a row counts once its detail's place is known, so a page footer's
+    /// sum covers the rows of its page.
     static Element sum(const QRectF &rect, const QString &column);
     static Element sum(const QRectF &rect, AmountFunction amount);
     static Element line(const QRectF &rect);
     static Element pageNumber(const QRectF &rect, const QString &pattern = QStringLiteral("Página %1 de %2"));
 
     // Settings; each returns the element so that they can be chained.
+    /// A name to find the element by (ReportDefinition::findElement()), as a form names its components.
+    Element &setName(const QString &name);
     Element &setText(const QString &text);
     Element &setBold(bool on = true);
     Element &setColor(const QColor &color);
@@ -97,6 +102,7 @@ public:
     Element &setClip(bool on = true);
 
     Kind kind() const { return m_kind; }
+    const QString &name() const { return m_name; }
     const QRectF &rect() const { return m_rect; }
     const QString &text() const { return m_text; }
     const QString &column() const { return m_column; }
@@ -115,6 +121,7 @@ private:
 
     Kind m_kind;
     QRectF m_rect;
+    QString m_name;
     QString m_text;
     QString m_column;
     TextFunction m_textFunction;
@@ -129,7 +136,9 @@ private:
 };
 
 /// A horizontal strip of the page. A band is printed when it has a height or elements; its height, when
-/// left at zero, is the lowest bottom of its elements (a text element of zero height is one line high).
+/// left at zero, is the lowest bottom of its elements (a text element of zero height is one line high, a
+/// label of zero width as wide as its text). A band without elements is spacing: where it does not fit at
+/// the end of a page it is left out rather than carried to the top of the next.
 struct Band
 {
     double height = 0;
@@ -143,6 +152,8 @@ struct Band
         return elements.back();
     }
     bool isPresent() const { return height > 0 || !elements.empty(); }
+    /// The element with this name, null when there is none.
+    Element *find(const QString &name);
 };
 
 /// Rows that share a key form a group: a new group starts whenever the key's value changes from one row to
@@ -186,6 +197,8 @@ struct ReportDefinition
 
     /// The width between the margins.
     double bodyWidth() const { return pageSize.width() - margins.left() - margins.right(); }
+    /// The element with this name in any band, null when there is none.
+    Element *findElement(const QString &name);
 };
 
 } // namespace report

@@ -1,11 +1,13 @@
 #include "reportlayout.h"
 
+#include "platform/db/dberror.h"
 #include "platform/regional/datetimeformat.h"
 #include "platform/regional/numberformat.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QImage>
 #include <QTime>
 
@@ -514,6 +516,10 @@ ReportLayout Layouter::run()
 
 ReportLayout layoutReport(const ReportDefinition &definition, RowSource &rows)
 {
+    // Fonts are measured through the font database, which only a GUI application has (a command-line
+    // program may run one on the offscreen platform).
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        throw db::ProgrammingError(QStringLiteral("Report layout needs a QGuiApplication"));
     return Layouter(definition, rows).run();
 }
 

@@ -111,7 +111,13 @@ public:
 };
 
 /// Lays the rows out on pages by the definition. Reads the source from its start to its end (restarting it
-/// first). Fonts are measured once per style; nothing is painted. Needs a QGuiApplication (fonts).
+/// first). Fonts are measured once per style; nothing is painted. Throws db::ProgrammingError without a
+/// QGuiApplication (fonts need one) and for a column the source does not have; errors of the source pass.
+///
+/// A band that does not fit above the page footer starts a new page (a band taller than a whole page is
+/// placed anyway). A group header starts a new page unless its child, the headers of the groups inside it
+/// and the first detail fit with it. The page footer stands at the bottom of every page and its room is
+/// kept free on every page.
 ReportLayout layoutReport(const ReportDefinition &definition, RowSource &rows);
 
 } // namespace report

@@ -34,7 +34,8 @@ inline report::ReportDefinition clientReport()
     def.name = QStringLiteral("CONTROLE TESTE");
 
     def.pageHeader.height = 14;
-    def.pageHeader.add(Element::label({0, 0, 190, 6}, QStringLiteral("CONTROLE TESTE")))
+    def.pageHeader.add(Element::label({0, 0, 190, 6}, QStringLiteral("Título")))
+        .setName(QStringLiteral("qlblTitulo"))
         .setBold()
         .setColor(report::colors::Navy)
         .setPointSize(12);
@@ -98,6 +99,8 @@ inline report::ReportDefinition clientReport()
             sum.setCondition(report::columnIn(QStringLiteral("TIPO"), line.types));
         y += 6;
     }
+    // The title is set afterwards, as a report form sets its title label before printing.
+    def.findElement(QStringLiteral("qlblTitulo"))->setText(def.name);
     return def;
 }
 

@@ -47,7 +47,9 @@ ReportLayout threePageReport()
 {
     MemoryRowSource rows(Columns);
     addNote(rows, 2, "12345678000199", "Comércio São João Ltda", 1, 1, 99999999999);
-    for (int i = 0; i < 100; ++i)
+    // Characters that PDF strings and markup treat specially come out as typed.
+    addNote(rows, 1, "00000000191", "Irmãos (Matriz) \\ <b>&amp; 100%", 2, 1, 1);
+    for (int i = 0; i < 90; ++i)
         addNote(rows, 1, QString::number(10000 + i / 10), QStringLiteral("Cliente Ação %1").arg(i / 10),
                 1 + i % 12, i, 1000 + i);
     return layoutReport(clientReport(), rows);
@@ -100,14 +102,14 @@ void TstReportOutput::pdfHoldsSearchableText()
         QVERIFY2(first.contains(expected), qPrintable(expected + QStringLiteral(" not in:\n") + first));
     QVERIFY2(first.contains(QRegularExpression(QStringLiteral("CNPJ:\\s+12345678000199"))),
              qPrintable(first));
+    QVERIFY2(first.contains(QStringLiteral("Irmãos (Matriz) \\ <b>&amp; 100%")), qPrintable(first));
     const QString last = pdfText(file, 3);
     QVERIFY2(last.contains(QStringLiteral("Página 3 de 3")), qPrintable(last));
-    // The summary, with the accented label and the exact totals (the 100 small notes add up to 1.049,50).
-    QVERIFY2(last.contains(QRegularExpression(QStringLiteral("Totais Física:\\s+1\\.049,50"))),
-             qPrintable(last));
+    // The summary, with the accented label and the exact totals (the small notes add up to 940,06).
+    QVERIFY2(last.contains(QRegularExpression(QStringLiteral("Totais Física:\\s+940,06"))), qPrintable(last));
     QVERIFY2(last.contains(QRegularExpression(QStringLiteral("Totais Jurídica:\\s+999\\.999\\.999,99"))),
              qPrintable(last));
-    QVERIFY2(last.contains(QRegularExpression(QStringLiteral("Totais:\\s+1\\.000\\.001\\.049,49"))),
+    QVERIFY2(last.contains(QRegularExpression(QStringLiteral("Totais:\\s+1\\.000\\.000\\.940,05"))),
              qPrintable(last));
 }
 
