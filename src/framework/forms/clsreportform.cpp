@@ -136,17 +136,21 @@ void TClsReportForm::DefineReport(report::ReportDefinition &definition) const
     header.add(Element::label(QRectF(0, 0, width, 6), m_title))
         .setBold()
         .setPointSize(12)
-        .setColor(report::colors::Navy);
+        .setColor(report::colors::Navy)
+        .setName(QStringLiteral("qlblTitulo"));
     header.add(Element::label(QRectF(0, 6.5, width, 5), m_companyName))
         .setBold()
         .setPointSize(10)
-        .setColor(report::colors::Silver);
+        .setColor(report::colors::Silver)
+        .setName(QStringLiteral("qlblEmpresa"));
     header.add(Element::line(QRectF(0, 12.5, width, 1))).setColor(report::colors::Silver);
 
     report::Band &footer = definition.pageFooter;
     footer.height = 7;
     footer.add(Element::line(QRectF(0, 0, width, 1))).setColor(report::colors::Silver);
-    footer.add(Element::label(QRectF(0, 1.5, width, 4.5), m_companyAddress)).setColor(report::colors::Silver);
+    footer.add(Element::label(QRectF(0, 1.5, width, 4.5), m_companyAddress))
+        .setColor(report::colors::Silver)
+        .setName(QStringLiteral("qlblEndereco"));
 }
 
 report::ReportLayout TClsReportForm::Layout()

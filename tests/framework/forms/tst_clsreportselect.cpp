@@ -403,6 +403,14 @@ void TestClsReportSelect::companyHeadingFromTheDatabase()
              QStringLiteral("RUA DAS FLORES, 120 SALA 3 - CENTRO - CAMPINAS - SP - 13010-000"));
     QVERIFY(report.ShowProgresQuickReport());
     QVERIFY(!report.PrintDuplex());
+    // The page header and footer carry them, under the title the report sets.
+    report.setTitle(QStringLiteral("RELATÓRIO"));
+    report::ReportDefinition definition = report.Definition();
+    QCOMPARE(definition.findElement(QStringLiteral("qlblTitulo"))->text(), QStringLiteral("RELATÓRIO"));
+    QCOMPARE(definition.findElement(QStringLiteral("qlblEmpresa"))->text(), report.CompanyName());
+    QCOMPARE(definition.findElement(QStringLiteral("qlblEndereco"))->text(), report.CompanyAddress());
+    QCOMPARE(definition.pageSize, QSizeF(210, 297));
+    QVERIFY(definition.firstPageHeader && definition.lastPageFooter && definition.printIfEmpty);
 }
 
 QTEST_MAIN(TestClsReportSelect)
