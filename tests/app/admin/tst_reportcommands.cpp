@@ -205,12 +205,17 @@ void TestReportCommands::theProgramItselfWritesWithoutADisplay()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(QUINTARIS_ADMIN_PATH),
             {QStringLiteral("relatorio"), QStringLiteral("controle"), m_path, QStringLiteral("--ano"),
              QStringLiteral("2008"), QStringLiteral("--pdf"), pdf});
     QVERIFY(p.waitForFinished(120000));
-    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    const QByteArray errors = p.readAllStandardError();
+    QVERIFY2(p.exitCode() == 0, errors.constData());
+    // A successful run says nothing on the error output, which scripts read for real errors.
+    QVERIFY2(errors.isEmpty(), errors.constData());
+    QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).startsWith(QStringLiteral("Relatório gravado em ")));
     QVERIFY(pdfText(pdf).contains(QStringLiteral("ZETA COMÉRCIO LTDA")));
 
     p.start(QStringLiteral(QUINTARIS_ADMIN_PATH),
