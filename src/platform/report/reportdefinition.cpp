@@ -1,8 +1,28 @@
 #include "reportdefinition.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace report {
+
+namespace {
+
+bool isWholeNumber(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::LongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 RowPredicate columnIn(const QString &column, const QVariantList &values)
 {
@@ -13,7 +33,14 @@ RowPredicate columnIn(const QString &column, const QVariantList &values)
         int column = -1;
     };
     auto cache = std::make_shared<Cache>();
-    return [column, values, cache](const RowSource &row) {
+    // Whole numbers (person types, codes) are compared as numbers without going through QVariant.
+    std::vector<qint64> numbers;
+    for (const QVariant &w : values)
+        if (isWholeNumber(w))
+            numbers.push_back(w.toLongLong());
+    if (numbers.size() != size_t(values.size()))
+        numbers.clear();
+    return [column, values, numbers, cache](const RowSource &row) {
         if (cache->source != row.serial()) {
             cache->column = row.requireColumn(column);
             cache->source = row.serial();
@@ -21,6 +48,10 @@ RowPredicate columnIn(const QString &column, const QVariantList &values)
         const QVariant v = row.value(cache->column);
         if (v.isNull())
             return false;
+        if (!numbers.empty() && isWholeNumber(v)) {
+            const qint64 n = v.toLongLong();
+            return std::find(numbers.begin(), numbers.end(), n) != numbers.end();
+        }
         for (const QVariant &w : values)
             if (v == w)
                 return true;

@@ -161,6 +161,7 @@ struct CompiledBand
     bool spacingOnly = false;
     // Whether its fields read the last row rather than the current one.
     bool usesSnapshot = false;
+    bool hasFields = false;
     double height = 0;
     QColor background;
     std::vector<CompiledElement> elements;
@@ -222,6 +223,7 @@ private:
     double m_y = 0;
     double m_pageContentTop = 0;
     double m_limit = 0;
+    bool m_afterLastRow = false;
 };
 
 int Layouter::fontFor(const TextStyle &style)
@@ -267,7 +269,7 @@ CompiledBand Layouter::compile(const Band &band, BandKind kind, int level, bool 
             }
         }
         if (e.kind() == Element::Kind::Field)
-            out.usesSnapshot = snapshot;
+            out.hasFields = true;
         if (e.kind() == Element::Kind::Sum) {
             c.sum = int(m_sums.size());
             m_sums.push_back({&e, -1, {}});
@@ -277,6 +279,7 @@ CompiledBand Layouter::compile(const Band &band, BandKind kind, int level, bool 
         bottom = std::max(bottom, c.rect.bottom());
         out.elements.push_back(c);
     }
+    out.usesSnapshot = snapshot && out.hasFields;
     out.height = band.height > 0 ? band.height : bottom;
     return out;
 }
@@ -336,7 +339,9 @@ void Layouter::place(CompiledBand &band, double top)
     placed.firstItem = int(m_page->items.size());
     placed.itemCount = int(band.elements.size());
     const double left = m_def.margins.left();
-    const RowSource &row = band.usesSnapshot ? static_cast<const RowSource &>(*m_snapshot) : m_rows;
+    // Past the last row the source may have nothing current any more: the last row read stands for it.
+    const RowSource &row =
+        band.usesSnapshot || m_afterLastRow ? static_cast<const RowSource &>(*m_snapshot) : m_rows;
     for (const CompiledElement &c : band.elements) {
         const Element &e = *c.element;
         PlacedItem &item = m_page->items.emplace_back();
@@ -437,7 +442,9 @@ ReportLayout Layouter::run()
 
     const size_t groupCount = m_def.groups.size();
     m_title = compile(m_def.title, BandKind::Title, -1, false);
-    m_pageHeader = compile(m_def.pageHeader, BandKind::PageHeader, -1, true);
+    // A page header shows the row about to be printed: the first of the page, or the one whose group
+    // header moved to the new page.
+    m_pageHeader = compile(m_def.pageHeader, BandKind::PageHeader, -1, false);
     m_detail = compile(m_def.detail, BandKind::Detail, -1, false);
     for (size_t g = 0; g < groupCount; ++g) {
         const Group &group = m_def.groups[g];
@@ -457,7 +464,7 @@ ReportLayout Layouter::run()
     for (auto *bands : {&m_groupHeaders, &m_groupHeaderChildren, &m_groupFooters, &m_groupFooterChildren})
         for (CompiledBand &band : *bands)
             resolveColumns(band);
-    bool snapshotNeeded = false;
+    bool snapshotNeeded = m_pageHeader.hasFields;
     for (const CompiledBand *band : {&m_pageHeader, &m_summary, &m_pageFooter})
         snapshotNeeded = snapshotNeeded || band->usesSnapshot;
     for (auto *bands : {&m_groupFooters, &m_groupFooterChildren})
@@ -499,6 +506,7 @@ ReportLayout Layouter::run()
         first = false;
         more = m_rows.next();
     }
+    m_afterLastRow = true;
     if (!first)
         emitFooters(0);
     printBand(m_summary);

@@ -41,6 +41,8 @@ private slots:
     void groupsFollowTheKeyAsRowsCome();
     void summarySumsByPersonType_data();
     void summarySumsByPersonType();
+    void conditionsMatchByValue_data();
+    void conditionsMatchByValue();
     void amountsExactToTheCent_data();
     void amountsExactToTheCent();
     void pagesRepeatHeaderAndFooter();
@@ -50,6 +52,7 @@ private slots:
     void firstPageHeaderAndLastPageFooter_data();
     void firstPageHeaderAndLastPageFooter();
     void footersShowTheGroupsLastRow();
+    void pageHeaderShowsTheRowAboutToPrint();
     void nestedGroupsCloseInnerFirst();
     void pageSumsAndRunningTotals();
     void itemsCarryTextStyleAndPlace();
@@ -127,6 +130,36 @@ void TstReportLayout::summarySumsByPersonType()
     const QStringList summary = textsOfKind(layout, BandKind::Summary).value(0);
     QCOMPARE(summary.size(), 6);
     QCOMPARE((QStringList{summary[1], summary[3], summary[5]}), expected);
+}
+
+void TstReportLayout::conditionsMatchByValue_data()
+{
+    QTest::addColumn<QVariantList>("accepted");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("small integer from the database")
+        << QVariantList{1, 2} << QVariant::fromValue(short(2)) << true;
+    QTest::newRow("64-bit integer") << QVariantList{1} << QVariant(qint64(1)) << true;
+    QTest::newRow("other number") << QVariantList{1, 2} << QVariant(3) << false;
+    QTest::newRow("null") << QVariantList{0} << QVariant() << false;
+    QTest::newRow("text among texts") << QVariantList{"A", "B"} << QVariant(QStringLiteral("B")) << true;
+    QTest::newRow("text differing in case") << QVariantList{"A"} << QVariant(QStringLiteral("a")) << false;
+    QTest::newRow("number among texts and numbers") << QVariantList{"A", 7} << QVariant(7) << true;
+}
+
+void TstReportLayout::conditionsMatchByValue()
+{
+    QFETCH(QVariantList, accepted);
+    QFETCH(QVariant, value);
+    QFETCH(bool, matches);
+    ReportDefinition def;
+    def.summary.add(Element::sum({0, 0, 30, 5}, QStringLiteral("VALOR")))
+        .setCondition(columnIn(QStringLiteral("TIPO"), accepted));
+    MemoryRowSource rows(Columns);
+    rows.addRow({value, "1", "A", 1, 1, QVariant::fromValue(money(150))});
+    const ReportLayout layout = layoutReport(def, rows);
+    QCOMPARE(textsOfKind(layout, BandKind::Summary).value(0).value(0),
+             matches ? QStringLiteral("1,50") : QStringLiteral("0,00"));
 }
 
 void TstReportLayout::amountsExactToTheCent_data()
@@ -341,6 +374,27 @@ void TstReportLayout::footersShowTheGroupsLastRow()
              (QStringList{"Totais:", "2,00", QStringLiteral("Último nome")}));
     QCOMPARE(textsOfKind(layout, BandKind::GroupFooter).value(1).value(2), QStringLiteral("Outro"));
     QCOMPARE(textsOfKind(layout, BandKind::Summary).value(0).last(), QStringLiteral("9"));
+}
+
+void TstReportLayout::pageHeaderShowsTheRowAboutToPrint()
+{
+    ReportDefinition def = clientReport();
+    def.pageHeader.add(Element::field({150, 6, 40, 5}, QStringLiteral("LEILAO")));
+    MemoryRowSource rows(Columns);
+    for (int i = 0; i < 200; ++i)
+        addNote(rows, 1, QString::number(i / 7), QStringLiteral("Cliente"), 1, i, 100);
+    const ReportLayout layout = layoutReport(def, rows);
+    QVERIFY(layout.pageCount() >= 3);
+    for (int p = 0; p < layout.pageCount(); ++p) {
+        const LayoutPage &page = layout.pages[size_t(p)];
+        const auto detail = std::find_if(page.bands.begin(), page.bands.end(),
+                                         [](const PlacedBand &b) { return b.kind == BandKind::Detail; });
+        const QString shown = page.textsOf(page.bands.front()).last();
+        if (detail != page.bands.end())
+            QCOMPARE(shown, page.textsOf(*detail).value(1));
+        else // only the last group's footer and the summary: the last row
+            QCOMPARE(shown, QStringLiteral("199"));
+    }
 }
 
 void TstReportLayout::nestedGroupsCloseInnerFirst()
