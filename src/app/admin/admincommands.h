@@ -41,3 +41,4 @@ QStringList AdminLoginParams();
 void RegisterSchemaCommands(AdminCommands &commands);
 void RegisterSessionCommands(AdminCommands &commands);
 void RegisterImportCommands(AdminCommands &commands);
+void RegisterReportCommands(AdminCommands &commands);

@@ -1,0 +1,548 @@
+// The two reports driven from their print dialogs as a person would (keys into the year and the date, clicks
+// on the boxes and on "&Imprimir"), checked on the laid-out pages the preview shows: groups, detail lines,
+// group totals and the totals by person type. Then the sums of generated notes against the database's own.
+#include "reportnotesgen.h"
+#include "sessiontestsupport.h"
+
+#include "app/reports/frmrptcontrole.h"
+#include "app/reports/frmrptleilao.h"
+#include "app/reports/frmselcontrole.h"
+#include "app/reports/frmselleilao.h"
+#include "framework/controls/zelbutton.h"
+#include "framework/controls/zelcheckbox.h"
+#include "framework/controls/zelerrorhandler.h"
+#include "framework/controls/zellabel.h"
+#include "framework/controls/zelradiogroup.h"
+#include "framework/controls/zelspockdate.h"
+#include "framework/controls/zelstatusbar.h"
+#include "framework/session/clsdbdatamodule.h"
+#include "framework/session/programdirectory.h"
+#include "platform/db/database.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+#include "platform/regional/formatsettings.h"
+#include "platform/regional/numberformat.h"
+#include "platform/report/reportpreview.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+
+using report::BandKind;
+
+namespace {
+
+QString note(int id, const QString &date, const QString &leilao, int tipo, const QString &doc,
+             const QString &nome, const QString &mercadoria)
+{
+    return QStringLiteral(
+               "insert into CONTROLE (ID, LEILAO_DATA, LEILAO_NUMERO, CLI_TIPO_PESSOA, CLI_DOCUMENTO, "
+               "CLI_NOME, NOTA_NUMERO, NOTA_MERCADORIA, NOTA_PER_COMISSAO, NOTA_COMISSAO, "
+               "NOTA_TAXA_ADMIN, NOTA_TOTAL, USUARIOID) values (%1, '%2', '%3', %4, '%5', '%6', %1, %7, "
+               "5, %7 * 0.05, 10, %7 * 1.05 + 10, 1)")
+        .arg(id)
+        .arg(date, leilao)
+        .arg(tipo)
+        .arg(doc, nome, mercadoria);
+}
+
+const QString Ana = QStringLiteral("52998224725");
+const QString DocX = QStringLiteral("11144477735");
+const QString DocY = QStringLiteral("39053344705");
+const QString DocZ = QStringLiteral("86288366757");
+const QString Zeta = QStringLiteral("11222333000181");
+
+/// 2008: ANA in January, March (two auctions, one of them with two notes) and June; BRUNO and DANIEL share a
+/// document with CARLA's rows between them; ELISA's document under two adjacent names; one company; notes of
+/// 2007 and 2009 that the year leaves out.
+QStringList yearNotes()
+{
+    return {note(1, QStringLiteral("2008-01-10"), QStringLiteral("11"), 1, Ana, QStringLiteral("ANA"),
+                 QStringLiteral("1000")),
+            note(2, QStringLiteral("2008-03-05"), QStringLiteral("31"), 1, Ana, QStringLiteral("ANA"),
+                 QStringLiteral("200")),
+            note(3, QStringLiteral("2008-03-05"), QStringLiteral("31"), 1, Ana, QStringLiteral("ANA"),
+                 QStringLiteral("300")),
+            note(4, QStringLiteral("2008-03-20"), QStringLiteral("32"), 1, Ana, QStringLiteral("ANA"),
+                 QStringLiteral("400")),
+            note(5, QStringLiteral("2008-06-02"), QStringLiteral("61"), 1, Ana, QStringLiteral("ANA"),
+                 QStringLiteral("700")),
+            note(6, QStringLiteral("2008-02-10"), QStringLiteral("21"), 1, DocX, QStringLiteral("BRUNO"),
+                 QStringLiteral("150")),
+            note(7, QStringLiteral("2008-02-10"), QStringLiteral("21"), 1, DocY, QStringLiteral("CARLA"),
+                 QStringLiteral("100")),
+            note(8, QStringLiteral("2008-02-10"), QStringLiteral("21"), 1, DocX, QStringLiteral("DANIEL"),
+                 QStringLiteral("50")),
+            note(9, QStringLiteral("2008-02-12"), QStringLiteral("22"), 1, DocZ, QStringLiteral("ELISA"),
+                 QStringLiteral("10.1")),
+            note(10, QStringLiteral("2008-05-12"), QStringLiteral("51"), 1, DocZ, QStringLiteral("ELISA S."),
+                 QStringLiteral("20.2")),
+            note(11, QStringLiteral("2008-04-15"), QStringLiteral("41"), 2, Zeta, QStringLiteral("ZETA LTDA"),
+                 QStringLiteral("2000")),
+            note(12, QStringLiteral("2007-12-31"), QStringLiteral("99"), 1, Ana, QStringLiteral("ANA"),
+                 QStringLiteral("5000")),
+            note(13, QStringLiteral("2009-01-01"), QStringLiteral("98"), 2, Zeta, QStringLiteral("ZETA LTDA"),
+                 QStringLiteral("5000"))};
+}
+
+QString money(double value)
+{
+    return regional::formatCurrency(qint64(std::llround(value * 100)) * 100);
+}
+
+/// The amounts of a line: mercadoria, 5 % commission, the fee of 10,00 per note and the total.
+QStringList amounts(double mercadoria, int notes)
+{
+    return {money(mercadoria), money(mercadoria * 0.05), money(10.0 * notes),
+            money(mercadoria * 1.05 + 10 * notes)};
+}
+
+/// Takes the preview window's pages the next time it opens, and closes it with its own button.
+class PreviewCatcher : public QObject
+{
+public:
+    PreviewCatcher()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto *preview = qobject_cast<report::ReportPreview *>(QApplication::activeModalWidget());
+            if (!preview || !preview->isVisible())
+                return;
+            m_timer.stop();
+            layout = preview->layout();
+            maximized = preview->isMaximized();
+            QToolButton *close = preview->findChild<QToolButton *>(QStringLiteral("btnClose"));
+            QTimer::singleShot(0, close, [close] { QTest::mouseClick(close, Qt::LeftButton); });
+        });
+        m_timer.start(10);
+    }
+    std::optional<report::ReportLayout> layout;
+    bool maximized = false;
+
+private:
+    QTimer m_timer;
+};
+
+/// Every band of a kind as its texts.
+QList<QStringList> texts(const report::ReportLayout &layout, BandKind kind)
+{
+    QList<QStringList> result;
+    for (const report::ReportLayout::BandRef &ref : layout.bandsOfKind(kind))
+        result << layout.textsOf(ref);
+    return result;
+}
+
+/// The summary's three lines (caption and four amounts each).
+QList<QStringList> summaryLines(const report::ReportLayout &layout)
+{
+    const QList<QStringList> summary = texts(layout, BandKind::Summary);
+    if (summary.size() != 1)
+        return {};
+    QList<QStringList> lines;
+    const QStringList &all = summary.first();
+    // A caption followed by its four amounts, three times.
+    for (qsizetype i = 0; i + 4 < all.size() + 0; i += 5)
+        lines << all.mid(i, 5);
+    return lines;
+}
+
+} // namespace
+
+class TestReports : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void controleGroupsFollowTheDocument();
+    void controleWithoutCompanies();
+    void controleTextModeAndDuplex();
+    void leilaoGroupsByAuction();
+    void leilaoEmptyMonth();
+    void leilaoTextMode();
+    void printerGoesThroughThePrintDialog();
+    void sumsAgreeWithTheDatabase();
+
+private:
+    report::ReportLayout printControle(TfrmSelControle &window, const QString &year);
+
+    std::unique_ptr<SchemaTemplate> m_schema;
+    QTemporaryDir m_programDir;
+    QString m_path;
+    std::unique_ptr<TClsDBDataModule> m_module;
+    QStringList m_handled;
+    ZelErrorHandler::Handler m_previousHandler;
+};
+
+void TestReports::initTestCase()
+{
+    m_schema = std::make_unique<SchemaTemplate>();
+    ProgramDirectory::setPath(m_programDir.path());
+}
+
+void TestReports::init()
+{
+    m_handled.clear();
+    m_path = m_schema->copy(QStringLiteral("reports.fdb"));
+    execOn(m_path,
+           yearNotes() +
+               QStringList{QStringLiteral(
+                               "insert into DADOS_EMPRESA (ID, RAZAO_SOCIAL, ENDERECO, NUMERO, COMPLEMENTO, "
+                               "BAIRRO, CIDADE, UF, CEP) values (1, 'LEILÕES ARAÚJO', 'RUA A', '1', '', "
+                               "'CENTRO', 'SANTOS', 'SP', '11010-000')"),
+                           QStringLiteral("set generator GEN_CONTROLE_ID to 100")});
+    m_module = std::make_unique<TClsDBDataModule>(nullptr, TClsDBDataModule::StartSteps::none());
+    m_module->dbMain->setDatabaseName(m_path);
+    m_module->dbMain->open();
+    m_module->ZelSQLGlobals->setUsuarioID(1);
+    m_module->ZelSQLGlobals->setUsuario(QStringLiteral("OPERADOR"));
+    m_module->ZelSQLGlobals->setModuloID(1);
+    m_previousHandler = ZelErrorHandler::install(
+        [this](std::exception_ptr e) { m_handled << ZelErrorHandler::messageOf(e); });
+}
+
+void TestReports::cleanup()
+{
+    ZelErrorHandler::install(m_previousHandler);
+    m_module.reset();
+}
+
+report::ReportLayout TestReports::printControle(TfrmSelControle &window, const QString &year)
+{
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        qFatal("window not shown");
+    window.edtAno()->setFocus();
+    QTest::keyClick(window.edtAno(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(window.edtAno(), year);
+    PreviewCatcher catcher;
+    QTest::mouseClick(window.btnOK(), Qt::LeftButton);
+    if (!catcher.layout)
+        qFatal("no preview was shown");
+    if (!catcher.maximized)
+        qWarning("preview not maximised");
+    return *catcher.layout;
+}
+
+void TestReports::controleGroupsFollowTheDocument()
+{
+    TfrmSelControle window;
+    QCOMPARE(window.windowTitle(), QStringLiteral("Quintaris"));
+    QCOMPARE(window.edtAno()->value(), QDate::currentDate().year());
+    const report::ReportLayout layout = printControle(window, QStringLiteral("2008"));
+    QVERIFY(m_handled.isEmpty());
+    QCOMPARE(window.Info()->panelText(1), QStringLiteral("Impressão finalizada com sucesso"));
+
+    const QList<QStringList> page = texts(layout, BandKind::PageHeader);
+    QVERIFY(!page.isEmpty());
+    QCOMPARE(page.first(), (QStringList{QStringLiteral("CONTROLE COMISSÕES - ANO:2008"),
+                                        QStringLiteral("LEILÕES ARAÚJO")}));
+    QCOMPARE(texts(layout, BandKind::PageFooter).first(),
+             QStringList{QStringLiteral("RUA A, 1  - CENTRO - SANTOS - SP - 11010-000")});
+
+    // Ordered by type and name; BRUNO's document comes back after CARLA as a group of its own, and ELISA's
+    // two names stay one group under the first.
+    const QList<QStringList> headers = texts(layout, BandKind::GroupHeader);
+    QCOMPARE(headers,
+             (QList<QStringList>{
+                 {QStringLiteral(" CPF:"), QStringLiteral("529.982.247-25"), QStringLiteral("ANA")},
+                 {QStringLiteral(" CPF:"), QStringLiteral("111.444.777-35"), QStringLiteral("BRUNO")},
+                 {QStringLiteral(" CPF:"), QStringLiteral("390.533.447-05"), QStringLiteral("CARLA")},
+                 {QStringLiteral(" CPF:"), QStringLiteral("111.444.777-35"), QStringLiteral("DANIEL")},
+                 {QStringLiteral(" CPF:"), QStringLiteral("862.883.667-57"), QStringLiteral("ELISA")},
+                 {QStringLiteral("CNPJ:"), QStringLiteral("11.222.333/0001-81"), QStringLiteral("ZETA LTDA")},
+             }));
+    const QStringList titles{QStringLiteral("Mês"),         QStringLiteral("Leilão"),
+                             QStringLiteral("Mercadoria"),  QStringLiteral("Comissão"),
+                             QStringLiteral("Taxa Admin."), QStringLiteral("Totalizador")};
+    for (const QStringList &child : texts(layout, BandKind::GroupHeaderChild))
+        QCOMPARE(child, titles);
+
+    // ANA: one line per month and auction, the two notes of auction 31 added up.
+    const QList<QStringList> details = texts(layout, BandKind::Detail);
+    QCOMPARE(details.mid(0, 4), (QList<QStringList>{QStringList{"Janeiro", "11"} + amounts(1000, 1),
+                                                    QStringList{"Março", "31"} + amounts(500, 2),
+                                                    QStringList{"Março", "32"} + amounts(400, 1),
+                                                    QStringList{"Junho", "61"} + amounts(700, 1)}));
+    QCOMPARE(details.size(), 4 + 1 + 1 + 1 + 2 + 1);
+    const QList<QStringList> footers = texts(layout, BandKind::GroupFooter);
+    QCOMPARE(footers.size(), headers.size());
+    QCOMPARE(footers.at(0), QStringList{"Totais:"} + amounts(2600, 5));
+    QCOMPARE(footers.at(1), QStringList{"Totais:"} + amounts(150, 1));
+    QCOMPARE(footers.at(3), QStringList{"Totais:"} + amounts(50, 1));
+    QCOMPARE(footers.at(4), QStringList{"Totais:"} + amounts(30.3, 2));
+    QCOMPARE(texts(layout, BandKind::GroupFooterChild).size(), headers.size());
+
+    QCOMPARE(summaryLines(layout), (QList<QStringList>{QStringList{"Totais Física:"} + amounts(2930.3, 10),
+                                                       QStringList{"Totais Jurídica:"} + amounts(2000, 1),
+                                                       QStringList{"Totais:"} + amounts(4930.3, 11)}));
+    // The print is in the activity log.
+    QCOMPARE(scalarOn(m_path, QStringLiteral("select count(*) from USUARIO_LOG where LOG = 'Impressão' and "
+                                             "FORMNAME = 'frmSelControle' and TELA = 'Quintaris'")),
+             QStringLiteral("1"));
+}
+
+void TestReports::controleWithoutCompanies()
+{
+    TfrmSelControle window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(window.chbPJ(), Qt::LeftButton);
+    QVERIFY(!window.chbPJ()->isChecked());
+    const report::ReportLayout layout = printControle(window, QStringLiteral("2008"));
+    const QList<QStringList> headers = texts(layout, BandKind::GroupHeader);
+    QCOMPARE(headers.size(), 5);
+    for (const QStringList &h : headers)
+        QCOMPARE(h.first(), QStringLiteral(" CPF:"));
+    const QList<QStringList> lines = summaryLines(layout);
+    QCOMPARE(lines.value(1), (QStringList{"Totais Jurídica:", "0,00", "0,00", "0,00", "0,00"}));
+    QCOMPARE(lines.value(2), QStringList{"Totais:"} + amounts(2930.3, 10));
+
+    // Both left out: the report still prints, with zero totals.
+    QTest::mouseClick(window.chbPF(), Qt::LeftButton);
+    const report::ReportLayout none = printControle(window, QStringLiteral("2008"));
+    QVERIFY(texts(none, BandKind::GroupHeader).isEmpty());
+    QCOMPARE(summaryLines(none).value(2), (QStringList{"Totais:", "0,00", "0,00", "0,00", "0,00"}));
+}
+
+void TestReports::controleTextModeAndDuplex()
+{
+    // The text mode cannot be clicked here; a remembered one still tells why it cannot print.
+    QVERIFY(m_module->SetParam(QStringLiteral("frmSelControleMI"), QStringLiteral("1"),
+                               QStringLiteral("OPERADOR"), QStringLiteral("1")));
+    TfrmSelControle window;
+    QVERIFY(!window.rgModoImpressao()->button(1)->isEnabled());
+    QCOMPARE(window.rgModoImpressao()->ItemIndex(), 0);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.rgModoImpressao()->ItemIndex(), 1);
+    QVERIFY(!window.chkFrenteVerso()->isEnabled());
+    ModalDriver driver;
+    driver.message(QStringLiteral("Este relatório não está disponível em modo texto"));
+    QTest::mouseClick(window.btnOK(), Qt::LeftButton);
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(driver.seen().size(), 1);
+    QCOMPARE(window.Info()->panelText(1), QString());
+    QVERIFY(window.isEnabled());
+
+    QTest::mouseClick(window.rgSaida()->button(1), Qt::LeftButton);
+    QVERIFY(window.chkFrenteVerso()->isEnabled());
+    QTest::mouseClick(window.rgSaida()->button(0), Qt::LeftButton);
+    QVERIFY(!window.chkFrenteVerso()->isEnabled());
+}
+
+void TestReports::leilaoGroupsByAuction()
+{
+    TfrmSelLeilao window;
+    QCOMPARE(window.windowTitle(), QStringLiteral("Relação Leilão"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Today's month, also once the edit has the focus and shows its editing text.
+    const QDate today = QDate::currentDate();
+    QCOMPARE(window.edtDataRef()->Date(), today);
+    QCOMPARE(window.lblMes()->text(), regional::settings().longMonthNames[size_t(today.month() - 1)] +
+                                          " de " + QString::number(today.year()));
+    window.edtDataRef()->setFocus();
+    QTest::keyClick(window.edtDataRef(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window.edtDataRef(), Qt::Key_Delete);
+    QTest::keyClicks(window.edtDataRef(), QStringLiteral("20022008"));
+    QCOMPARE(window.lblMes()->text(), QStringLiteral("Fevereiro de 2008"));
+    PreviewCatcher catcher;
+    QTest::mouseClick(window.btnOK(), Qt::LeftButton);
+    QVERIFY(catcher.layout);
+    const report::ReportLayout &layout = *catcher.layout;
+    QCOMPARE(texts(layout, BandKind::PageHeader).first().first(), QStringLiteral("RELAÇÃO LEILÃO"));
+    QCOMPARE(texts(layout, BandKind::GroupHeader),
+             (QList<QStringList>{{"Leilão Número:", "21", "Data:", "10/02/2008"},
+                                 {"Leilão Número:", "22", "Data:", "12/02/2008"}}));
+    QCOMPARE(texts(layout, BandKind::GroupHeaderChild).first(),
+             (QStringList{"Núm. Nota", "CPF/CNPJ", "Nome/Razão Social", "Mercadoria", "Comissão",
+                          "Taxa Admin.", "Totalizador"}));
+    QCOMPARE(texts(layout, BandKind::Detail),
+             (QList<QStringList>{QStringList{"6", "111.444.777-35", "BRUNO"} + amounts(150, 1),
+                                 QStringList{"7", "390.533.447-05", "CARLA"} + amounts(100, 1),
+                                 QStringList{"8", "111.444.777-35", "DANIEL"} + amounts(50, 1),
+                                 QStringList{"9", "862.883.667-57", "ELISA"} + amounts(10.1, 1)}));
+    QCOMPARE(texts(layout, BandKind::GroupFooter),
+             (QList<QStringList>{QStringList{"Sub-total:"} + amounts(300, 3),
+                                 QStringList{"Sub-total:"} + amounts(10.1, 1)}));
+    QCOMPARE(summaryLines(layout),
+             (QList<QStringList>{QStringList{"Totais Física:"} + amounts(310.1, 4),
+                                 QStringList{"Totais Jurídica:", "0,00", "0,00", "0,00", "0,00"},
+                                 QStringList{"Totais:"} + amounts(310.1, 4)}));
+}
+
+void TestReports::leilaoEmptyMonth()
+{
+    TfrmSelLeilao window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.edtDataRef()->setFocus();
+    QTest::keyClick(window.edtDataRef(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window.edtDataRef(), Qt::Key_Delete);
+    QTest::keyClicks(window.edtDataRef(), QStringLiteral("01082008"));
+    QCOMPARE(window.lblMes()->text(), QStringLiteral("Agosto de 2008"));
+    PreviewCatcher catcher;
+    QTest::mouseClick(window.btnOK(), Qt::LeftButton);
+    QVERIFY(catcher.layout);
+    const report::ReportLayout &layout = *catcher.layout;
+    QCOMPARE(layout.pageCount(), 1);
+    QCOMPARE(texts(layout, BandKind::PageHeader).size(), 1);
+    QCOMPARE(texts(layout, BandKind::PageFooter).size(), 1);
+    QVERIFY(texts(layout, BandKind::GroupHeader).isEmpty());
+    QVERIFY(texts(layout, BandKind::Detail).isEmpty());
+    const QStringList zeros{"0,00", "0,00", "0,00", "0,00"};
+    QCOMPARE(summaryLines(layout),
+             (QList<QStringList>{QStringList{"Totais Física:"} + zeros,
+                                 QStringList{"Totais Jurídica:"} + zeros, QStringList{"Totais:"} + zeros}));
+    QCOMPARE(window.Info()->panelText(1), QStringLiteral("Impressão finalizada com sucesso"));
+}
+
+void TestReports::leilaoTextMode()
+{
+    TfrmSelLeilao window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(window.rgModoImpressao()->button(1), Qt::LeftButton);
+    ModalDriver driver;
+    driver.message(QStringLiteral("Este relatório não está disponível em modo texto"));
+    QTest::mouseClick(window.btnOK(), Qt::LeftButton);
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(driver.seen().size(), 1);
+    QCOMPARE(window.Info()->panelText(1), QString());
+    // The choice is remembered when the window closes with "&Fechar".
+    QTest::mouseClick(window.btnCancel(), Qt::LeftButton);
+    QCOMPARE(
+        m_module->GetParam(QStringLiteral("frmSelLeilaoMI"), QStringLiteral("OPERADOR"), QStringLiteral("1")),
+        QStringLiteral("1"));
+}
+
+void TestReports::printerGoesThroughThePrintDialog()
+{
+    TfrmSelLeilao window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(window.rgSaida()->button(1), Qt::LeftButton);
+    QVERIFY(window.chkFrenteVerso()->isEnabled());
+    QTest::mouseClick(window.chkFrenteVerso(), Qt::LeftButton);
+    QVERIFY(window.chkFrenteVerso()->isChecked());
+    QString title;
+    bool windowDisabled = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || dialog == &window)
+            return;
+        watcher.stop();
+        title = dialog->windowTitle();
+        windowDisabled = !window.isEnabled();
+        QTimer::singleShot(0, dialog, &QDialog::reject);
+    });
+    watcher.start(10);
+    QTest::mouseClick(window.btnOK(), Qt::LeftButton);
+    QCOMPARE(title, QStringLiteral("Imprimir"));
+    // The window waits, disabled, while the report prints; it is back afterwards.
+    QVERIFY(windowDisabled);
+    QVERIFY(window.isEnabled());
+    QVERIFY(m_handled.isEmpty());
+    QTest::mouseClick(window.btnCancel(), Qt::LeftButton);
+    QCOMPARE(
+        m_module->GetParam(QStringLiteral("frmSelLeilaoSD"), QStringLiteral("OPERADOR"), QStringLiteral("1")),
+        QStringLiteral("1"));
+    QCOMPARE(
+        m_module->GetParam(QStringLiteral("frmSelLeilaoDU"), QStringLiteral("OPERADOR"), QStringLiteral("1")),
+        QStringLiteral("S"));
+}
+
+void TestReports::sumsAgreeWithTheDatabase()
+{
+    // A few thousand notes of 2010 with amounts in cents: every group total and the totals by type must
+    // agree to the cent with the database's own sums.
+    try {
+        bench::generateReportNotes(*m_module->dbMain, 4000, 2010);
+    } catch (...) {
+        QFAIL(qPrintable(ZelErrorHandler::messageOf(std::current_exception())));
+    }
+    TfrmRptControle controle;
+    controle.setAno(2010);
+    controle.PrepareReport();
+    const report::ReportLayout layout = controle.Layout();
+    QVERIFY(layout.pageCount() > 10);
+
+    db::Transaction tr;
+    tr.setDefaultDatabase(m_module->dbMain);
+    tr.start();
+    const auto sqlRows = [&](const QString &sql) {
+        QList<QStringList> rows;
+        db::Statement st(m_module->dbMain, &tr);
+        st.setSql(sql);
+        st.execute();
+        while (st.next()) {
+            QStringList row;
+            for (int i = 0; i < 4; ++i)
+                row << money(st.field(i).asDouble());
+            rows << row;
+        }
+        return rows;
+    };
+    // Generated clients have one name per document: one group each, in the report's order.
+    const QList<QStringList> perClient =
+        sqlRows(QStringLiteral("select sum(NOTA_MERCADORIA), sum(NOTA_COMISSAO), sum(NOTA_TAXA_ADMIN), "
+                               "sum(NOTA_TOTAL), CLI_TIPO_PESSOA, "
+                               "CLI_NOME from CONTROLE where LEILAO_DATA between '2010-01-01' and "
+                               "'2010-12-31' group by CLI_TIPO_PESSOA, "
+                               "CLI_NOME order by CLI_TIPO_PESSOA, CLI_NOME"));
+    QList<QStringList> footers;
+    for (const QStringList &f : texts(layout, BandKind::GroupFooter))
+        footers << f.mid(1);
+    QCOMPARE(footers.size(), perClient.size());
+    QCOMPARE(footers, perClient);
+
+    const QList<QStringList> perType = sqlRows(QStringLiteral(
+        "select sum(NOTA_MERCADORIA), sum(NOTA_COMISSAO), sum(NOTA_TAXA_ADMIN), sum(NOTA_TOTAL), "
+        "CLI_TIPO_PESSOA "
+        "from CONTROLE where LEILAO_DATA between '2010-01-01' and '2010-12-31' group by CLI_TIPO_PESSOA "
+        "order by CLI_TIPO_PESSOA"));
+    const QList<QStringList> all = sqlRows(QStringLiteral(
+        "select sum(NOTA_MERCADORIA), sum(NOTA_COMISSAO), sum(NOTA_TAXA_ADMIN), sum(NOTA_TOTAL) "
+        "from CONTROLE where LEILAO_DATA between '2010-01-01' and '2010-12-31'"));
+    const QList<QStringList> lines = summaryLines(layout);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.at(0).mid(1), perType.at(0));
+    QCOMPARE(lines.at(1).mid(1), perType.at(1));
+    QCOMPARE(lines.at(2).mid(1), all.at(0));
+
+    // The monthly list: one sub-total per auction of the month.
+    TfrmRptLeilao leilao;
+    leilao.setDataRef(QDate(2010, 7, 19));
+    leilao.PrepareReport();
+    const report::ReportLayout month = leilao.Layout();
+    QList<QStringList> subtotals;
+    for (const QStringList &f : texts(month, BandKind::GroupFooter))
+        subtotals << f.mid(1);
+    QCOMPARE(subtotals, sqlRows(QStringLiteral(
+                            "select sum(NOTA_MERCADORIA), sum(NOTA_COMISSAO), sum(NOTA_TAXA_ADMIN), "
+                            "sum(NOTA_TOTAL), LEILAO_NUMERO from CONTROLE where LEILAO_DATA between "
+                            "'2010-07-01' and '2010-07-31' group by LEILAO_NUMERO order by LEILAO_NUMERO")));
+    QCOMPARE(
+        summaryLines(month).value(2).mid(1),
+        sqlRows(QStringLiteral("select sum(NOTA_MERCADORIA), sum(NOTA_COMISSAO), sum(NOTA_TAXA_ADMIN), "
+                               "sum(NOTA_TOTAL) from CONTROLE where LEILAO_DATA between '2010-07-01' and "
+                               "'2010-07-31'"))
+            .value(0));
+    tr.rollback();
+}
+
+QTEST_MAIN(TestReports)
+#include "tst_reports.moc"
