@@ -265,6 +265,8 @@ void TfrmLancaNotas::buildArea()
     setTabOrder(m_edtTaxa, m_edtTotal);
     button->setFocusPolicy(Qt::NoFocus);
 
+    placeLabels();
+
     m_edtDocumento->OnKeyPress = [](TAppSpockEdit *, QChar &key) { TdmCommon::DigitKeyFilter(key, false); };
     m_edtDocumento->OnExit = [this](TZelSpockCustom *) { edtDocumentoExit(); };
     m_edtPerComissao->OnExit = [this](TZelSpockCustom *) { ValorComissao(); };
@@ -406,4 +408,25 @@ void TfrmLancaNotas::UpdateNavigation()
 {
     TClsAreaDBGridForm::UpdateNavigation();
     enableNew();
+}
+
+void TfrmLancaNotas::placeLabels()
+{
+    for (TZelSpockCustom *edit : std::initializer_list<TZelSpockCustom *>{
+             m_edtLeilaoData, m_edtLeilaoNumero, m_edtTipoPessoa, m_edtDocumento, m_edtNome, m_edtNotaNumero,
+             m_edtMercadoria, m_edtPerComissao, m_edtComissao, m_edtTaxa, m_edtTotal}) {
+        TZelLabel *label = edit->ZelLabel();
+        if (!label)
+            continue;
+        label->adjustSize();
+        const int x =
+            edit == m_edtTipoPessoa && edit->ZelSpeedButton() ? edit->ZelSpeedButton()->x() : edit->x();
+        label->move(x, edit->y() - label->height() - 1);
+    }
+}
+
+void TfrmLancaNotas::showEvent(QShowEvent *event)
+{
+    TClsAreaDBGridForm::showEvent(event);
+    placeLabels();
 }

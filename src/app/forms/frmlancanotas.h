@@ -82,10 +82,13 @@ protected:
     void EnterEditState() override;
     void LeaveEditState() override;
     void UpdateNavigation() override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildTopPanel();
     void buildArea();
+    /// Puts each caption just above its edit, once the fonts the captions show in are known.
+    void placeLabels();
     void edtDocumentoExit();
     void fieldChanged(db::Field *field);
     bool editing() const;
