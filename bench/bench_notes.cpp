@@ -115,10 +115,15 @@ qint64 postOurs(int posts, int firstNumber)
     w->edtDataRef()->setData(QDate(2008, 2, 15));
     w->ShowForm();
     w->Logic()->WaitWhileBusy();
+    // A finding would wait for a person; here it ends the run.
+    w->Logic()->ShowConsistencies = [](TZelEvaluate &) { return false; };
     TZelDataSet *ds = dmLeilao->CONTROLE;
     QElapsedTimer timer;
     timer.start();
+    QElapsedTimer part;
+    qint64 typing = 0;
     for (int i = 0; i < posts; ++i) {
+        part.start();
         w->NewRecord();
         ds->fieldByName(QStringLiteral("LEILAO_DATA")).setAsDate(QDate(2008, 2, 20));
         ds->fieldByName(QStringLiteral("LEILAO_NUMERO")).setAsString(QStringLiteral("L-9"));
@@ -128,10 +133,15 @@ qint64 postOurs(int posts, int firstNumber)
         ds->fieldByName(QStringLiteral("NOTA_NUMERO")).setAsInteger(firstNumber + i);
         ds->fieldByName(QStringLiteral("NOTA_MERCADORIA")).setAsCurrency(db::Currency::fromUnits(1000 + i));
         ds->fieldByName(QStringLiteral("NOTA_TAXA_ADMIN")).setAsCurrency(db::Currency::fromUnits(10));
+        // What leaving the percentage edit does.
+        w->ValorComissao();
+        typing += part.nsecsElapsed();
         if (!w->Logic()->SaveAction())
             throw std::runtime_error("a note was refused");
     }
     const qint64 ns = timer.nsecsElapsed();
+    std::printf("info post_round new_record_and_fields_ms=%lld save_ms=%lld\n", typing / 1000000,
+                (ns - typing) / 1000000);
     w->close();
     return ns;
 }
@@ -147,10 +157,11 @@ qint64 postRaw(db::Database &database, int posts, int firstNumber)
     db::Statement id(&database, &tr);
     id.setSql(QStringLiteral("select gen_id(GEN_CONTROLE_ID, 1) from rdb$database"));
     db::Statement note(&database, &tr);
-    note.setSql(QStringLiteral("insert into CONTROLE (ID, LEILAO_DATA, LEILAO_NUMERO, CLI_TIPO_PESSOA, "
-                               "CLI_DOCUMENTO, CLI_NOME, NOTA_NUMERO, NOTA_MERCADORIA, NOTA_PER_COMISSAO, "
-                               "NOTA_COMISSAO, NOTA_TAXA_ADMIN, NOTA_TOTAL, USUARIOID) values (:ID, :D, 'L-9', "
-                               "1, '52998224725', 'DIEGO', :NOTA, :M, 5, :C, 10, :T, 1)"));
+    note.setSql(
+        QStringLiteral("insert into CONTROLE (ID, LEILAO_DATA, LEILAO_NUMERO, CLI_TIPO_PESSOA, "
+                       "CLI_DOCUMENTO, CLI_NOME, NOTA_NUMERO, NOTA_MERCADORIA, NOTA_PER_COMISSAO, "
+                       "NOTA_COMISSAO, NOTA_TAXA_ADMIN, NOTA_TOTAL, USUARIOID) values (:ID, :D, 'L-9', "
+                       "1, '52998224725', 'DIEGO', :NOTA, :M, 5, :C, 10, :T, 1)"));
     db::Statement log(&database, &tr);
     log.setSql(QStringLiteral("insert into USUARIO_LOG (USUARIOID, MODULOID, TABLEID, FORMNAME, TELA, LOG) "
                               "values (1, 1, :TABLEID, 'frmLancaNotas', 'Cadastro de Lançamento de Notas', "
@@ -176,6 +187,29 @@ qint64 postRaw(db::Database &database, int posts, int firstNumber)
     return ns;
 }
 
+/// The duplicate-number look-up the note rules run before each save, alone: prepared afresh each time, as
+/// the rule does.
+qint64 duplicateLookUps(db::Database &database, int count)
+{
+    db::Transaction tr;
+    tr.setDefaultDatabase(&database);
+    tr.setParams(kTransactionParams);
+    tr.start();
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < count; ++i) {
+        db::Statement st(&database, &tr);
+        st.setSql(QStringLiteral("SELECT COUNT(*) FROM CONTROLE WHERE  ( NOTA_NUMERO = :NOTA_NUMERO ) "));
+        st.param(QStringLiteral("NOTA_NUMERO")).setInteger(5000000 + i);
+        st.execute();
+        st.next();
+        st.close();
+    }
+    const qint64 ns = timer.nsecsElapsed();
+    tr.commit();
+    return ns;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -188,8 +222,8 @@ int main(int argc, char **argv)
                       QStringLiteral("20000")});
     parser.addOption({QStringLiteral("posts"), QStringLiteral("notes posted"), QStringLiteral("n"),
                       QStringLiteral("1000")});
-    parser.addOption(
-        {QStringLiteral("rounds"), QStringLiteral("rounds per side"), QStringLiteral("n"), QStringLiteral("3")});
+    parser.addOption({QStringLiteral("rounds"), QStringLiteral("rounds per side"), QStringLiteral("n"),
+                      QStringLiteral("3")});
     parser.process(app);
     const int rows = parser.value(QStringLiteral("rows")).toInt();
     const int posts = parser.value(QStringLiteral("posts")).toInt();
@@ -219,6 +253,7 @@ int main(int argc, char **argv)
         }
         bench::reportNanoseconds(QStringLiteral("notes_open_%1").arg(rows), ours, raw);
         std::printf("info rows_fetched_by_window=%d\n", fetched);
+        std::fflush(stdout);
 
         ours = raw = std::numeric_limits<qint64>::max();
         int number = 1000000;
@@ -229,6 +264,8 @@ int main(int argc, char **argv)
             number += posts;
         }
         bench::reportNanoseconds(QStringLiteral("notes_post_%1").arg(posts), ours, raw);
+        std::printf("info duplicate_lookups_%d_ms=%lld\n", posts,
+                    duplicateLookUps(*module->dbMain, posts) / 1000000);
 
         dmLeilao = nullptr;
         dmCommon = nullptr;

@@ -118,9 +118,22 @@ TAppSpockEdit *TfrmDadosEmpresa::addEdit(const char *name, const QString &captio
     return edit;
 }
 
+void TfrmDadosEmpresa::placeLabels()
+{
+    for (TAppSpockEdit *edit : pnArea()->findChildren<TAppSpockEdit *>(Qt::FindDirectChildrenOnly)) {
+        TZelLabel *label = edit->ZelLabel();
+        if (!label)
+            continue;
+        label->adjustSize();
+        label->move(edit->x(), edit->y() - label->height() - 1);
+        label->setVisible(!edit->isHidden());
+    }
+}
+
 void TfrmDadosEmpresa::showEvent(QShowEvent *event)
 {
     TClsCustomDialog::showEvent(event);
+    placeLabels();
     if (m_opened || event->spontaneous())
         return;
     try {

@@ -51,6 +51,8 @@ private:
     TAppSpockEdit *addEdit(const char *name, const QString &caption, int x, int y, int width,
                            const char *field = nullptr);
     QList<TAppSpockEdit *> paramEdits() const;
+    /// Puts each caption just above its edit, once the fonts the captions show in are known.
+    void placeLabels();
     void openRow();
     void finish();
 

@@ -111,6 +111,8 @@ TfrmLancaNotas::TfrmLancaNotas(QWidget *parent)
 
     m_dsCONTROLE->setObjectName(QStringLiteral("dsCONTROLE"));
     m_dsCONTROLE->setDataSet(dmLeilao->CONTROLE);
+    // A document shows with its punctuation: a CNPJ needs 18 characters, not the 14 it is stored in.
+    dmLeilao->CONTROLE->fieldByName(QStringLiteral("CLI_DOCUMENTO")).setDisplayWidth(18);
     m_sql = std::make_unique<TZelIBSQL>(MainConnection::database(), Transaction());
 
     buildTopPanel();
