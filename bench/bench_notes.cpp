@@ -1,0 +1,277 @@
+// Times the note entry window against the database work under it and prints
+//   bench notes_open_<n> ours_ms=<n> raw_ms=<n> ratio=<ours/raw>
+//   bench notes_post_<n> ours_ms=<n> raw_ms=<n> ratio=<ours/raw>
+// open, ours: build the note window on a month holding <n> notes, show it and wait until its grid has
+// painted its first page. raw: the window's month select alone on a statement, fetching as many rows as
+// the window's data set had fetched.
+// post, ours: <n> notes through the window's controller (new record with the 5 % preset, the fields set,
+// the note rules with their duplicate look-up, the activity-log row, commit retaining after each). raw: the
+// same inserts, each with its log row and its two generator values, on prepared statements, commit
+// retaining after each.
+// Options: --rows <n> (20000), --posts <n> (1000), --rounds <n> (3). Best of the rounds per side.
+
+#include "app/data/dmcommon.h"
+#include "app/data/dmleilao.h"
+#include "app/forms/frmlancanotas.h"
+#include "framework/controls/zeldbgrid.h"
+#include "framework/data/clsdatamodule.h"
+#include "framework/data/zeldataset.h"
+#include "framework/session/clsdbdatamodule.h"
+#include "platform/db/database.h"
+#include "platform/db/field.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+
+#include "benchsupport.h"
+#include "sessiontestsupport.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDate>
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <limits>
+#include <memory>
+
+namespace {
+
+const QStringList kTransactionParams{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+                                     QStringLiteral("nowait")};
+const QString kSelect = QStringLiteral("select * from CONTROLE where LEILAO_DATA >= :DATA_INI and "
+                                       "LEILAO_DATA <= :DATA_FIM order by LEILAO_DATA");
+
+void fill(db::Database &database, int rows)
+{
+    db::Transaction tr;
+    tr.setDefaultDatabase(&database);
+    tr.setParams(kTransactionParams);
+    tr.start();
+    db::Statement st(&database, &tr);
+    st.setSql(QStringLiteral("insert into CONTROLE (ID, LEILAO_DATA, LEILAO_NUMERO, CLI_TIPO_PESSOA, "
+                             "CLI_DOCUMENTO, CLI_NOME, NOTA_NUMERO, NOTA_MERCADORIA, NOTA_PER_COMISSAO, "
+                             "NOTA_COMISSAO, NOTA_TAXA_ADMIN, NOTA_TOTAL, USUARIOID) values (:ID, :D, :N, 1, "
+                             ":DOC, :NOME, :ID, :M, 5, :C, 10, :T, 1)"));
+    for (int i = 1; i <= rows; ++i) {
+        st.param(QStringLiteral("ID")).setInteger(i);
+        st.param(QStringLiteral("D")).setDate(QDate(2008, 2, 1 + i % 29));
+        st.param(QStringLiteral("N")).setString(QStringLiteral("L%1").arg(i % 97));
+        st.param(QStringLiteral("DOC")).setString(QString::number(52998224725LL + i));
+        st.param(QStringLiteral("NOME")).setString(QStringLiteral("CLIENTE NÚMERO %1 DA SILVA").arg(i));
+        st.param(QStringLiteral("M")).setDouble(1000.0 + i);
+        st.param(QStringLiteral("C")).setDouble((1000.0 + i) * 0.05);
+        st.param(QStringLiteral("T")).setDouble((1000.0 + i) * 1.05 + 10);
+        st.execute();
+    }
+    st.close();
+    tr.commit();
+    bench::execDdl(database, QStringLiteral("set generator GEN_CONTROLE_ID to %1").arg(rows));
+}
+
+qint64 openOurs(int &fetched)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto w = std::make_unique<TfrmLancaNotas>();
+    w->edtDataRef()->setData(QDate(2008, 2, 15));
+    w->ShowForm();
+    w->Logic()->WaitWhileBusy();
+    w->GridActiveDataSet()->viewport()->repaint();
+    QApplication::processEvents();
+    const qint64 ns = timer.nsecsElapsed();
+    fetched = dmLeilao->CONTROLE->fetchedCount();
+    w->close();
+    w.reset();
+    return ns;
+}
+
+qint64 openRaw(db::Database &database, int fetch)
+{
+    QElapsedTimer timer;
+    timer.start();
+    db::Transaction tr;
+    tr.setDefaultDatabase(&database);
+    tr.setParams(kTransactionParams);
+    tr.start();
+    db::Statement st(&database, &tr);
+    st.setSql(kSelect);
+    st.param(QStringLiteral("DATA_INI")).setDate(QDate(2008, 2, 1));
+    st.param(QStringLiteral("DATA_FIM")).setDate(QDate(2008, 2, 29));
+    st.execute();
+    int n = 0;
+    while (n < fetch && st.next()) {
+        for (int c = 0; c < st.columnCount(); ++c)
+            st.field(c).asString();
+        ++n;
+    }
+    st.close();
+    tr.commit();
+    return timer.nsecsElapsed();
+}
+
+qint64 postOurs(int posts, int firstNumber)
+{
+    auto w = std::make_unique<TfrmLancaNotas>();
+    w->edtDataRef()->setData(QDate(2008, 2, 15));
+    w->ShowForm();
+    w->Logic()->WaitWhileBusy();
+    // A finding would wait for a person; here it ends the run.
+    w->Logic()->ShowConsistencies = [](TZelEvaluate &) { return false; };
+    TZelDataSet *ds = dmLeilao->CONTROLE;
+    QElapsedTimer timer;
+    timer.start();
+    QElapsedTimer part;
+    qint64 typing = 0;
+    for (int i = 0; i < posts; ++i) {
+        part.start();
+        w->NewRecord();
+        ds->fieldByName(QStringLiteral("LEILAO_DATA")).setAsDate(QDate(2008, 2, 20));
+        ds->fieldByName(QStringLiteral("LEILAO_NUMERO")).setAsString(QStringLiteral("L-9"));
+        ds->fieldByName(QStringLiteral("CLI_TIPO_PESSOA")).setAsInteger(1);
+        ds->fieldByName(QStringLiteral("CLI_DOCUMENTO")).setAsString(QStringLiteral("52998224725"));
+        ds->fieldByName(QStringLiteral("CLI_NOME")).setAsString(QStringLiteral("DIEGO"));
+        ds->fieldByName(QStringLiteral("NOTA_NUMERO")).setAsInteger(firstNumber + i);
+        ds->fieldByName(QStringLiteral("NOTA_MERCADORIA")).setAsCurrency(db::Currency::fromUnits(1000 + i));
+        ds->fieldByName(QStringLiteral("NOTA_TAXA_ADMIN")).setAsCurrency(db::Currency::fromUnits(10));
+        // What leaving the percentage edit does.
+        w->ValorComissao();
+        typing += part.nsecsElapsed();
+        if (!w->Logic()->SaveAction())
+            throw std::runtime_error("a note was refused");
+    }
+    const qint64 ns = timer.nsecsElapsed();
+    std::printf("info post_round new_record_and_fields_ms=%lld save_ms=%lld\n", typing / 1000000,
+                (ns - typing) / 1000000);
+    w->close();
+    return ns;
+}
+
+qint64 postRaw(db::Database &database, int posts, int firstNumber)
+{
+    db::Transaction tr;
+    tr.setDefaultDatabase(&database);
+    tr.setParams(kTransactionParams);
+    tr.start();
+    QElapsedTimer timer;
+    timer.start();
+    db::Statement id(&database, &tr);
+    id.setSql(QStringLiteral("select gen_id(GEN_CONTROLE_ID, 1) from rdb$database"));
+    db::Statement note(&database, &tr);
+    note.setSql(
+        QStringLiteral("insert into CONTROLE (ID, LEILAO_DATA, LEILAO_NUMERO, CLI_TIPO_PESSOA, "
+                       "CLI_DOCUMENTO, CLI_NOME, NOTA_NUMERO, NOTA_MERCADORIA, NOTA_PER_COMISSAO, "
+                       "NOTA_COMISSAO, NOTA_TAXA_ADMIN, NOTA_TOTAL, USUARIOID) values (:ID, :D, 'L-9', "
+                       "1, '52998224725', 'DIEGO', :NOTA, :M, 5, :C, 10, :T, 1)"));
+    db::Statement log(&database, &tr);
+    log.setSql(QStringLiteral("insert into USUARIO_LOG (USUARIOID, MODULOID, TABLEID, FORMNAME, TELA, LOG) "
+                              "values (1, 1, :TABLEID, 'frmLancaNotas', 'Cadastro de Lançamento de Notas', "
+                              "'Registro Inserido.')"));
+    for (int i = 0; i < posts; ++i) {
+        id.execute();
+        id.next();
+        const int newId = id.field(0).asInteger();
+        id.close();
+        log.param(QStringLiteral("TABLEID")).setInteger(newId);
+        log.execute();
+        note.param(QStringLiteral("ID")).setInteger(newId);
+        note.param(QStringLiteral("D")).setDate(QDate(2008, 2, 20));
+        note.param(QStringLiteral("NOTA")).setInteger(firstNumber + i);
+        note.param(QStringLiteral("M")).setDouble(1000 + i);
+        note.param(QStringLiteral("C")).setDouble((1000 + i) * 0.05);
+        note.param(QStringLiteral("T")).setDouble((1000 + i) * 1.05 + 10);
+        note.execute();
+        tr.commitRetaining();
+    }
+    const qint64 ns = timer.nsecsElapsed();
+    tr.commit();
+    return ns;
+}
+
+/// The duplicate-number look-up the note rules run before each save, alone: prepared afresh each time, as
+/// the rule does.
+qint64 duplicateLookUps(db::Database &database, int count)
+{
+    db::Transaction tr;
+    tr.setDefaultDatabase(&database);
+    tr.setParams(kTransactionParams);
+    tr.start();
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < count; ++i) {
+        db::Statement st(&database, &tr);
+        st.setSql(QStringLiteral("SELECT COUNT(*) FROM CONTROLE WHERE  ( NOTA_NUMERO = :NOTA_NUMERO ) "));
+        st.param(QStringLiteral("NOTA_NUMERO")).setInteger(5000000 + i);
+        st.execute();
+        st.next();
+        st.close();
+    }
+    const qint64 ns = timer.nsecsElapsed();
+    tr.commit();
+    return ns;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("rows"), QStringLiteral("notes in the month"), QStringLiteral("n"),
+                      QStringLiteral("20000")});
+    parser.addOption({QStringLiteral("posts"), QStringLiteral("notes posted"), QStringLiteral("n"),
+                      QStringLiteral("1000")});
+    parser.addOption({QStringLiteral("rounds"), QStringLiteral("rounds per side"), QStringLiteral("n"),
+                      QStringLiteral("3")});
+    parser.process(app);
+    const int rows = parser.value(QStringLiteral("rows")).toInt();
+    const int posts = parser.value(QStringLiteral("posts")).toInt();
+    const int rounds = parser.value(QStringLiteral("rounds")).toInt();
+    try {
+        SchemaTemplate schema;
+        const QString path = schema.copy(QStringLiteral("notes.fdb"));
+        bench::disableForcedWrites(path);
+        auto module = std::make_unique<TClsDBDataModule>(nullptr, TClsDBDataModule::StartSteps::none());
+        module->dbMain->setDatabaseName(path);
+        module->dbMain->open();
+        fill(*module->dbMain, rows);
+        module->ZelSQLGlobals->setUsuarioID(1);
+        module->ZelSQLGlobals->setUsuario(QStringLiteral("OPERADOR"));
+        module->ZelSQLGlobals->setModuloID(1);
+        std::unique_ptr<TdmCommon> common(TClsDataModule::create<TdmCommon>());
+        dmCommon = common.get();
+        std::unique_ptr<TdmLeilao> leilao(TClsDataModule::create<TdmLeilao>());
+        dmLeilao = leilao.get();
+
+        qint64 ours = std::numeric_limits<qint64>::max();
+        qint64 raw = ours;
+        int fetched = 0;
+        for (int r = 0; r < rounds; ++r) {
+            ours = qMin(ours, openOurs(fetched));
+            raw = qMin(raw, openRaw(*module->dbMain, fetched));
+        }
+        bench::reportNanoseconds(QStringLiteral("notes_open_%1").arg(rows), ours, raw);
+        std::printf("info rows_fetched_by_window=%d\n", fetched);
+        std::fflush(stdout);
+
+        ours = raw = std::numeric_limits<qint64>::max();
+        int number = 1000000;
+        for (int r = 0; r < rounds; ++r) {
+            ours = qMin(ours, postOurs(posts, number));
+            number += posts;
+            raw = qMin(raw, postRaw(*module->dbMain, posts, number));
+            number += posts;
+        }
+        bench::reportNanoseconds(QStringLiteral("notes_post_%1").arg(posts), ours, raw);
+        std::printf("info duplicate_lookups_%d_ms=%lld\n", posts,
+                    duplicateLookUps(*module->dbMain, posts) / 1000000);
+
+        dmLeilao = nullptr;
+        dmCommon = nullptr;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "bench_notes: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "framework/controls/zelspockedit.h"
+#include "framework/controls/zelspockfloat.h"
+
+#include <functional>
+
+/// The text edit of the application's windows: it can turn what is typed or pasted into upper case and
+/// lets the window filter the keys before the edit sees them.
+class TAppSpockEdit : public TZelSpockEdit
+{
+    Q_OBJECT
+public:
+    using KeyPressEvent = std::function<void(TAppSpockEdit *sender, QChar &key)>;
+    using ExitEvent = std::function<void(TZelSpockCustom *sender)>;
+
+    explicit TAppSpockEdit(QWidget *parent = nullptr) : TZelSpockEdit(parent) {}
+
+    bool UpperCase() const { return m_upperCase; }
+    void setUpperCase(bool on) { m_upperCase = on; }
+
+    /// Runs before the edit's own key handling; a key set to a null character is swallowed.
+    KeyPressEvent OnKeyPress;
+    /// Runs once the text has reached the field as the focus leaves.
+    ExitEvent OnExit;
+
+    void DoExit() override
+    {
+        TZelSpockEdit::DoExit();
+        if (OnExit)
+            OnExit(this);
+    }
+
+protected:
+    void KeyPress(QChar &key) override
+    {
+        if (OnKeyPress && !key.isNull())
+            OnKeyPress(this, key);
+        if (m_upperCase && !key.isNull())
+            key = key.toUpper();
+        TZelSpockEdit::KeyPress(key);
+    }
+    QString pasteText(const QString &text) override
+    {
+        QString pasted = TZelSpockEdit::pasteText(text);
+        if (OnKeyPress) {
+            QString kept;
+            for (QChar c : pasted) {
+                OnKeyPress(this, c);
+                if (!c.isNull())
+                    kept += c;
+            }
+            pasted = kept;
+        }
+        return m_upperCase ? pasted.toUpper() : pasted;
+    }
+
+private:
+    bool m_upperCase = false;
+};
+
+/// The numeric edit of the application's windows, telling the window when its value has reached the field
+/// as the focus leaves.
+class TAppSpockFloat : public TZelSpockFloat
+{
+    Q_OBJECT
+public:
+    explicit TAppSpockFloat(QWidget *parent = nullptr) : TZelSpockFloat(parent) {}
+
+    std::function<void(TZelSpockCustom *sender)> OnExit;
+
+    void DoExit() override
+    {
+        TZelSpockFloat::DoExit();
+        if (OnExit)
+            OnExit(this);
+    }
+};

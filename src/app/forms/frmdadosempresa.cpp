@@ -1,0 +1,251 @@
+#include "frmdadosempresa.h"
+
+#include "appspockedit.h"
+
+#include "app/data/dmcommon.h"
+#include "framework/controls/zelbutton.h"
+#include "framework/controls/zelerrorhandler.h"
+#include "framework/controls/zellabel.h"
+#include "framework/data/zeldataset.h"
+#include "framework/session/clsdbdatamodule.h"
+#include "platform/db/dberror.h"
+#include "platform/db/field.h"
+#include "platform/db/transaction.h"
+
+#include <QShowEvent>
+
+namespace {
+
+/// Parameters of the whole company: no user, this application's module.
+const QString kCompanyUser;
+const QString kCompanyModule = QStringLiteral("1");
+
+} // namespace
+
+TfrmDadosEmpresa::TfrmDadosEmpresa(QWidget *parent) : TClsCustomDialog(parent)
+{
+    if (!dmCommon)
+        throw db::ProgrammingError(QStringLiteral("TfrmDadosEmpresa: dmCommon not created"));
+    setObjectName(QStringLiteral("frmDadosEmpresa"));
+    setWindowTitle(QStringLiteral("Dados da Empresa"));
+    pnArea()->setMinimumSize(462, 214);
+    if (ClsDBDataModule && !ClsDBDataModule->PicClip.isNull()) {
+        QPalette picture = pnArea()->palette();
+        picture.setBrush(QPalette::Window, QBrush(ClsDBDataModule->PicClip));
+        pnArea()->setPalette(picture);
+        pnArea()->setAutoFillBackground(true);
+    }
+
+    m_edtRazaoSocial = addEdit("edtRazaoSocial", QStringLiteral("Nome"), 8, 22, 300, "RAZAO_SOCIAL");
+    m_edtCNPJ = addEdit("edtCNPJ", QStringLiteral("CPF"), 316, 22, 138, "CNPJ");
+    m_edtEnd = addEdit("edtEnd", QStringLiteral("Endereço"), 8, 64, 260, "ENDERECO");
+    m_edtNum = addEdit("edtNum", QStringLiteral("Número"), 276, 64, 62, "NUMERO");
+    m_edtCom = addEdit("edtCom", QStringLiteral("Complemento"), 346, 64, 108, "COMPLEMENTO");
+    m_edtBairro = addEdit("edtBairro", QStringLiteral("Bairro"), 8, 106, 170, "BAIRRO");
+    m_edtCidade = addEdit("edtCidade", QStringLiteral("Cidade"), 186, 106, 190, "CIDADE");
+    m_edtUF = addEdit("edtUF", QStringLiteral("UF"), 384, 106, 30, "UF");
+    m_edtCEP = addEdit("edtCEP", QStringLiteral("CEP"), 8, 148, 80, "CEP");
+    m_edtEmail = addEdit("edtEmail", QStringLiteral("Email"), 96, 148, 358);
+    m_edtSite = addEdit("edtSite", QStringLiteral("Site"), 8, 190, 200);
+    m_edtCCM = addEdit("edtCCM", QStringLiteral("C.C.M."), 216, 190, 100);
+    m_edtTelDDD = addEdit("edtTelDDD", QStringLiteral("DDD"), 8, 190, 32, "DDD");
+    m_edtTelefone = addEdit("edtTelefone", QStringLiteral("Telefone"), 48, 190, 90, "TELEFONE");
+    m_edtDDDFax = addEdit("edtDDDFax", QStringLiteral("DDD"), 156, 190, 32);
+    m_edtFax = addEdit("edtFax", QStringLiteral("Fax"), 196, 190, 90);
+
+    for (TAppSpockEdit *e : {m_edtRazaoSocial, m_edtEnd, m_edtCom, m_edtBairro, m_edtCidade, m_edtUF})
+        e->setUpperCase(true);
+    m_edtCEP->setEditMask(QStringLiteral("!99999\\-999;1; "));
+    m_edtCEP->setMaxLength(9);
+    m_edtTelDDD->setMaxLength(2);
+    m_edtTelefone->setEditMask(QStringLiteral("!9999\\-9999;1; "));
+    m_edtTelefone->setMaxLength(9);
+    m_edtDDDFax->setMaxLength(2);
+    m_edtFax->setEditMask(QStringLiteral("!9999\\-9999;1; "));
+    for (TAppSpockEdit *hidden : {m_edtSite, m_edtCCM}) {
+        hidden->hide();
+        if (hidden->ZelLabel())
+            hidden->ZelLabel()->hide();
+    }
+
+    const QList<QWidget *> order{m_edtRazaoSocial, m_edtCNPJ,   m_edtEnd,    m_edtNum,      m_edtCom,
+                                 m_edtBairro,      m_edtCidade, m_edtUF,     m_edtCEP,      m_edtEmail,
+                                 m_edtSite,        m_edtCCM,    m_edtTelDDD, m_edtTelefone, m_edtDDDFax,
+                                 m_edtFax,         btnOK(),     btnCancel()};
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+    resize(470, 290);
+}
+
+TfrmDadosEmpresa::~TfrmDadosEmpresa()
+{
+    // A window freed without being closed still hands its row back.
+    if (m_opened) {
+        try {
+            TZelDataSet *ds = dmCommon ? dmCommon->DADOS_EMPRESA : nullptr;
+            if (ds && ds->isActive())
+                ds->close();
+        } catch (...) {
+        }
+    }
+}
+
+QStringList TfrmDadosEmpresa::ParamNames()
+{
+    return {QStringLiteral("DADOS_EMAIL"), QStringLiteral("DADOS_SITE"), QStringLiteral("DADOS_CCM"),
+            QStringLiteral("DADOS_DDD_FAX"), QStringLiteral("DADOS_EMP_FAX")};
+}
+
+QList<TAppSpockEdit *> TfrmDadosEmpresa::paramEdits() const
+{
+    return {m_edtEmail, m_edtSite, m_edtCCM, m_edtDDDFax, m_edtFax};
+}
+
+TAppSpockEdit *TfrmDadosEmpresa::addEdit(const char *name, const QString &caption, int x, int y, int width,
+                                         const char *field)
+{
+    auto *edit = new TAppSpockEdit(pnArea());
+    edit->setObjectName(QLatin1String(name));
+    if (field) {
+        edit->setDataSource(dmCommon->dsDADOS_EMPRESA);
+        edit->setDataField(QLatin1String(field));
+    }
+    edit->setGeometry(x, y, width, 21);
+    if (TZelLabel *label = edit->ZelLabel()) {
+        label->setCaption(caption);
+        label->move(x, y - label->height() - 2);
+    }
+    return edit;
+}
+
+void TfrmDadosEmpresa::placeLabels()
+{
+    for (TAppSpockEdit *edit : pnArea()->findChildren<TAppSpockEdit *>(Qt::FindDirectChildrenOnly)) {
+        TZelLabel *label = edit->ZelLabel();
+        if (!label)
+            continue;
+        label->adjustSize();
+        label->move(edit->x(), edit->y() - label->height() - 1);
+        label->setVisible(!edit->isHidden());
+    }
+}
+
+void TfrmDadosEmpresa::showEvent(QShowEvent *event)
+{
+    TClsCustomDialog::showEvent(event);
+    placeLabels();
+    if (m_opened || event->spontaneous())
+        return;
+    try {
+        openRow();
+    } catch (...) {
+        ZelErrorHandler::handle(std::current_exception());
+    }
+}
+
+void TfrmDadosEmpresa::openRow()
+{
+    m_readValues.clear();
+    m_unreadable.clear();
+    const QStringList names = ParamNames();
+    const QList<TAppSpockEdit *> edits = paramEdits();
+    for (int i = 0; i < names.size(); ++i) {
+        QString value = ClsDBDataModule ? ClsDBDataModule->GetParam(names.at(i), kCompanyUser, kCompanyModule)
+                                        : TClsDBDataModule::unreadableParam();
+        const bool unreadable = value == TClsDBDataModule::unreadableParam();
+        if (unreadable)
+            value.clear();
+        edits.at(i)->setText(value);
+        m_readValues << edits.at(i)->Text();
+        m_unreadable << unreadable;
+    }
+
+    TZelDataSet *ds = dmCommon->DADOS_EMPRESA;
+    db::Transaction *tr = ds->transaction();
+    if (tr && !tr->isActive())
+        tr->start();
+    if (!ds->isActive())
+        ds->open();
+    m_opened = true;
+    if (ds->isEmpty())
+        ds->append();
+    else
+        ds->edit();
+    ds->fieldByName(QStringLiteral("ID")).setAsInteger(1);
+    m_edtRazaoSocial->setFocus();
+}
+
+void TfrmDadosEmpresa::accept()
+{
+    TZelDataSet *ds = dmCommon->DADOS_EMPRESA;
+    try {
+        if (ds->isActive() &&
+            (ds->state() == db::DataSetState::Edit || ds->state() == db::DataSetState::Insert))
+            ds->post();
+        if (db::Transaction *tr = ds->transaction(); tr && tr->isActive())
+            tr->commitRetaining();
+    } catch (...) {
+        ZelErrorHandler::handle(std::current_exception());
+        return;
+    }
+    TClsCustomDialog::accept();
+}
+
+void TfrmDadosEmpresa::reject()
+{
+    TZelDataSet *ds = dmCommon->DADOS_EMPRESA;
+    try {
+        if (ds->isActive())
+            ds->cancel();
+    } catch (...) {
+        ZelErrorHandler::handle(std::current_exception());
+    }
+    TClsCustomDialog::reject();
+}
+
+void TfrmDadosEmpresa::done(int result)
+{
+    if (m_opened) {
+        try {
+            finish();
+        } catch (...) {
+            ZelErrorHandler::handle(std::current_exception());
+        }
+    }
+    TClsCustomDialog::done(result);
+}
+
+void TfrmDadosEmpresa::finish()
+{
+    m_opened = false;
+    TZelDataSet *ds = dmCommon->DADOS_EMPRESA;
+    db::Transaction *tr = ds->transaction();
+    const auto closeRow = [ds] {
+        if (ds->isActive()) {
+            ds->cancel();
+            ds->close();
+        }
+    };
+    try {
+        const QStringList names = ParamNames();
+        const QList<TAppSpockEdit *> edits = paramEdits();
+        for (int i = 0; i < names.size(); ++i) {
+            const QString value = edits.at(i)->Text();
+            if (m_unreadable.value(i) && value == m_readValues.value(i))
+                continue;
+            if (ClsDBDataModule)
+                ClsDBDataModule->SetParam(names.at(i), value, kCompanyUser, kCompanyModule);
+        }
+        if (ClsDBDataModule)
+            ClsDBDataModule->LogActivity(tr, windowTitle(), objectName(),
+                                         QStringLiteral("Modificação Banco de Dados"), 0);
+    } catch (...) {
+        closeRow();
+        throw;
+    }
+    closeRow();
+    // The log row is part of the row's transaction, which the session shares: it is committed, keeping
+    // the other data sets of the session open.
+    if (tr && tr->isActive())
+        tr->commitRetaining();
+}

@@ -1,0 +1,434 @@
+#include "frmlancanotas.h"
+
+#include "appspockedit.h"
+
+#include "app/data/dmcommon.h"
+#include "app/data/dmleilao.h"
+#include "app/rules/evallancnotas.h"
+#include "framework/controls/zelarea.h"
+#include "framework/controls/zelbutton.h"
+#include "framework/controls/zelerrorhandler.h"
+#include "framework/controls/zellabel.h"
+#include "framework/controls/zelpanel.h"
+#include "framework/controls/zelspeedbutton.h"
+#include "framework/controls/zelspockdate.h"
+#include "framework/controls/zelspocklist.h"
+#include "framework/data/mainconnection.h"
+#include "framework/data/zeldataset.h"
+#include "framework/data/zelibsql.h"
+#include "framework/data/zelsqlglobals.h"
+#include "framework/session/clsdbdatamodule.h"
+#include "platform/db/dberror.h"
+#include "platform/db/field.h"
+#include "platform/regional/formatsettings.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+/// The date that stands for "no date" in the work-month edit.
+const QDate kNoDate(1900, 1, 1);
+
+bool isEditState(db::DataSetState state)
+{
+    return state == db::DataSetState::Edit || state == db::DataSetState::Insert;
+}
+
+TZelSQLGlobals *globals()
+{
+    if (dmLeilao && dmLeilao->CONTROLE->SQLGlobals())
+        return dmLeilao->CONTROLE->SQLGlobals();
+    return ClsDBDataModule ? ClsDBDataModule->ZelSQLGlobals : nullptr;
+}
+
+/// Places an edit and gives its caption, after the field has set both from its definition.
+template <class Edit> Edit *placed(Edit *edit, const QString &caption, int x, int y, int width)
+{
+    edit->setGeometry(x, y, width, 21);
+    if (TZelLabel *label = edit->ZelLabel()) {
+        label->setCaption(caption);
+        label->move(x, y - label->height() - 2);
+    }
+    return edit;
+}
+
+} // namespace
+
+// ---- TDataRefEdit ----
+
+TDataRefEdit::TDataRefEdit(QWidget *parent) : QDateEdit(parent)
+{
+    setCalendarPopup(true);
+    setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    setMinimumDate(kNoDate);
+    // The smallest date shows as a blank: the edit is empty.
+    setSpecialValueText(QStringLiteral(" "));
+}
+
+QDate TDataRefEdit::Data() const
+{
+    return date() == minimumDate() ? QDate() : date();
+}
+
+void TDataRefEdit::setData(const QDate &date)
+{
+    setDate(date.isValid() && date > kNoDate ? date : minimumDate());
+}
+
+void TDataRefEdit::Clear()
+{
+    setDate(minimumDate());
+}
+
+void TDataRefEdit::keyPressEvent(QKeyEvent *event)
+{
+    const bool erase = event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace;
+    if (erase && event->modifiers() == Qt::NoModifier && lineEdit()->hasSelectedText() &&
+        lineEdit()->selectedText() == lineEdit()->text()) {
+        Clear();
+        event->accept();
+        return;
+    }
+    QDateEdit::keyPressEvent(event);
+}
+
+// ---- TfrmLancaNotas ----
+
+TfrmLancaNotas::TfrmLancaNotas(QWidget *parent)
+    : TClsAreaDBGridForm(parent), m_pnlTop(new QWidget(this)), m_lblMes(new QLabel(m_pnlTop)),
+      m_edtDataRef(new TDataRefEdit(m_pnlTop)), m_dsCONTROLE(new db::DataSource(this))
+{
+    if (!dmLeilao)
+        throw db::ProgrammingError(QStringLiteral("TfrmLancaNotas: dmLeilao not created"));
+    setObjectName(QStringLiteral("frmLancaNotas"));
+    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(true);
+
+    m_dsCONTROLE->setObjectName(QStringLiteral("dsCONTROLE"));
+    m_dsCONTROLE->setDataSet(dmLeilao->CONTROLE);
+    // A document shows with its punctuation: a CNPJ needs 18 characters, not the 14 it is stored in.
+    dmLeilao->CONTROLE->fieldByName(QStringLiteral("CLI_DOCUMENTO")).setDisplayWidth(18);
+    m_sql = std::make_unique<TZelIBSQL>(MainConnection::database(), Transaction());
+
+    buildTopPanel();
+    buildArea();
+
+    SetCaptions(QStringLiteral("Lançamento de Nota"), QStringLiteral("Lançamento de Notas"), gnFemale);
+    SetActiveDataSource(m_dsCONTROLE);
+    Logic()->ZELEVALUATE->GetEvalClass = [](TEvalClass &c) { c = EvalClassOf<TEvalLancNotas>(); };
+    connect(m_dsCONTROLE, &db::DataSource::dataChanged, this, &TfrmLancaNotas::fieldChanged);
+
+    resize(587, 601);
+
+    connect(m_edtDataRef, &QDateEdit::dateChanged, this, [this] {
+        try {
+            edtDataRefChange();
+        } catch (...) {
+            ZelErrorHandler::handle(std::current_exception());
+        }
+    });
+    const QDate today = QDate::currentDate();
+    if (m_edtDataRef->Data() == today)
+        edtDataRefChange();
+    else
+        m_edtDataRef->setData(today);
+}
+
+TfrmLancaNotas::~TfrmLancaNotas()
+{
+    // The statement belongs to the window's transaction, which the base ends.
+    m_sql.reset();
+}
+
+void TfrmLancaNotas::buildTopPanel()
+{
+    m_pnlTop->setObjectName(QStringLiteral("pnlTop"));
+    m_lblMes->setObjectName(QStringLiteral("lblMes"));
+    m_edtDataRef->setObjectName(QStringLiteral("edtDataRef"));
+    QFont bold = m_lblMes->font();
+    bold.setBold(true);
+    m_lblMes->setFont(bold);
+    m_lblMes->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_lblMes->setText(QStringLiteral("Janeiro de 2005"));
+    QPalette yellow = m_edtDataRef->palette();
+    yellow.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xE1));
+    m_edtDataRef->setPalette(yellow);
+    m_edtDataRef->setMinimumWidth(110);
+    auto *layout = new QHBoxLayout(m_pnlTop);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->addWidget(m_lblMes, 1);
+    layout->addWidget(m_edtDataRef);
+    FrameLayout()->insertWidget(0, m_pnlTop);
+}
+
+void TfrmLancaNotas::buildArea()
+{
+    TZelArea *area = Area();
+    area->setMinimumHeight(196);
+
+    m_edtLeilaoData = new TZelSpockDate(area);
+    m_edtLeilaoData->setObjectName(QStringLiteral("edtLeilaoData"));
+    m_edtLeilaoNumero = new TAppSpockEdit(area);
+    m_edtLeilaoNumero->setObjectName(QStringLiteral("edtLeilaoNumero"));
+    m_edtLeilaoNumero->setUpperCase(true);
+
+    m_grpCliente = new QGroupBox(QStringLiteral("Cliente"), area);
+    m_grpCliente->setObjectName(QStringLiteral("grpCliente"));
+    m_grpCliente->setGeometry(8, 50, 562, 66);
+    m_edtTipoPessoa = new TAppSpockEdit(m_grpCliente);
+    m_edtTipoPessoa->setObjectName(QStringLiteral("edtTipoPessoa"));
+    m_edtTipoPessoa->setEditKind(ekList);
+    m_edtTipoPessoa->SpockList()->setItems({QStringLiteral("1 - Física"), QStringLiteral("2 - Jurídica")});
+    m_edtTipoPessoa->SpockList()->setValues({QStringLiteral("1"), QStringLiteral("2")});
+    m_edtTipoPessoa->SpockList()->setSeparator(QStringLiteral(" - "));
+    m_edtTipoPessoa->SpockList()->setListDataType(stInteger);
+    m_edtDocumento = new TAppSpockEdit(m_grpCliente);
+    m_edtDocumento->setObjectName(QStringLiteral("edtDocumento"));
+    m_edtNome = new TAppSpockEdit(m_grpCliente);
+    m_edtNome->setObjectName(QStringLiteral("edtNome"));
+    m_edtNome->setUpperCase(true);
+
+    m_grpNota = new QGroupBox(QStringLiteral("Nota"), area);
+    m_grpNota->setObjectName(QStringLiteral("grpNota"));
+    m_grpNota->setGeometry(8, 122, 562, 66);
+    const auto numeric = [this](const char *name, int decimals) {
+        auto *edit = new TAppSpockFloat(m_grpNota);
+        edit->setObjectName(QLatin1String(name));
+        edit->setIntegerPlaces(12);
+        edit->setDecimalPlaces(decimals);
+        edit->setAlignment(taRightJustify);
+        return edit;
+    };
+    m_edtNotaNumero = numeric("edtNotaNumero", 0);
+    m_edtMercadoria = numeric("edtMercadoria", 2);
+    m_edtPerComissao = numeric("edtPerComissao", 2);
+    m_edtComissao = numeric("edtComissao", 2);
+    m_edtTaxa = numeric("edtTaxa", 2);
+    m_edtTotal = numeric("edtTotal", 2);
+
+    const struct
+    {
+        TZelSpockCustom *edit;
+        const char *field;
+    } bindings[] = {
+        {m_edtLeilaoData, "LEILAO_DATA"},
+        {m_edtLeilaoNumero, "LEILAO_NUMERO"},
+        {m_edtTipoPessoa, "CLI_TIPO_PESSOA"},
+        {m_edtDocumento, "CLI_DOCUMENTO"},
+        {m_edtNome, "CLI_NOME"},
+        {m_edtNotaNumero, "NOTA_NUMERO"},
+        {m_edtMercadoria, "NOTA_MERCADORIA"},
+        {m_edtPerComissao, "NOTA_PER_COMISSAO"},
+        {m_edtComissao, "NOTA_COMISSAO"},
+        {m_edtTaxa, "NOTA_TAXA_ADMIN"},
+        {m_edtTotal, "NOTA_TOTAL"},
+    };
+    for (const auto &b : bindings) {
+        b.edit->setDataSource(m_dsCONTROLE);
+        b.edit->setDataField(QLatin1String(b.field));
+    }
+
+    placed(m_edtLeilaoData, QStringLiteral("Data Leilão"), 8, 22, 90);
+    placed(m_edtLeilaoNumero, QStringLiteral("Número Leilão"), 106, 22, 90);
+    placed(m_edtTipoPessoa, QStringLiteral("Tipo Pessoa"), 32, 34, 30);
+    auto *button = new TZelSpeedButton(m_grpCliente);
+    button->setObjectName(QStringLiteral("btnTipoPessoa"));
+    m_edtTipoPessoa->setZelSpeedButton(button);
+    auto *panel = new TZelPanel(m_grpCliente);
+    panel->setObjectName(QStringLiteral("pnlTipoPessoa"));
+    panel->resize(78, 21);
+    m_edtTipoPessoa->setZelPanel(panel);
+    if (TZelLabel *label = m_edtTipoPessoa->ZelLabel())
+        label->move(button->x(), label->y());
+    placed(m_edtDocumento, QStringLiteral("Documento"), 154, 34, 122);
+    placed(m_edtNome, QStringLiteral("Nome"), 284, 34, 268);
+    placed(m_edtNotaNumero, QStringLiteral("Número"), 8, 34, 82);
+    placed(m_edtMercadoria, QStringLiteral("Valor Mercadoria"), 98, 34, 100);
+    placed(m_edtPerComissao, QStringLiteral("Perc.Com."), 206, 34, 62);
+    placed(m_edtComissao, QStringLiteral("Comissão"), 276, 34, 86);
+    placed(m_edtTaxa, QStringLiteral("Taxa Admin."), 370, 34, 86);
+    placed(m_edtTotal, QStringLiteral("Total"), 464, 34, 90);
+
+    // The fields' own order, whatever the order the companions were made in.
+    setTabOrder(m_edtLeilaoData, m_edtLeilaoNumero);
+    setTabOrder(m_edtLeilaoNumero, m_edtTipoPessoa);
+    setTabOrder(m_edtTipoPessoa, m_edtDocumento);
+    setTabOrder(m_edtDocumento, m_edtNome);
+    setTabOrder(m_edtNome, m_edtNotaNumero);
+    setTabOrder(m_edtNotaNumero, m_edtMercadoria);
+    setTabOrder(m_edtMercadoria, m_edtPerComissao);
+    setTabOrder(m_edtPerComissao, m_edtComissao);
+    setTabOrder(m_edtComissao, m_edtTaxa);
+    setTabOrder(m_edtTaxa, m_edtTotal);
+    button->setFocusPolicy(Qt::NoFocus);
+
+    placeLabels();
+
+    m_edtDocumento->OnKeyPress = [](TAppSpockEdit *, QChar &key) { TdmCommon::DigitKeyFilter(key, false); };
+    m_edtDocumento->OnExit = [this](TZelSpockCustom *) { edtDocumentoExit(); };
+    m_edtPerComissao->OnExit = [this](TZelSpockCustom *) { ValorComissao(); };
+}
+
+bool TfrmLancaNotas::editing() const
+{
+    return isEditState(dmLeilao->CONTROLE->state());
+}
+
+void TfrmLancaNotas::fieldChanged(db::Field *field)
+{
+    if (!field || !editing())
+        return;
+    const QString name = field->fieldName();
+    if (name == QLatin1String("NOTA_PER_COMISSAO"))
+        ValorComissao();
+    else if (name == QLatin1String("NOTA_MERCADORIA") || name == QLatin1String("NOTA_COMISSAO") ||
+             name == QLatin1String("NOTA_TAXA_ADMIN"))
+        ValorTotal();
+}
+
+db::Currency TfrmLancaNotas::Commission(db::Currency value, db::Currency percentage)
+{
+    // value and percentage in 1/10000; the exact commission in 1/10000 of a cent is their product / 100,
+    // so the product over 10^8 is the commission in cents.
+    const __int128 product = __int128(value.ticks()) * percentage.ticks();
+    const __int128 unit = 100000000;
+    __int128 cents = product / unit;
+    const __int128 rest = product % unit;
+    if (rest * 2 >= unit)
+        ++cents;
+    else if (rest * 2 <= -unit)
+        --cents;
+    return db::Currency::fromTicks(qint64(cents * 100));
+}
+
+void TfrmLancaNotas::ValorComissao()
+{
+    if (!editing())
+        return;
+    TZelDataSet *ds = dmLeilao->CONTROLE;
+    const db::Currency commission =
+        Commission(ds->fieldByName(QStringLiteral("NOTA_MERCADORIA")).asCurrency(),
+                   ds->fieldByName(QStringLiteral("NOTA_PER_COMISSAO")).asCurrency());
+    db::Field &field = ds->fieldByName(QStringLiteral("NOTA_COMISSAO"));
+    if (field.isNull() || field.asCurrency() != commission)
+        field.setAsCurrency(commission);
+}
+
+void TfrmLancaNotas::ValorTotal()
+{
+    if (!editing())
+        return;
+    TZelDataSet *ds = dmLeilao->CONTROLE;
+    const auto value = [ds](const char *name) { return ds->fieldByName(QLatin1String(name)).asCurrency(); };
+    // The sum to the cent, as the total edit shows and stores it.
+    const db::Currency total =
+        Commission(value("NOTA_MERCADORIA") + value("NOTA_COMISSAO") + value("NOTA_TAXA_ADMIN"),
+                   db::Currency::fromUnits(100));
+    db::Field &field = ds->fieldByName(QStringLiteral("NOTA_TOTAL"));
+    if (field.isNull() || field.asCurrency() != total)
+        field.setAsCurrency(total);
+}
+
+void TfrmLancaNotas::NewRecord()
+{
+    Logic()->NewAction();
+    if (dmLeilao->CONTROLE->state() == db::DataSetState::Insert)
+        m_edtPerComissao->setFloatValue(5);
+}
+
+void TfrmLancaNotas::bbtNewClick()
+{
+    NewRecord();
+}
+
+void TfrmLancaNotas::edtDataRefChange()
+{
+    const QDate date = m_edtDataRef->Data();
+    if (TZelSQLGlobals *g = globals())
+        g->DataAtual().setData(date);
+    enableNew();
+    TZelDataSet *ds = dmLeilao->CONTROLE;
+    if (ds->isActive() && ActiveDataSet() == ds && Logic()->DataReady()) {
+        Logic()->RefreshDataSets();
+        UpdateNavigation();
+    }
+    m_lblMes->setText(date.isValid() ? regional::longMonthName(date.month()) + QStringLiteral(" de ") +
+                                           QString::number(date.year())
+                                     : QString());
+}
+
+void TfrmLancaNotas::enableNew()
+{
+    if (!AreaActive())
+        enableButton(bbtNew(), m_edtDataRef->Data().isValid() && ActiveDataSet());
+}
+
+void TfrmLancaNotas::edtDocumentoExit()
+{
+    if (!editing())
+        return;
+    const QString documento = dmLeilao->CONTROLE->fieldByName(QStringLiteral("CLI_DOCUMENTO")).text();
+    m_sql->close();
+    m_sql->setTransaction(Transaction());
+    if (!Transaction()->isActive())
+        Transaction()->start();
+    QString nome;
+    try {
+        m_sql->setSql(QStringLiteral("select CLI_NOME from CONTROLE where CLI_DOCUMENTO = :DOCUMENTO"));
+        m_sql->param(QStringLiteral("DOCUMENTO")).setString(documento);
+        m_sql->execute();
+        if (m_sql->next())
+            nome = m_sql->field(0).asString();
+    } catch (...) {
+        m_sql->close();
+        throw;
+    }
+    m_sql->close();
+    m_edtNome->setText(nome);
+}
+
+void TfrmLancaNotas::EnterEditState()
+{
+    TClsAreaDBGridForm::EnterEditState();
+    // Another month while a note is being typed would throw the note away with the reopening.
+    m_edtDataRef->setEnabled(false);
+}
+
+void TfrmLancaNotas::LeaveEditState()
+{
+    TClsAreaDBGridForm::LeaveEditState();
+    m_edtDataRef->setEnabled(true);
+    enableNew();
+}
+
+void TfrmLancaNotas::UpdateNavigation()
+{
+    TClsAreaDBGridForm::UpdateNavigation();
+    enableNew();
+}
+
+void TfrmLancaNotas::placeLabels()
+{
+    for (TZelSpockCustom *edit : std::initializer_list<TZelSpockCustom *>{
+             m_edtLeilaoData, m_edtLeilaoNumero, m_edtTipoPessoa, m_edtDocumento, m_edtNome, m_edtNotaNumero,
+             m_edtMercadoria, m_edtPerComissao, m_edtComissao, m_edtTaxa, m_edtTotal}) {
+        TZelLabel *label = edit->ZelLabel();
+        if (!label)
+            continue;
+        label->adjustSize();
+        const int x =
+            edit == m_edtTipoPessoa && edit->ZelSpeedButton() ? edit->ZelSpeedButton()->x() : edit->x();
+        label->move(x, edit->y() - label->height() - 1);
+    }
+}
+
+void TfrmLancaNotas::showEvent(QShowEvent *event)
+{
+    TClsAreaDBGridForm::showEvent(event);
+    placeLabels();
+}

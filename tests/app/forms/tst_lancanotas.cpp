@@ -1,0 +1,639 @@
+// The note entry window and the company data window, typed into key by key on a real database with the
+// program's schema.
+
+#include "notesession.h"
+#include "sessiontestsupport.h"
+
+#include "app/data/dmcommon.h"
+#include "app/data/dmleilao.h"
+#include "app/forms/appspockedit.h"
+#include "app/forms/frmdadosempresa.h"
+#include "app/forms/frmlancanotas.h"
+#include "framework/controls/zelarea.h"
+#include "framework/controls/zelbutton.h"
+#include "framework/controls/zeldbgrid.h"
+#include "framework/controls/zellabel.h"
+#include "framework/controls/zellistbox.h"
+#include "framework/controls/zelspockdate.h"
+#include "framework/data/zeldataset.h"
+#include "framework/forms/clserrorsform.h"
+#include "framework/session/clsdbdatamodule.h"
+#include "platform/db/field.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTimer>
+#include <QtTest>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+namespace {
+
+/// Answers the modal windows that come up, in order; a window nobody expected is closed and noted.
+class Answerer
+{
+public:
+    using Handler = std::function<void(QWidget *)>;
+
+    explicit Answerer(QWidget *window) : m_window(window)
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || modal == m_window) {
+                m_handling = nullptr;
+                return;
+            }
+            if (modal == m_handling)
+                return;
+            m_handling = modal;
+            if (m_handlers.empty()) {
+                m_unexpected << modal->windowTitle();
+                modal->close();
+                return;
+            }
+            Handler handle = std::move(m_handlers.front());
+            m_handlers.pop_front();
+            handle(modal);
+        });
+        m_timer.start();
+    }
+    void expect(Handler handler)
+    {
+        m_handling = nullptr;
+        m_handlers.push_back(std::move(handler));
+    }
+    bool allHandled() const { return m_handlers.empty(); }
+    QStringList unexpected() const { return m_unexpected; }
+
+private:
+    QWidget *m_window;
+    QPointer<QWidget> m_handling;
+    std::deque<Handler> m_handlers;
+    QStringList m_unexpected;
+    QTimer m_timer;
+};
+
+/// Reads the consistency list's findings and presses "Sim" (accept) or "Não".
+Answerer::Handler consistencies(QStringList &findings, bool accept)
+{
+    return [&findings, accept](QWidget *modal) {
+        auto *list = qobject_cast<TClsErrorsForm *>(modal);
+        if (!list) {
+            modal->close();
+            return;
+        }
+        for (int i = 0; i < list->Errors()->count(); ++i)
+            findings << list->Errors()->item(i)->text();
+        QTest::mouseClick(accept ? list->bbtYes() : list->bbtNo(), Qt::LeftButton);
+    };
+}
+
+const QString kDuplicate = QStringLiteral("< NOTAS > - Já existe uma nota fiscal com esse número!");
+const QString kTotal =
+    QStringLiteral("< NOTAS > - A soma do valor mercadoria + comissão + taxa admin. não bate com o total!");
+
+} // namespace
+
+class TstLancaNotas : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void layoutAndTabOrder();
+    void workMonth();
+    void typedNote_data();
+    void typedNote();
+    void commissionRounding_data();
+    void commissionRounding();
+    void duplicateNumber_data();
+    void duplicateNumber();
+    void handTypedTotal();
+    void nameLookUp();
+    void closeRefusedWhileEditing();
+
+    void companyFirstOkCreatesRow();
+    void companyCancelKeepsParameters_data();
+    void companyCancelKeepsParameters();
+    void companyTabOrder();
+
+private:
+    void openWindow();
+    void typeInto(QWidget *edit, const QString &text);
+    void typeNote(const QString &number, const QString &merchandise, const QString &percentage,
+                  const QString &fee, const QString &document = QStringLiteral("11222333000181"));
+    QString scalar(const QString &sql) { return scalarOn(m_s->path, sql); }
+    QString cents(const QString &column, const QString &number)
+    {
+        return scalar(QStringLiteral("select cast(%1 * 100 as bigint) from CONTROLE where NOTA_NUMERO = %2")
+                          .arg(column, number));
+    }
+
+    std::unique_ptr<SchemaTemplate> m_template;
+    int m_copies = 0;
+    std::unique_ptr<NoteSession> m_s;
+    std::unique_ptr<TdmCommon> m_common;
+    std::unique_ptr<TfrmLancaNotas> m_w;
+};
+
+void TstLancaNotas::initTestCase()
+{
+    m_template = std::make_unique<SchemaTemplate>();
+}
+
+void TstLancaNotas::init()
+{
+    m_s = std::make_unique<NoteSession>(*m_template, QStringLiteral("lanca%1.fdb").arg(++m_copies));
+    m_common.reset(TClsDataModule::create<TdmCommon>());
+    dmCommon = m_common.get();
+    dmLeilao = m_s->dm.get();
+}
+
+void TstLancaNotas::cleanup()
+{
+    m_w.reset();
+    dmLeilao = nullptr;
+    dmCommon = nullptr;
+    m_common.reset();
+    m_s.reset();
+}
+
+void TstLancaNotas::openWindow()
+{
+    m_w = std::make_unique<TfrmLancaNotas>();
+    m_w->edtDataRef()->setData(QDate(2008, 2, 15));
+    m_w->ShowForm();
+    QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+    m_w->Logic()->WaitWhileBusy();
+    QCOMPARE(m_w->State(), db::DataSetState::Browse);
+}
+
+void TstLancaNotas::typeInto(QWidget *edit, const QString &text)
+{
+    // A closed box leaves the activation to the window manager: the user clicks back into the window.
+    edit->window()->activateWindow();
+    QTRY_VERIFY(edit->window()->isActiveWindow());
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    // Ctrl+A is the window's "C&ancelar": the text is selected with the keys a person would use.
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClick(edit, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Tab);
+}
+
+void TstLancaNotas::typeNote(const QString &number, const QString &merchandise, const QString &percentage,
+                             const QString &fee, const QString &document)
+{
+    TfrmLancaNotas &w = *m_w;
+    QTest::mouseClick(w.bbtNew(), Qt::LeftButton);
+    QCOMPARE(w.State(), db::DataSetState::Insert);
+    QCOMPARE(w.edtPerComissao()->text(), QStringLiteral("5,00"));
+    QTRY_VERIFY(w.edtLeilaoData()->hasFocus());
+    QTest::keyClicks(w.edtLeilaoData(), QStringLiteral("20022008"));
+    QTest::keyClick(w.edtLeilaoData(), Qt::Key_Tab);
+    QTRY_VERIFY(w.edtLeilaoNumero()->hasFocus());
+    QTest::keyClicks(w.edtLeilaoNumero(), QStringLiteral("l-9"));
+    QTest::keyClick(w.edtLeilaoNumero(), Qt::Key_Tab);
+    QTRY_VERIFY(w.edtTipoPessoa()->hasFocus());
+    QTest::keyClicks(w.edtTipoPessoa(), QStringLiteral("2"));
+    QTest::keyClick(w.edtTipoPessoa(), Qt::Key_Tab);
+    QTRY_VERIFY(w.edtDocumento()->hasFocus());
+    QTest::keyClicks(w.edtDocumento(), document);
+    QTest::keyClick(w.edtDocumento(), Qt::Key_Tab);
+    QTRY_VERIFY(w.edtNome()->hasFocus());
+    QTest::keyClicks(w.edtNome(), QStringLiteral("diego"));
+    QTest::keyClick(w.edtNome(), Qt::Key_Tab);
+    QTRY_VERIFY(w.edtNotaNumero()->hasFocus());
+    QTest::keyClicks(w.edtNotaNumero(), number);
+    QTest::keyClick(w.edtNotaNumero(), Qt::Key_Tab);
+    QTRY_VERIFY(w.edtMercadoria()->hasFocus());
+    QTest::keyClicks(w.edtMercadoria(), merchandise);
+    QTest::keyClick(w.edtMercadoria(), Qt::Key_Tab);
+    QTRY_VERIFY(w.edtPerComissao()->hasFocus());
+    QTest::keyClicks(w.edtPerComissao(), percentage);
+    QTest::keyClick(w.edtPerComissao(), Qt::Key_Tab);
+    QTRY_VERIFY(w.edtComissao()->hasFocus());
+    QTest::keyClick(w.edtComissao(), Qt::Key_Tab);
+    QTRY_VERIFY(w.edtTaxa()->hasFocus());
+    QTest::keyClicks(w.edtTaxa(), fee);
+    QTest::keyClick(w.edtTaxa(), Qt::Key_Tab);
+    QTRY_VERIFY(w.edtTotal()->hasFocus());
+    QTest::keyClick(w.edtTotal(), Qt::Key_Tab);
+    QTRY_VERIFY(!w.edtTotal()->hasFocus());
+}
+
+void TstLancaNotas::layoutAndTabOrder()
+{
+    openWindow();
+    TfrmLancaNotas &w = *m_w;
+    QCOMPARE(w.windowTitle(), QStringLiteral("Cadastro de Lançamento de Notas - (15/02/2008)"));
+    QCOMPARE(w.objectName(), QStringLiteral("frmLancaNotas"));
+    const QList<QPair<TZelSpockCustom *, QString>> expected{
+        {w.edtLeilaoData(), QStringLiteral("Data Leilão")},
+        {w.edtLeilaoNumero(), QStringLiteral("Número Leilão")},
+        {w.edtTipoPessoa(), QStringLiteral("Tipo Pessoa")},
+        {w.edtDocumento(), QStringLiteral("Documento")},
+        {w.edtNome(), QStringLiteral("Nome")},
+        {w.edtNotaNumero(), QStringLiteral("Número")},
+        {w.edtMercadoria(), QStringLiteral("Valor Mercadoria")},
+        {w.edtPerComissao(), QStringLiteral("Perc.Com.")},
+        {w.edtComissao(), QStringLiteral("Comissão")},
+        {w.edtTaxa(), QStringLiteral("Taxa Admin.")},
+        {w.edtTotal(), QStringLiteral("Total")}};
+    for (const auto &[edit, caption] : expected) {
+        QVERIFY(edit->ZelLabel());
+        QCOMPARE(edit->ZelLabel()->text(), caption);
+        // The whole caption shows, inside its container, above its edit.
+        QVERIFY2(edit->ZelLabel()->width() >= edit->ZelLabel()->sizeHint().width(), qPrintable(caption));
+        QVERIFY(edit->parentWidget()->rect().contains(edit->geometry()));
+        QVERIFY2(edit->ZelLabel()->geometry().bottom() < edit->geometry().top(),
+                 qPrintable(caption + QStringLiteral(" %1 %2")
+                                          .arg(edit->ZelLabel()->geometry().bottom())
+                                          .arg(edit->geometry().top())));
+    }
+    QCOMPARE(w.edtLeilaoNumero()->parentWidget(), static_cast<QWidget *>(w.Area()));
+    QCOMPARE(w.edtDocumento()->parentWidget(), static_cast<QWidget *>(w.grpCliente()));
+    QCOMPARE(w.edtTotal()->parentWidget(), static_cast<QWidget *>(w.grpNota()));
+    QCOMPARE(w.grpCliente()->title(), QStringLiteral("Cliente"));
+    QCOMPARE(w.grpNota()->title(), QStringLiteral("Nota"));
+    for (TAppSpockFloat *n : {w.edtNotaNumero(), w.edtMercadoria(), w.edtPerComissao(), w.edtComissao(),
+                              w.edtTaxa(), w.edtTotal()}) {
+        QCOMPARE(n->IntegerPlaces(), 12);
+        QCOMPARE(n->DecimalPlaces(), n == w.edtNotaNumero() ? 0 : 2);
+        QCOMPARE(n->Alignment(), taRightJustify);
+    }
+
+    // Novo, then Tab walks the fields in the table's order.
+    QTest::mouseClick(w.bbtNew(), Qt::LeftButton);
+    QTRY_VERIFY(w.edtLeilaoData()->hasFocus());
+    for (int i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_VERIFY2(expected.at(i).first->hasFocus(), qPrintable(expected.at(i).second));
+        // The caption of the focused edit turns red.
+        QCOMPARE(expected.at(i).first->ZelLabel()->palette().color(QPalette::WindowText), QColor(Qt::red));
+    }
+    // Upper case where the table asks for it, digits only in the document.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QTRY_VERIFY(w.edtTaxa()->hasFocus());
+    w.edtNome()->setFocus();
+    QTRY_VERIFY(w.edtNome()->hasFocus());
+    QTest::keyClicks(w.edtNome(), QStringLiteral("joao b."));
+    QCOMPARE(w.edtNome()->text(), QStringLiteral("JOAO B."));
+    w.edtDocumento()->setFocus();
+    QTRY_VERIFY(w.edtDocumento()->hasFocus());
+    QTest::keyClicks(w.edtDocumento(), QStringLiteral("529.982-A7"));
+    QCOMPARE(w.edtDocumento()->text(), QStringLiteral("5299827"));
+}
+
+void TstLancaNotas::workMonth()
+{
+    openWindow();
+    TfrmLancaNotas &w = *m_w;
+    QCOMPARE(w.lblMes()->text(), QStringLiteral("Fevereiro de 2008"));
+    QCOMPARE(w.GridActiveDataSet()->model()->rowCount(), 3);
+    QVERIFY(w.bbtNew()->isEnabled());
+
+    // Another month: the grid shows its notes, the captions follow.
+    w.edtDataRef()->setData(QDate(2008, 3, 3));
+    QCOMPARE(w.lblMes()->text(), QStringLiteral("Março de 2008"));
+    QTRY_COMPARE(w.GridActiveDataSet()->model()->rowCount(), 0);
+    QTRY_COMPARE(w.windowTitle(), QStringLiteral("Cadastro de Lançamento de Notas - (03/03/2008)"));
+    QCOMPARE(m_s->module->ZelSQLGlobals->DataAtual().Data(), QDate(2008, 3, 3));
+    QVERIFY(w.bbtNew()->isEnabled());
+
+    // Emptying the date with the keyboard disables Novo.
+    w.edtDataRef()->setFocus();
+    QTRY_VERIFY(w.edtDataRef()->hasFocus());
+    w.edtDataRef()->selectAll();
+    QTest::keyClick(w.edtDataRef(), Qt::Key_Delete);
+    QVERIFY(!w.edtDataRef()->Data().isValid());
+    QVERIFY(!w.bbtNew()->isEnabled());
+
+    w.edtDataRef()->setData(QDate(2008, 2, 1));
+    QVERIFY(w.bbtNew()->isEnabled());
+    QTRY_COMPARE(w.GridActiveDataSet()->model()->rowCount(), 3);
+    // While a note is typed the month cannot change under it.
+    QTest::mouseClick(w.bbtNew(), Qt::LeftButton);
+    QVERIFY(!w.edtDataRef()->isEnabled());
+}
+
+void TstLancaNotas::typedNote_data()
+{
+    QTest::addColumn<QString>("merchandise");
+    QTest::addColumn<QString>("percentage");
+    QTest::addColumn<QString>("fee");
+    QTest::addColumn<QString>("commission");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("1.000,00 at 5 %, fee 10,00")
+        << QStringLiteral("1.000,00") << QStringLiteral("5,00") << QStringLiteral("10,00")
+        << QStringLiteral("50,00") << QStringLiteral("1.060,00");
+    QTest::newRow("typed without grouping")
+        << QStringLiteral("1000") << QStringLiteral("5") << QStringLiteral("10") << QStringLiteral("50,00")
+        << QStringLiteral("1.060,00");
+}
+
+void TstLancaNotas::typedNote()
+{
+    QFETCH(QString, merchandise);
+    QFETCH(QString, percentage);
+    QFETCH(QString, fee);
+    QFETCH(QString, commission);
+    QFETCH(QString, total);
+    openWindow();
+    TfrmLancaNotas &w = *m_w;
+    Answerer answerer(&w);
+    typeNote(QStringLiteral("7001"), merchandise, percentage, fee);
+    QCOMPARE(w.edtLeilaoNumero()->text(), QStringLiteral("L-9"));
+    QCOMPARE(w.edtNome()->text(), QStringLiteral("DIEGO"));
+    QCOMPARE(w.edtComissao()->text(), commission);
+    QCOMPARE(w.edtTotal()->text(), total);
+
+    QTest::mouseClick(w.bbtOk(), Qt::LeftButton);
+    QCOMPARE(w.State(), db::DataSetState::Browse);
+    QVERIFY2(answerer.unexpected().isEmpty(), qPrintable(answerer.unexpected().join(u'\n')));
+    QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
+    QCOMPARE(w.GridActiveDataSet()->model()->rowCount(), 4);
+    QCOMPARE(m_s->dm->CONTROLE->fieldByName(QStringLiteral("NOTA_NUMERO")).asInteger(), 7001);
+
+    const QString row = QStringLiteral("7001");
+    QCOMPARE(cents(QStringLiteral("NOTA_MERCADORIA"), row), QStringLiteral("100000"));
+    QCOMPARE(cents(QStringLiteral("NOTA_PER_COMISSAO"), row), QStringLiteral("500"));
+    QCOMPARE(cents(QStringLiteral("NOTA_COMISSAO"), row), QStringLiteral("5000"));
+    QCOMPARE(cents(QStringLiteral("NOTA_TAXA_ADMIN"), row), QStringLiteral("1000"));
+    QCOMPARE(cents(QStringLiteral("NOTA_TOTAL"), row), QStringLiteral("106000"));
+    QCOMPARE(
+        scalar(QStringLiteral("select USUARIOID || '|' || LEILAO_NUMERO || '|' || CLI_TIPO_PESSOA || '|' || "
+                              "CLI_DOCUMENTO || '|' || CLI_NOME || '|' || LEILAO_DATA from CONTROLE "
+                              "where NOTA_NUMERO = 7001")),
+        QStringLiteral("1|L-9|2|11222333000181|DIEGO|2008-02-20"));
+    // The activity log: the window, its caption and the new note's ID.
+    QCOMPARE(
+        scalar(QStringLiteral("select LOG || '|' || FORMNAME || '|' || trim(iif(TABLEID = (select ID from "
+                              "CONTROLE where NOTA_NUMERO = 7001), 'ID', 'outro')) from USUARIO_LOG")),
+        QStringLiteral("Registro Inserido.|frmLancaNotas|ID"));
+}
+
+void TstLancaNotas::commissionRounding_data()
+{
+    QTest::addColumn<QString>("merchandise");
+    QTest::addColumn<QString>("percentage");
+    QTest::addColumn<QString>("commission");
+    QTest::addColumn<QString>("commissionCents");
+    QTest::newRow("100,10 at 5 %: 5,005 up") << QStringLiteral("100,10") << QStringLiteral("5,00")
+                                             << QStringLiteral("5,01") << QStringLiteral("501");
+    QTest::newRow("20,10 at 5 %: 1,005 up, not the 1,00 of doubles")
+        << QStringLiteral("20,10") << QStringLiteral("5,00") << QStringLiteral("1,01")
+        << QStringLiteral("101");
+    QTest::newRow("0,10 at 5 %: half a cent up")
+        << QStringLiteral("0,10") << QStringLiteral("5,00") << QStringLiteral("0,01") << QStringLiteral("1");
+    QTest::newRow("below half a cent down")
+        << QStringLiteral("33,33") << QStringLiteral("0,01") << QStringLiteral("0,00") << QStringLiteral("0");
+    QTest::newRow("large amount") << QStringLiteral("999.999.999.999,99") << QStringLiteral("2,50")
+                                  << QStringLiteral("25.000.000.000,00") << QStringLiteral("2500000000000");
+}
+
+void TstLancaNotas::commissionRounding()
+{
+    QFETCH(QString, merchandise);
+    QFETCH(QString, percentage);
+    QFETCH(QString, commission);
+    QFETCH(QString, commissionCents);
+    openWindow();
+    TfrmLancaNotas &w = *m_w;
+    Answerer answerer(&w);
+    typeNote(QStringLiteral("7002"), merchandise, percentage, QStringLiteral("0"));
+    QCOMPARE(w.edtComissao()->text(), commission);
+    QStringList findings;
+    if (commissionCents == QStringLiteral("0"))
+        return; // a commission of 0 is refused by the rules; the display is what counts here
+    QTest::mouseClick(w.bbtOk(), Qt::LeftButton);
+    QCOMPARE(w.State(), db::DataSetState::Browse);
+    QVERIFY2(answerer.unexpected().isEmpty(), qPrintable(answerer.unexpected().join(u'\n')));
+    QCOMPARE(cents(QStringLiteral("NOTA_COMISSAO"), QStringLiteral("7002")), commissionCents);
+    QCOMPARE(cents(QStringLiteral("NOTA_TOTAL"), QStringLiteral("7002")),
+             QString::number(cents(QStringLiteral("NOTA_MERCADORIA"), QStringLiteral("7002")).toLongLong() +
+                             commissionCents.toLongLong()));
+}
+
+void TstLancaNotas::duplicateNumber_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("accepted") << true;
+    QTest::newRow("refused") << false;
+}
+
+void TstLancaNotas::duplicateNumber()
+{
+    QFETCH(bool, accept);
+    openWindow();
+    TfrmLancaNotas &w = *m_w;
+    Answerer answerer(&w);
+    typeNote(QStringLiteral("102"), QStringLiteral("1.000,00"), QStringLiteral("5,00"),
+             QStringLiteral("10,00"));
+    QStringList findings;
+    answerer.expect(consistencies(findings, accept));
+    QTest::mouseClick(w.bbtOk(), Qt::LeftButton);
+    QTRY_VERIFY(answerer.allHandled());
+    QCOMPARE(findings, QStringList{QStringLiteral("[Aviso] - ") + kDuplicate});
+    QCOMPARE(w.State(), accept ? db::DataSetState::Browse : db::DataSetState::Insert);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where NOTA_NUMERO = 102")),
+             accept ? QStringLiteral("2") : QStringLiteral("1"));
+    QVERIFY(answerer.unexpected().isEmpty());
+
+    if (accept) {
+        // Changing the saved note without touching its number raises no warning.
+        QTest::mouseClick(w.bbtModify(), Qt::LeftButton);
+        QCOMPARE(w.State(), db::DataSetState::Edit);
+        w.edtTaxa()->setFocus();
+        typeInto(w.edtTaxa(), QStringLiteral("20,00"));
+        QCOMPARE(m_s->dm->CONTROLE->fieldByName(QStringLiteral("NOTA_TOTAL")).asCurrency(),
+                 db::Currency::fromUnits(1070));
+        QTest::mouseClick(w.bbtOk(), Qt::LeftButton);
+        QCOMPARE(w.State(), db::DataSetState::Browse);
+        QVERIFY2(answerer.unexpected().isEmpty(), qPrintable(answerer.unexpected().join(u'\n')));
+    }
+}
+
+void TstLancaNotas::handTypedTotal()
+{
+    openWindow();
+    TfrmLancaNotas &w = *m_w;
+    Answerer answerer(&w);
+    typeNote(QStringLiteral("7003"), QStringLiteral("1.000,00"), QStringLiteral("5,00"),
+             QStringLiteral("10,00"));
+    w.edtTotal()->setFocus();
+    typeInto(w.edtTotal(), QStringLiteral("1.060,01"));
+    QCOMPARE(w.edtTotal()->text(), QStringLiteral("1.060,01"));
+    QStringList findings;
+    answerer.expect(consistencies(findings, true));
+    QTest::mouseClick(w.bbtOk(), Qt::LeftButton);
+    QTRY_VERIFY(answerer.allHandled());
+    QCOMPARE(findings, QStringList{QStringLiteral("[Aviso] - ") + kTotal});
+    QCOMPARE(w.State(), db::DataSetState::Browse);
+    QCOMPARE(cents(QStringLiteral("NOTA_TOTAL"), QStringLiteral("7003")), QStringLiteral("106001"));
+
+    // The merchandise alone moves the total at once and leaves the commission as it was.
+    QTest::mouseClick(w.bbtModify(), Qt::LeftButton);
+    w.edtMercadoria()->setFocus();
+    typeInto(w.edtMercadoria(), QStringLiteral("2.000,00"));
+    QCOMPARE(w.edtComissao()->text(), QStringLiteral("50,00"));
+    QCOMPARE(w.edtTotal()->text(), QStringLiteral("2.060,00"));
+    // Leaving the percentage completes the commission.
+    QTRY_VERIFY(w.edtPerComissao()->hasFocus());
+    QTest::keyClick(w.edtPerComissao(), Qt::Key_Tab);
+    QCOMPARE(w.edtComissao()->text(), QStringLiteral("100,00"));
+    QCOMPARE(w.edtTotal()->text(), QStringLiteral("2.110,00"));
+}
+
+void TstLancaNotas::nameLookUp()
+{
+    openWindow();
+    TfrmLancaNotas &w = *m_w;
+    QTest::mouseClick(w.bbtNew(), Qt::LeftButton);
+    w.edtNome()->setFocus();
+    QTRY_VERIFY(w.edtNome()->hasFocus());
+    QTest::keyClicks(w.edtNome(), QStringLiteral("QUALQUER"));
+    // A document of earlier notes brings their client's name.
+    w.edtDocumento()->setFocus();
+    QTRY_VERIFY(w.edtDocumento()->hasFocus());
+    QTest::keyClicks(w.edtDocumento(), QStringLiteral("52998224725"));
+    QTest::keyClick(w.edtDocumento(), Qt::Key_Tab);
+    const QStringList names{QStringLiteral("ANA"), QStringLiteral("BRUNO"), QStringLiteral("CARLA")};
+    QVERIFY2(names.contains(w.edtNome()->text()), qPrintable(w.edtNome()->text()));
+    QVERIFY(names.contains(m_s->dm->CONTROLE->fieldByName(QStringLiteral("CLI_NOME")).asString()));
+    // A document never used empties the name.
+    w.edtDocumento()->setFocus();
+    typeInto(w.edtDocumento(), QStringLiteral("99999999999"));
+    QCOMPARE(w.edtNome()->text(), QString());
+    QVERIFY(m_s->handled.isEmpty());
+}
+
+void TstLancaNotas::closeRefusedWhileEditing()
+{
+    openWindow();
+    TfrmLancaNotas &w = *m_w;
+    Answerer answerer(&w);
+    QTest::mouseClick(w.bbtNew(), Qt::LeftButton);
+    answerer.expect([](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+    });
+    QVERIFY(!w.close());
+    QTRY_VERIFY(answerer.allHandled());
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.State(), db::DataSetState::Insert);
+}
+
+// ---- Company data ----
+
+void TstLancaNotas::companyFirstOkCreatesRow()
+{
+    QCOMPARE(scalar(QStringLiteral("select count(*) from DADOS_EMPRESA")), QStringLiteral("0"));
+    TfrmDadosEmpresa d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QTRY_VERIFY(d.edtRazaoSocial()->hasFocus());
+    QTest::keyClicks(d.edtRazaoSocial(), QStringLiteral("leiloes & cia"));
+    QTest::keyClick(d.edtRazaoSocial(), Qt::Key_Tab);
+    QTRY_VERIFY(d.edtCNPJ()->hasFocus());
+    d.edtCEP()->setFocus();
+    QTRY_VERIFY(d.edtCEP()->hasFocus());
+    QTest::keyClick(d.edtCEP(), Qt::Key_Home);
+    QTest::keyClicks(d.edtCEP(), QStringLiteral("01310100"));
+    d.edtEmail()->setFocus();
+    QTRY_VERIFY(d.edtEmail()->hasFocus());
+    QTest::keyClicks(d.edtEmail(), QStringLiteral("contato@leiloes.com.br"));
+    QTest::mouseClick(d.btnOK(), Qt::LeftButton);
+    QTRY_VERIFY(!d.isVisible());
+    QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
+    QCOMPARE(scalar(QStringLiteral("select ID || '|' || RAZAO_SOCIAL || '|' || CEP from DADOS_EMPRESA")),
+             QStringLiteral("1|LEILOES & CIA|01310-100"));
+    QCOMPARE(m_s->module->GetParam(QStringLiteral("DADOS_EMAIL"), QString(), QStringLiteral("1")),
+             QStringLiteral("contato@leiloes.com.br"));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from PARAMETROS where PARAMETRO starting with 'DADOS_'")),
+             QStringLiteral("5"));
+    QCOMPARE(scalar(QStringLiteral(
+                 "select LOG || '|' || FORMNAME || '|' || TELA || '|' || coalesce(TABLEID, 0) from "
+                 "USUARIO_LOG")),
+             QStringLiteral("Modificação Banco de Dados|frmDadosEmpresa|Dados da Empresa|0"));
+}
+
+void TstLancaNotas::companyCancelKeepsParameters_data()
+{
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("Cancelar") << false;
+    QTest::newRow("close box") << true;
+}
+
+void TstLancaNotas::companyCancelKeepsParameters()
+{
+    QFETCH(bool, closeBox);
+    execOn(m_s->path, {QStringLiteral("insert into DADOS_EMPRESA (ID, RAZAO_SOCIAL, CIDADE) values (1, "
+                                      "'ANTIGA', 'SANTOS')")});
+    m_s->module->SetParam(QStringLiteral("DADOS_EMAIL"), QStringLiteral("velho@x.com"), QString(),
+                          QStringLiteral("1"));
+    TfrmDadosEmpresa d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QCOMPARE(d.edtRazaoSocial()->text(), QStringLiteral("ANTIGA"));
+    QCOMPARE(d.edtEmail()->text(), QStringLiteral("velho@x.com"));
+    QTRY_VERIFY(d.edtRazaoSocial()->hasFocus());
+    QTest::keyClick(d.edtRazaoSocial(), Qt::Key_End);
+    QTest::keyClicks(d.edtRazaoSocial(), QStringLiteral(" nova"));
+    d.edtEmail()->setFocus();
+    QTRY_VERIFY(d.edtEmail()->hasFocus());
+    d.edtEmail()->selectAll();
+    QTest::keyClicks(d.edtEmail(), QStringLiteral("novo@x.com"));
+    if (closeBox)
+        QVERIFY(d.close());
+    else
+        QTest::mouseClick(d.btnCancel(), Qt::LeftButton);
+    QTRY_VERIFY(!d.isVisible());
+    QCOMPARE(scalar(QStringLiteral("select RAZAO_SOCIAL from DADOS_EMPRESA")), QStringLiteral("ANTIGA"));
+    QCOMPARE(m_s->module->GetParam(QStringLiteral("DADOS_EMAIL"), QString(), QStringLiteral("1")),
+             QStringLiteral("novo@x.com"));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from USUARIO_LOG where FORMNAME = 'frmDadosEmpresa'")),
+             QStringLiteral("1"));
+    QVERIFY(!m_common->DADOS_EMPRESA->isActive());
+}
+
+void TstLancaNotas::companyTabOrder()
+{
+    TfrmDadosEmpresa d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QTRY_VERIFY(d.edtRazaoSocial()->hasFocus());
+    const QList<QPair<QWidget *, QString>> order{
+        {d.edtRazaoSocial(), QStringLiteral("Nome")}, {d.edtCNPJ(), QStringLiteral("CPF")},
+        {d.edtEnd(), QStringLiteral("Endereço")},     {d.edtNum(), QStringLiteral("Número")},
+        {d.edtCom(), QStringLiteral("Complemento")},  {d.edtBairro(), QStringLiteral("Bairro")},
+        {d.edtCidade(), QStringLiteral("Cidade")},    {d.edtUF(), QStringLiteral("UF")},
+        {d.edtCEP(), QStringLiteral("CEP")},          {d.edtEmail(), QStringLiteral("Email")},
+        {d.edtTelDDD(), QStringLiteral("DDD")},       {d.edtTelefone(), QStringLiteral("Telefone")},
+        {d.edtDDDFax(), QStringLiteral("DDD")},       {d.edtFax(), QStringLiteral("Fax")}};
+    for (int i = 0; i < order.size(); ++i) {
+        QTRY_VERIFY2(order.at(i).first->hasFocus(), qPrintable(order.at(i).second));
+        QCOMPARE(static_cast<TZelSpockCustom *>(order.at(i).first)->ZelLabel()->text(), order.at(i).second);
+        QTest::keyClick(order.at(i).first, Qt::Key_Tab);
+    }
+    QVERIFY(!d.edtSite()->isVisible());
+    QVERIFY(!d.edtCCM()->isVisible());
+    QVERIFY(!d.edtSite()->ZelLabel()->isVisible());
+    QCOMPARE(d.edtCEP()->EditMask(), QStringLiteral("!99999\\-999;1; "));
+    QCOMPARE(d.edtTelefone()->EditMask(), QStringLiteral("!9999\\-9999;1; "));
+    QCOMPARE(d.edtFax()->EditMask(), QStringLiteral("!9999\\-9999;1; "));
+    QCOMPARE(d.edtTelDDD()->MaxLength(), 2);
+    d.reject();
+}
+
+QTEST_MAIN(TstLancaNotas)
+#include "tst_lancanotas.moc"
