@@ -249,6 +249,21 @@ void TClsErrorsForm::fillList()
     }
 }
 
+// A finding is read in one line: the window grows until the longest one shows whole, as far as the screen
+// allows; only then does the list scroll sideways.
+void TClsErrorsForm::widenToLongestFinding()
+{
+    const int needed = m_errors->sizeHintForColumn(0) + 2 * m_errors->frameWidth() + 4;
+    const int missing = needed - m_errors->viewport()->width();
+    if (missing <= 0)
+        return;
+    int width = this->width() + missing;
+    if (const QScreen *screen = this->screen())
+        width = std::min(width, screen->availableGeometry().width() - (frameGeometry().width() - this->width()));
+    if (width > this->width())
+        resize(width, height());
+}
+
 void TClsErrorsForm::placeOverCaller()
 {
     if (!m_callingForm)
@@ -268,6 +283,7 @@ void TClsErrorsForm::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     fillList();
+    widenToLongestFinding();
     placeOverCaller();
     m_errors->setFocus(Qt::OtherFocusReason);
     if (m_errors->count() > 0)

@@ -58,6 +58,7 @@ protected:
 private:
     void fillList();
     void placeOverCaller();
+    void widenToLongestFinding();
 
     TZelListBox *m_errors;
     QWidget *m_command;

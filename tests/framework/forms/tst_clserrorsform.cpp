@@ -172,6 +172,7 @@ private slots:
     void confirmPost_data();
     void confirmPost();
     void placedOverTheCaller();
+    void longFindingsShowWhole();
     void oneInstance();
     void screenshot();
 
@@ -468,6 +469,33 @@ void TstClsErrorsForm::placedOverTheCaller()
     QCOMPARE(own.top(), caller.top() + (caller.height() - own.height()) / 2);
     QCOMPARE(own.left(), screen.left() + (screen.width() - own.width()) / 2);
     QVERIFY(own.width() >= 592);
+}
+
+void TstClsErrorsForm::longFindingsShowWhole()
+{
+    const QString longest = QStringLiteral("A soma do valor mercadoria + comissão + taxa admin. não bate com o "
+                                           "valor total da nota informado pelo usuário");
+    const QString endless = QString(400, QLatin1Char('W'));
+    for (const QString &text : {longest, endless}) {
+        TClsErrorsForm form;
+        form.Reset();
+        form.AddFinding(finding(ZelErrorKind::Warning, QStringLiteral("curto")));
+        form.AddFinding(finding(ZelErrorKind::Warning, text));
+        int needed = 0, shown = 0, frame = 0, available = 0;
+        whenShown(&form, [&] {
+            auto *list = form.findChild<QListWidget *>();
+            needed = list->sizeHintForColumn(0);
+            shown = list->viewport()->width();
+            frame = form.frameGeometry().width();
+            available = form.screen()->availableGeometry().width();
+            form.reject();
+        });
+        form.ShowFor(m_caller);
+        if (text == longest)
+            QVERIFY2(shown >= needed, qPrintable(QStringLiteral("%1 < %2").arg(shown).arg(needed)));
+        else
+            QVERIFY(frame <= available);
+    }
 }
 
 void TstClsErrorsForm::oneInstance()
