@@ -201,8 +201,9 @@ public:
         if (twoLines)
             first.setHeight(line);
         const Qt::Alignment align = column->Alignment();
-        painter->drawText(first, align | Qt::AlignVCenter | Qt::TextSingleLine,
-                          m_grid->CellText(row, index.column()));
+        if (!m_grid->OnDrawColumnCell || !m_grid->OnDrawColumnCell(painter, option.rect, row, index.column()))
+            painter->drawText(first, align | Qt::AlignVCenter | Qt::TextSingleLine,
+                              m_grid->CellText(row, index.column()));
         if (twoLines && column->SecondLineField()) {
             const QString second = m_grid->CellText(row, index.column(), true);
             QRect lower(option.rect.left(), option.rect.top() + line, option.rect.width(),

@@ -19,6 +19,7 @@ class DataSource;
 } // namespace db
 
 class QColorDialog;
+class QPainter;
 class QFontDialog;
 class TCommonProperties;
 class TZelDBGrid;
@@ -75,6 +76,9 @@ class TZelDBGrid : public QTableView
 public:
     using NotifyEvent = std::function<void(TZelDBGrid *sender)>;
     using TitleClickEvent = std::function<void(TZelColumn *column)>;
+    /// Draws the text of one cell in the first line of its rectangle; background, font and pen are already
+    /// set. Answers false to leave the cell to the grid's own drawing.
+    using DrawCellEvent = std::function<bool(QPainter *painter, const QRect &rect, int row, int column)>;
 
     explicit TZelDBGrid(QWidget *parent = nullptr);
     ~TZelDBGrid() override;
@@ -177,6 +181,7 @@ public:
 
     NotifyEvent OnAfterOrderBy;
     TitleClickEvent OnTitleClick;
+    DrawCellEvent OnDrawColumnCell;
     NotifyEvent OnEditButtonClick;
 
     // For the columns.

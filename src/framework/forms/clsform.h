@@ -75,7 +75,7 @@ public:
     /// Non-modal show.
     virtual void ShowForm();
     virtual void SetCaptions(const QString &sing, const QString &plur, TGender gender);
-    int ShowModal();
+    virtual int ShowModal();
 
     /// The data set whose record the window edits (data-entry windows), or none.
     virtual db::DataSet *ActiveDataSet() const { return nullptr; }

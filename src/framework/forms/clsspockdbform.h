@@ -33,7 +33,7 @@ public:
     /// Shows the window, then opens its data sets.
     void ShowForm() override;
     /// Opens the data sets and shows the window modally; a failed opening does not show it.
-    int ShowModal();
+    int ShowModal() override;
 
     /// The check when the focus leaves a data-aware edit control.
     virtual void ExitControl(QWidget *control, QWidget *nextControl, bool keyField);

@@ -1,0 +1,142 @@
+#include "locate.h"
+
+#include "platform/db/dberror.h"
+
+#include <vector>
+
+namespace {
+
+struct LocateKey
+{
+    const db::Field *field;
+    QVariant value;
+};
+
+std::vector<LocateKey> locateKeys(const db::DataSet &dataSet, const QString &keyFields,
+                                  const QVariant &keyValues, db::LocateOptions options)
+{
+    const QStringList names = keyFields.split(QLatin1Char(';'));
+    const bool isList =
+        keyValues.typeId() == QMetaType::QVariantList || keyValues.typeId() == QMetaType::QStringList;
+    const QVariantList list = isList ? keyValues.toList() : QVariantList();
+    if (isList && list.size() != names.size())
+        throw db::ProgrammingError(QStringLiteral("Number of fields not equal to the number of values."));
+    std::vector<LocateKey> keys;
+    keys.reserve(size_t(names.size()));
+    for (int i = 0; i < names.size(); ++i) {
+        LocateKey key{&dataSet.fieldByName(names.at(i)), isList ? list.at(i) : keyValues};
+        // Texts are compared in upper case whatever the field holds: the display text of a number, a date or
+        // a memo is upper-cased too, so a lower-case text must be as well to find anything there.
+        if ((options & db::LocateOption::CaseInsensitive) && !key.value.isNull() &&
+            key.value.typeId() == QMetaType::QString)
+            key.value = key.value.toString().toUpper();
+        keys.push_back(std::move(key));
+    }
+    return keys;
+}
+
+bool fieldMatches(const LocateKey &key, db::LocateOptions options)
+{
+    if (key.value.isNull())
+        return false;
+    QVariant shown(key.field->displayText());
+    if (key.value.typeId() != QMetaType::QString && !shown.convert(key.value.metaType()))
+        return false;
+    QString text = shown.toString();
+    if (options & db::LocateOption::CaseInsensitive)
+        text = text.toUpper();
+    if (options & db::LocateOption::PartialKey)
+        return text.contains(key.value.toString());
+    return key.value.typeId() == QMetaType::QString ? text == key.value.toString() : shown == key.value;
+}
+
+bool recordMatches(const db::DataSet &dataSet, const std::vector<LocateKey> &keys, db::LocateOptions options)
+{
+    if (dataSet.isEmpty() || dataSet.recNo() < 0)
+        return false;
+    for (const LocateKey &key : keys) {
+        if (!fieldMatches(key, options))
+            return false;
+    }
+    return true;
+}
+
+bool locateFrom(db::DataSet &dataSet, const QString &keyFields, const QVariant &keyValues,
+                db::LocateOptions options, bool backwards, bool &wrapped)
+{
+    wrapped = false;
+    dataSet.disableControls();
+    const db::Bookmark saved = dataSet.bookmark();
+    bool found = false;
+    try {
+        found = LocateText(dataSet, keyFields, keyValues, options, backwards, wrapped);
+    } catch (...) {
+        // A search that broke off leaves the user where the search began, as a search that found nothing.
+        try {
+            if (dataSet.isActive() && !dataSet.isEditing() && dataSet.bookmarkValid(saved))
+                dataSet.gotoBookmark(saved);
+        } catch (...) {
+        }
+        dataSet.enableControls();
+        throw;
+    }
+    try {
+        if (!found && dataSet.bookmarkValid(saved))
+            dataSet.gotoBookmark(saved);
+    } catch (...) {
+        dataSet.enableControls();
+        throw;
+    }
+    dataSet.enableControls();
+    return found;
+}
+
+} // namespace
+
+bool LocateText(db::DataSet &dataSet, const QString &keyFields, const QVariant &keyValues,
+                db::LocateOptions options, bool backwards, bool &wrapped)
+{
+    wrapped = false;
+    const std::vector<LocateKey> keys = locateKeys(dataSet, keyFields, keyValues, options);
+    const int start = dataSet.recNo();
+    bool found = false;
+    do {
+        // The record the search starts on is the one the user already sees: another one is wanted.
+        found = dataSet.recNo() != start && recordMatches(dataSet, keys, options);
+        if (found)
+            break;
+        if (backwards)
+            dataSet.prior();
+        else
+            dataSet.next();
+        if (!wrapped && !dataSet.isEmpty()) {
+            if (!backwards && dataSet.eof()) {
+                dataSet.first();
+                wrapped = true;
+            } else if (backwards && dataSet.bof()) {
+                dataSet.last();
+                wrapped = true;
+            }
+        }
+    } while (backwards ? !dataSet.bof() : !dataSet.eof());
+    if (!found && start >= 0 && !dataSet.isEmpty()) {
+        // No other record matches: the current one may be the only match, found without moving.
+        dataSet.setRecNo(start);
+        found = recordMatches(dataSet, keys, options);
+        if (found)
+            wrapped = false;
+    }
+    return found;
+}
+
+bool LocateNext(db::DataSet &dataSet, const QString &keyFields, const QVariant &keyValues,
+                db::LocateOptions options, bool &wrapped)
+{
+    return locateFrom(dataSet, keyFields, keyValues, options, false, wrapped);
+}
+
+bool LocatePrior(db::DataSet &dataSet, const QString &keyFields, const QVariant &keyValues,
+                 db::LocateOptions options, bool &wrapped)
+{
+    return locateFrom(dataSet, keyFields, keyValues, options, true, wrapped);
+}

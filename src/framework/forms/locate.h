@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/db/dataset.h"
+
+#include <QString>
+#include <QVariant>
+
+/// The record search of the search and look-up windows: typed texts compared with what the fields show.
+///
+/// keyFields names the fields ("A;B"); keyValues is one value for all of them or a list with one value per
+/// field, in the same order. A record matches when every field matches: its display text, converted to the
+/// type of the value, contains the value (PartialKey) or equals it; CaseInsensitive compares in upper case.
+/// The search starts after the current record and goes forwards (or backwards), passing the end (or the
+/// beginning) once, when wrapped is set; when no other record matches, the current record itself is tested.
+/// Answers whether a record matched; the data set is left on it (elsewhere when none did). A field the data
+/// set lacks throws ProgrammingError.
+bool LocateText(db::DataSet &dataSet, const QString &keyFields, const QVariant &keyValues,
+                db::LocateOptions options, bool backwards, bool &wrapped);
+
+/// LocateText forwards, with the controls of the data set quiet during the search and the data set back on
+/// its record when nothing matched (also when the search failed).
+bool LocateNext(db::DataSet &dataSet, const QString &keyFields, const QVariant &keyValues,
+                db::LocateOptions options, bool &wrapped);
+/// LocateNext backwards.
+bool LocatePrior(db::DataSet &dataSet, const QString &keyFields, const QVariant &keyValues,
+                 db::LocateOptions options, bool &wrapped);
