@@ -41,7 +41,7 @@ public:
     void SetDataSet(TZelDataSet *dataSet);
     TZelDataSet *DataSet() const { return m_dataSet; }
     /// QDialog::Accepted after a successful "&OK", Rejected otherwise.
-    int ShowModal();
+    int ShowModal() override;
     void ClearFilters();
 
     /// The entries in field order, one per item of the field list.
