@@ -25,7 +25,6 @@
 #include <QCommandLineParser>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -80,15 +79,17 @@ qint64 typeName(TClsSqlSearchForm *form, int expectedId)
 {
     TZelDBGrid *grid = form->grdBrowse();
     TZelDataSet *query = form->Query();
-    QLineEdit *cell = form->grdInput()->CellEditor(grid->ColumnOfField(QStringLiteral("CLI_NOME")));
-    if (!cell)
-        throw std::runtime_error("no search text under the name column");
-    QTest::mouseClick(cell, Qt::LeftButton);
+    TZelInputGrid *input = form->grdInput();
+    const int column = grid->ColumnOfField(QStringLiteral("CLI_NOME"));
+    if (column < 0)
+        throw std::runtime_error("no name column");
+    QTest::mouseClick(input->viewport(), Qt::LeftButton, {},
+                      input->visualRect(input->model()->index(1, column)).center());
     QElapsedTimer timer;
     timer.start();
     for (const QChar letter : kTyped) {
-        QTest::keyClick(cell, letter.toLatin1());
-        QTest::keyClick(cell, Qt::Key_Return);
+        QTest::keyClick(input, letter.toLatin1());
+        QTest::keyClick(input, Qt::Key_Return);
         while (grid->currentIndex().row() != query->recNo())
             QCoreApplication::processEvents();
         grid->viewport()->repaint();

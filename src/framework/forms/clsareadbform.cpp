@@ -1,5 +1,7 @@
 #include "clsareadbform.h"
 
+#include "clslocateform.h"
+
 #include "framework/controls/commonproperties.h"
 #include "framework/controls/zelarea.h"
 #include "framework/controls/zeldbgrid.h"
@@ -18,6 +20,9 @@ TClsAreaDBForm::TClsAreaDBForm(QWidget *parent) : TClsNavDBForm(parent), m_area(
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_area, 1);
+    // The look-up edits of the area pick their records in the locate window.
+    m_area->LookUpFormClass = &TClsLocateForm::staticMetaObject;
+    m_area->LookUpFunction = &TClsFindForm::Execute;
 }
 
 void TClsAreaDBForm::SetActiveDataSource(db::DataSource *value)

@@ -165,6 +165,7 @@ bool TClsFindForm::Execute(db::DataSet *dataSet, const QString &fields, TFormCla
     form->setWindowTitle(caption);
     form->m_target = target;
     form->m_savedOrderBy = target->OrderByFields();
+    form->m_savedSelect = target->selectSql();
     form->m_source->setDataSet(target);
     form->m_fieldsText = fields;
     form->m_registerFormClass = registerFormClass;
@@ -192,10 +193,21 @@ void TClsFindForm::RestoreTarget()
     if (!m_target)
         return;
     m_target->setOrderByFields(m_savedOrderBy);
-    if (!m_target->isActive() || !m_target->findField(IdField))
+    // Ordering by a title rewrites the ORDER BY of the select text itself, and an empty ordering would not
+    // take it back: the text goes back as well, or the target would keep the window's order.
+    const bool reordered = m_target->selectSql() != m_savedSelect;
+    if (!m_target->isActive()) {
+        if (reordered)
+            m_target->setSelectSql(m_savedSelect);
         return;
-    const QVariant id = m_target->fieldByName(IdField).value();
+    }
+    const bool hasId = m_target->findField(IdField) != nullptr;
+    if (m_target->isEditing() || (!hasId && !reordered))
+        return;
+    const QVariant id = hasId ? m_target->fieldByName(IdField).value() : QVariant();
     m_target->close();
+    if (reordered)
+        m_target->setSelectSql(m_savedSelect);
     m_target->open();
     if (!id.isNull())
         m_target->locate(IdField, id);

@@ -70,8 +70,8 @@ public:
     /// The target's record ID when the window was shown.
     int StartID() const { return m_startID; }
 
-    /// Gives the target back its ordering and reopens it on its current record (the chosen one after
-    /// "&OK"). Runs once, when the window goes; later calls do nothing.
+    /// Gives the target back its ordering (and the select text a title click rewrote) and reopens it on its
+    /// current record (the chosen one after "&OK"). Runs once, when the window goes; later calls do nothing.
     void RestoreTarget();
 
     /// Where the occurrences of search (upper-case comparison, overlapping ones included) cover text: one
@@ -128,6 +128,7 @@ private:
 
     QPointer<TZelDataSet> m_target;
     QString m_savedOrderBy;
+    QString m_savedSelect;
     TFormClass m_registerFormClass = nullptr;
     QString m_fieldsText;
     QStringList m_fieldList;

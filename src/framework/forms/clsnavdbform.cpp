@@ -1,5 +1,7 @@
 #include "clsnavdbform.h"
 
+#include "clsloghistory.h"
+
 #include "framework/controls/zelbutton.h"
 #include "framework/controls/zelerrorhandler.h"
 #include "framework/data/mainconnection.h"
@@ -13,7 +15,8 @@
 #include <QMenu>
 #include <QStyle>
 
-std::function<void(QWidget *parent, const QString &formName, int id)> TClsNavDBForm::RecordHistoryHook;
+std::function<void(QWidget *parent, const QString &formName, int id)> TClsNavDBForm::RecordHistoryHook =
+    [](QWidget *, const QString &formName, int id) { ShowHistory(formName, id); };
 
 TClsNavDBForm::TClsNavDBForm(QWidget *parent)
     : TClsCustomDBForm(parent), m_mnuOrderBy(new QMenu(QStringLiteral("Ordenar por"), this)),

@@ -11,6 +11,7 @@
 #include "platform/db/datasource.h"
 #include "platform/db/dberror.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -121,12 +122,19 @@ TClsSqlSearchForm::TClsSqlSearchForm(QWidget *parent)
     grdBrowse()->setTabKeyNavigation(false);
     grdBrowse()->OnAfterOrderBy = [this](TZelDBGrid *) { ApplyFieldSettings(); };
 
-    m_grdInput->OnSelectCell = [this](int column) {
-        if (column < grdBrowse()->ColumnCount())
+    connect(m_grdInput, &TZelInputGrid::cellSelected, this, [this](int column) {
+        if (column >= 0 && column < grdBrowse()->ColumnCount())
             grdBrowse()->setSelectedIndex(column);
-    };
-    // The matches shown in bold follow the text as it is typed.
-    m_grdInput->OnCellChanged = [this](int) { grdBrowse()->viewport()->update(); };
+    });
+    // The matches shown in bold follow the text as it is typed into a cell.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        auto *editor = qobject_cast<QLineEdit *>(now);
+        if (!editor || editor == m_hookedEditor || !m_grdInput->isAncestorOf(editor))
+            return;
+        m_hookedEditor = editor;
+        connect(editor, &QLineEdit::textChanged, grdBrowse()->viewport(), qOverload<>(&QWidget::update));
+    });
+    connect(m_grdInput, &QTableWidget::itemChanged, grdBrowse()->viewport(), qOverload<>(&QWidget::update));
 
     connect(m_btFilter, &QAbstractButton::clicked, this, [this] {
         try {
@@ -143,8 +151,6 @@ TClsSqlSearchForm::TClsSqlSearchForm(QWidget *parent)
 TClsSqlSearchForm::~TClsSqlSearchForm()
 {
     grdBrowse()->OnAfterOrderBy = nullptr;
-    m_grdInput->OnSelectCell = nullptr;
-    m_grdInput->OnCellChanged = nullptr;
 }
 
 bool TClsSqlSearchForm::Search(db::DataSet *dataSet, const QString &fields, const QString &caption)
@@ -251,19 +257,27 @@ void TClsSqlSearchForm::buildInputColumns()
 void TClsSqlSearchForm::clearClick()
 {
     m_grdInput->ClearCells();
-    m_grdInput->FocusCell();
+    m_grdInput->setFocus(Qt::OtherFocusReason);
     hideMessage();
+}
+
+QLineEdit *TClsSqlSearchForm::openCellEditor() const
+{
+    return qobject_cast<QLineEdit *>(m_grdInput->indexWidget(m_grdInput->currentIndex()));
 }
 
 void TClsSqlSearchForm::Locate(bool backwards)
 {
     hideMessage();
+    const bool typing = openCellEditor() != nullptr;
     try {
+        m_grdInput->CommitEditor();
         QStringList fields;
         QStringList texts;
         for (int c = 0; c < m_grdInput->columnCount(); ++c) {
             const QString text = m_grdInput->Cell(c).trimmed();
-            m_grdInput->setCell(c, text);
+            if (text != m_grdInput->Cell(c))
+                m_grdInput->SetCell(c, text);
             if (text.isEmpty())
                 continue;
             if (c >= grdBrowse()->ColumnCount())
@@ -289,9 +303,18 @@ void TClsSqlSearchForm::Locate(bool backwards)
         // A search that cannot run finds nothing; the user goes on typing.
     }
     // The grid redisplays its rows after a search: its current column is again the one typed under.
-    if (m_grdInput->Col() < grdBrowse()->ColumnCount())
-        grdBrowse()->setSelectedIndex(m_grdInput->Col());
-    m_grdInput->FocusCell();
+    const int column = m_grdInput->CurrentColumn();
+    if (column >= 0 && column < grdBrowse()->ColumnCount())
+        grdBrowse()->setSelectedIndex(column);
+    m_grdInput->setFocus(Qt::OtherFocusReason);
+    // Typing goes on where it stopped: the next letter adds to the text, it does not replace it.
+    if (typing && m_grdInput->currentIndex().isValid()) {
+        static_cast<QAbstractItemView *>(m_grdInput)->edit(m_grdInput->currentIndex());
+        if (QLineEdit *editor = openCellEditor()) {
+            editor->deselect();
+            editor->end(false);
+        }
+    }
 }
 
 void TClsSqlSearchForm::showMessage(const QString &text, bool notFound)
@@ -376,6 +399,10 @@ void TClsSqlSearchForm::btCadClick()
 
 QString TClsSqlSearchForm::SearchTextForColumn(int column) const
 {
+    if (column == m_grdInput->CurrentColumn()) {
+        if (const QLineEdit *editor = openCellEditor())
+            return editor->text();
+    }
     return m_grdInput->Cell(column);
 }
 

@@ -4,9 +4,12 @@
 
 #include "framework/data/zeldataset.h"
 
+#include <QLineEdit>
+#include <QPointer>
 #include <QStringList>
 
 class QLabel;
+class QLineEdit;
 class TZelButton;
 class TZelInputGrid;
 
@@ -69,10 +72,13 @@ private:
     /// Puts the data-entry window's data set on the record current in the query.
     void positionSource();
     bool inputKey(QKeyEvent *event);
+    /// The editor of the search text being typed, if a cell is open.
+    QLineEdit *openCellEditor() const;
 
     TZelDataSet *m_query;
     QStringList m_visibleColumns;
     bool m_inputVisible = true;
+    QPointer<QLineEdit> m_hookedEditor;
 
     TZelButton *m_btFilter;
     QWidget *m_pnlInput;

@@ -140,3 +140,21 @@ bool LocatePrior(db::DataSet &dataSet, const QString &keyFields, const QVariant 
 {
     return locateFrom(dataSet, keyFields, keyValues, options, true, wrapped);
 }
+
+bool LocateKeysFromCells(const QStringList &cells, const QStringList &fieldNames, QString &keyFields,
+                         QVariant &keyValues)
+{
+    QStringList fields;
+    QVariantList values;
+    for (int i = 0; i < cells.size(); ++i) {
+        if (cells.at(i).isEmpty())
+            continue;
+        fields << (i < fieldNames.size() ? fieldNames.at(i) : QString());
+        values << cells.at(i);
+    }
+    if (fields.isEmpty())
+        return false;
+    keyFields = fields.join(QLatin1Char(';'));
+    keyValues = values.size() == 1 ? values.first() : QVariant(values);
+    return true;
+}

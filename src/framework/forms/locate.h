@@ -24,3 +24,9 @@ bool LocateNext(db::DataSet &dataSet, const QString &keyFields, const QVariant &
 /// LocateNext backwards.
 bool LocatePrior(db::DataSet &dataSet, const QString &keyFields, const QVariant &keyValues,
                  db::LocateOptions options, bool &wrapped);
+
+/// The keys of a search typed under the columns of a grid: cells[i] is the text typed under the column of
+/// fieldNames[i]. The filled cells give the fields ("A;B", in column order) and the values: the text itself
+/// for one cell, a list of the texts for more. False when no cell is filled.
+bool LocateKeysFromCells(const QStringList &cells, const QStringList &fieldNames, QString &keyFields,
+                         QVariant &keyValues);

@@ -1,12 +1,8 @@
 #include "zelinputgrid.h"
 
-#include "framework/controls/zelcolors.h"
-
 #include <QApplication>
-#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLineEdit>
 
 namespace {
 
@@ -22,131 +18,146 @@ TZelInputGrid::TZelInputGrid(QWidget *parent) : QTableWidget(2, 0, parent)
     verticalHeader()->setMinimumSectionSize(RowHeight);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setTabKeyNavigation(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setTabKeyNavigation(true);
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                    QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     setFixedHeight(2 * RowHeight + 2 * frameWidth());
-    // Keys a search text leaves alone go on to the grid's parent, past the grid: the grid itself hands every
-    // key to the current text, and would hand them back.
-    viewport()->installEventFilter(this);
-    // A click on a title goes to the search text below it.
-    connect(this, &QTableWidget::cellClicked, this, [this](int, int column) {
-        if (QLineEdit *editor = CellEditor(column))
-            editor->setFocus(Qt::MouseFocusReason);
-    });
 }
 
 void TZelInputGrid::SetColumns(const QStringList &titles, const QList<int> &widths)
 {
-    QStringList texts;
+    CommitEditor();
+    // What was typed stays under the column of the same place, as the columns are laid out again after the
+    // rows were reordered.
+    QStringList typed;
     for (int c = 0; c < columnCount(); ++c)
-        texts << Cell(c);
-    const int count = int(titles.size());
-    setColumnCount(count);
-    for (int c = 0; c < count; ++c) {
+        typed << Cell(c);
+    setColumnCount(int(titles.size()));
+    const QBrush titleBrush = palette().brush(QPalette::Button);
+    for (int c = 0; c < titles.size(); ++c) {
         auto *title = new QTableWidgetItem(titles.at(c));
         title->setFlags(Qt::ItemIsEnabled);
-        title->setBackground(ZelColors::clBtnFace());
+        title->setBackground(titleBrush);
         setItem(0, c, title);
-        auto *editor = CellEditor(c);
-        if (!editor) {
-            editor = new QLineEdit;
-            editor->setObjectName(QStringLiteral("edtInput%1").arg(c));
-            editor->setFrame(false);
-            editor->installEventFilter(this);
-            connect(editor, &QLineEdit::textChanged, this, [this, c] {
-                if (OnCellChanged)
-                    OnCellChanged(c);
-            });
-            setCellWidget(1, c, editor);
-        }
-        editor->setText(texts.value(c));
-        setColumnWidth(c, widths.value(c, 64));
+        setItem(1, c, new QTableWidgetItem(typed.value(c)));
+        setColumnWidth(c, c < widths.size() ? widths.at(c) : 64);
     }
-    // Tab goes from one search text to the next, in column order.
-    for (int c = 1; c < count; ++c)
-        setTabOrder(CellEditor(c - 1), CellEditor(c));
+    if (!titles.isEmpty())
+        setCurrentCell(1, 0);
 }
 
 QString TZelInputGrid::Cell(int column) const
 {
-    const QLineEdit *editor = CellEditor(column);
-    return editor ? editor->text() : QString();
+    const QTableWidgetItem *cell = item(1, column);
+    return cell ? cell->text() : QString();
 }
 
-void TZelInputGrid::setCell(int column, const QString &text)
+void TZelInputGrid::SetCell(int column, const QString &text)
 {
-    if (QLineEdit *editor = CellEditor(column); editor && editor->text() != text)
-        editor->setText(text);
+    if (column < 0 || column >= columnCount())
+        return;
+    if (QTableWidgetItem *cell = item(1, column))
+        cell->setText(text);
+    else
+        setItem(1, column, new QTableWidgetItem(text));
 }
 
 void TZelInputGrid::ClearCells()
 {
+    if (QWidget *editor = openEditor())
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
     for (int c = 0; c < columnCount(); ++c)
-        setCell(c, QString());
+        SetCell(c, QString());
 }
 
-QLineEdit *TZelInputGrid::CellEditor(int column) const
+void TZelInputGrid::CommitEditor()
 {
-    if (column < 0 || column >= columnCount())
-        return nullptr;
-    return qobject_cast<QLineEdit *>(cellWidget(1, column));
-}
-
-void TZelInputGrid::FocusCell()
-{
-    if (QLineEdit *editor = CellEditor(Col()))
-        editor->setFocus(Qt::OtherFocusReason);
-    else
-        setFocus(Qt::OtherFocusReason);
-}
-
-void TZelInputGrid::keyPressEvent(QKeyEvent *event)
-{
-    if (QLineEdit *editor = CellEditor(Col()); editor && !m_forwarding) {
-        editor->setFocus(Qt::OtherFocusReason);
-        m_forwarding = true;
-        QApplication::sendEvent(editor, event);
-        m_forwarding = false;
-        event->accept();
+    QWidget *editor = openEditor();
+    if (!editor)
         return;
-    }
-    QTableWidget::keyPressEvent(event);
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
-void TZelInputGrid::focusInEvent(QFocusEvent *event)
+int TZelInputGrid::CurrentColumn() const
 {
-    QTableWidget::focusInEvent(event);
-    if (QLineEdit *editor = CellEditor(Col()))
-        editor->setFocus(event->reason());
+    return currentIndex().isValid() ? currentIndex().column() : -1;
+}
+
+QWidget *TZelInputGrid::openEditor() const
+{
+    return state() == QAbstractItemView::EditingState ? indexWidget(currentIndex()) : nullptr;
+}
+
+bool TZelInputGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (index.row() != 1)
+        return false;
+    const bool opened = QTableWidget::edit(index, trigger, event);
+    // Installed after the delegate's own filter, so it sees the editor's keys first.
+    if (opened) {
+        if (QWidget *editor = indexWidget(index))
+            editor->installEventFilter(this);
+    }
+    return opened;
 }
 
 bool TZelInputGrid::eventFilter(QObject *watched, QEvent *event)
 {
-    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
-    if (key && watched == viewport()) {
-        if (QWidget *parent = parentWidget())
-            QApplication::sendEvent(parent, event);
-        // Handled either way: the key must not come back to the grid on its way up.
-        event->accept();
-        return true;
-    }
-    if (event->type() == QEvent::FocusIn) {
-        for (int c = 0; c < columnCount(); ++c) {
-            if (watched == CellEditor(c)) {
-                cellEntered(c);
-                break;
-            }
+    if (watched->isWidgetType() && watched == openEditor()) {
+        if (event->type() == QEvent::KeyRelease)
+            m_editorKey = nullptr;
+        if (event->type() == QEvent::KeyPress) {
+            m_editorKey = event;
+            if (OnKeyDown && OnKeyDown(static_cast<QKeyEvent *>(event)))
+                return true;
         }
     }
     return QTableWidget::eventFilter(watched, event);
 }
 
-void TZelInputGrid::cellEntered(int column)
+void TZelInputGrid::keyPressEvent(QKeyEvent *event)
 {
-    if (currentColumn() != column || currentRow() != 1)
-        setCurrentCell(1, column, QItemSelectionModel::NoUpdate);
-    scrollTo(model()->index(1, column));
-    if (OnSelectCell)
-        OnSelectCell(column);
+    if (event == m_editorKey) {
+        // Passed up by the editor, which had no use for it.
+        m_editorKey = nullptr;
+        if (m_forwarding)
+            event->ignore();
+        else
+            QTableWidget::keyPressEvent(event);
+        return;
+    }
+    if (OnKeyDown && OnKeyDown(event)) {
+        event->accept();
+        return;
+    }
+    // Keys sent to the grid while a cell is being edited belong to the editor.
+    if (QWidget *editor = openEditor()) {
+        m_forwarding = true;
+        QApplication::sendEvent(editor, event);
+        m_forwarding = false;
+        m_editorKey = nullptr;
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+void TZelInputGrid::keyReleaseEvent(QKeyEvent *event)
+{
+    m_editorKey = nullptr;
+    QTableWidget::keyReleaseEvent(event);
+}
+
+void TZelInputGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableWidget::currentChanged(current, previous);
+    if (current.isValid() && current.row() == 0) {
+        // The titles are not a place to type: the cell below them is.
+        setCurrentCell(1, current.column());
+        return;
+    }
+    if (current.isValid() && current.column() != previous.column())
+        emit cellSelected(current.column());
 }

@@ -5,42 +5,46 @@
 
 #include <functional>
 
-class QLineEdit;
-
-/// The two-row text grid of the search windows: row 0 holds the column titles and cannot be edited, row 1
-/// holds one search text per column, each typed into an edit of its own that stays open. Keys sent to the
-/// grid itself go to the edit of the current column.
+/// The input grid of the search windows: row 0 holds the column titles and cannot be entered, row 1 holds
+/// one search text per column. Keys typed into the grid or into the editor of a cell go to OnKeyDown first.
 class TZelInputGrid : public QTableWidget
 {
     Q_OBJECT
 public:
+    using KeyEvent = std::function<bool(QKeyEvent *event)>;
+
     explicit TZelInputGrid(QWidget *parent = nullptr);
 
-    /// One column per title, as wide as given; texts already typed stay where their column still exists.
+    /// One column per title, as wide as the width of the same index; the texts of row 1 stay in their places.
     void SetColumns(const QStringList &titles, const QList<int> &widths);
-    /// The search text of a column (row 1); empty outside the columns.
+    /// The text of a cell of row 1.
     QString Cell(int column) const;
-    void setCell(int column, const QString &text);
+    void SetCell(int column, const QString &text);
+    /// Empties every cell of row 1.
     void ClearCells();
-    /// The edit of a column's search text.
-    QLineEdit *CellEditor(int column) const;
-    /// The column whose search text is being typed (0 when there is none yet).
-    int Col() const { return currentColumn() < 0 ? 0 : currentColumn(); }
-    /// Gives the focus to the edit of the current column.
-    void FocusCell();
+    /// Writes the text of an open cell editor into its cell and closes the editor.
+    void CommitEditor();
+    /// The column of the current cell, -1 without one.
+    int CurrentColumn() const;
 
-    /// A column's search text was made current (a click, Tab, the focus).
-    std::function<void(int column)> OnSelectCell;
-    /// A search text changed as it was typed.
-    std::function<void(int column)> OnCellChanged;
+    /// A key for the grid or its cell editor; true: consumed.
+    KeyEvent OnKeyDown;
+
+signals:
+    /// The current cell moved to this column.
+    void cellSelected(int column);
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
-    void cellEntered(int column);
+    QWidget *openEditor() const;
 
+    /// The key press the cell editor got last: when it comes up to the grid, the editor did not want it.
+    const QEvent *m_editorKey = nullptr;
     bool m_forwarding = false;
 };

@@ -64,24 +64,44 @@ public:
 
 using Steps = std::function<void(TClsSqlSearchForm *)>;
 
-QLineEdit *cellOf(TClsSqlSearchForm *form, const QString &field)
+/// Clicks the search text under a column: it becomes the current one.
+void clickCell(TClsSqlSearchForm *form, const QString &field)
 {
+    TZelInputGrid *input = form->grdInput();
     const int column = form->grdBrowse()->ColumnOfField(field);
-    return form->grdInput()->CellEditor(column);
+    QVERIFY2(column >= 0, qPrintable(field));
+    const QRect cell = input->visualRect(input->model()->index(1, column));
+    QTest::mouseClick(input->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(input->CurrentColumn(), column);
 }
 
+/// Types into the search texts as a user does: the keys go to the grid of texts.
 void typeUnder(TClsSqlSearchForm *form, const QString &field, const QString &text)
 {
-    QLineEdit *cell = cellOf(form, field);
-    QVERIFY2(cell, qPrintable(field));
-    QTest::mouseClick(cell, Qt::LeftButton);
-    QTest::keyClicks(cell, text);
+    clickCell(form, field);
+    QTest::keyClicks(form->grdInput(), text);
+}
+
+void key(TClsSqlSearchForm *form, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QTest::keyClick(form->grdInput(), k, mods);
 }
 
 void enter(TClsSqlSearchForm *form)
 {
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form->grdInput(),
-                    Qt::Key_Return);
+    key(form, Qt::Key_Return);
+}
+
+/// The search text under a column as the user sees it, also while it is being typed.
+QString cellText(TClsSqlSearchForm *form, const QString &field)
+{
+    TZelInputGrid *input = form->grdInput();
+    const int column = form->grdBrowse()->ColumnOfField(field);
+    if (column == input->CurrentColumn()) {
+        if (auto *editor = qobject_cast<QLineEdit *>(input->indexWidget(input->currentIndex())))
+            return editor->text();
+    }
+    return input->Cell(column);
 }
 
 QString current(const db::DataSet *ds)
@@ -213,11 +233,11 @@ void TstSqlSearch::typeAndEnterWalksTheMatches()
         QTest::mouseClick(form->btPrior(), Qt::LeftButton);
         seen << current(query) + message(form);
         // "&Limpar" empties the texts and the message line.
-        QTest::keyClicks(cellOf(form, QStringLiteral("CLI_NOME")), QStringLiteral("zz"));
+        QTest::keyClicks(form->grdInput(), QStringLiteral("zz"));
         enter(form);
         QCOMPARE(message(form), "[não encontrado] " + NotFound);
         QTest::mouseClick(form->btClear(), Qt::LeftButton);
-        QCOMPARE(cellOf(form, QStringLiteral("CLI_NOME"))->text(), QString());
+        QCOMPARE(cellText(form, QStringLiteral("CLI_NOME")), QString());
         QVERIFY(!form->pnlMessage()->isVisible());
         // Without a text nothing moves.
         const QString before = current(query);
@@ -225,13 +245,13 @@ void TstSqlSearch::typeAndEnterWalksTheMatches()
         QCOMPARE(current(query), before);
         // Down and Up in the search texts move through the rows.
         const int row = query->recNo();
-        QTest::keyClick(cellOf(form, QStringLiteral("CLI_NOME")), Qt::Key_Down);
+        key(form, Qt::Key_Down);
         QCOMPARE(query->recNo(), row + 1);
-        QTest::keyClick(cellOf(form, QStringLiteral("CLI_NOME")), Qt::Key_Up);
-        QTest::keyClick(cellOf(form, QStringLiteral("CLI_NOME")), Qt::Key_Up);
+        key(form, Qt::Key_Up);
+        key(form, Qt::Key_Up);
         QCOMPARE(query->recNo(), row - 1);
         // With Shift the arrows are the text's own.
-        QTest::keyClick(cellOf(form, QStringLiteral("CLI_NOME")), Qt::Key_Down, Qt::ShiftModifier);
+        key(form, Qt::Key_Down, Qt::ShiftModifier);
         QCOMPARE(query->recNo(), row - 1);
     });
     QCOMPARE(m_caption, QStringLiteral("Pesquisar Notas"));
@@ -270,7 +290,7 @@ void TstSqlSearch::searchMessages()
         typeUnder(form, QStringLiteral("CLI_NOME"), text);
         QTest::mouseClick(backwards ? form->btPrior() : form->btLocate(), Qt::LeftButton);
         seen = current(form->Query()) + message(form);
-        typed = cellOf(form, QStringLiteral("CLI_NOME"))->text();
+        typed = cellText(form, QStringLiteral("CLI_NOME"));
     });
     QCOMPARE(seen, expected);
     QCOMPARE(typed, text.trimmed());
@@ -286,21 +306,24 @@ void TstSqlSearch::twoColumnsAndTheKeys()
         typeUnder(form, QStringLiteral("NOTA_NUMERO"), QStringLiteral("105"));
         enter(form);
         found = current(form->Query()) + message(form);
-        QTest::mouseClick(cellOf(form, QStringLiteral("NOTA_NUMERO")), Qt::LeftButton);
+        clickCell(form, QStringLiteral("NOTA_NUMERO"));
         // The column of the current search text is the grid's current column.
         QCOMPARE(form->grdBrowse()->SelectedIndex(),
                  form->grdBrowse()->ColumnOfField(QStringLiteral("NOTA_NUMERO")));
-        QTest::mouseClick(cellOf(form, QStringLiteral("CLI_NOME")), Qt::LeftButton);
+        clickCell(form, QStringLiteral("CLI_NOME"));
         QCOMPARE(form->grdBrowse()->SelectedIndex(),
                  form->grdBrowse()->ColumnOfField(QStringLiteral("CLI_NOME")));
-        QTest::mouseClick(cellOf(form, QStringLiteral("NOTA_NUMERO")), Qt::LeftButton);
-        QTest::keyClick(cellOf(form, QStringLiteral("NOTA_NUMERO")), Qt::Key_Backspace);
-        QTest::keyClicks(cellOf(form, QStringLiteral("NOTA_NUMERO")), QStringLiteral("2"));
+        clickCell(form, QStringLiteral("NOTA_NUMERO"));
+        // F2 opens the text to change it (all of it selected).
+        key(form, Qt::Key_F2);
+        key(form, Qt::Key_End);
+        key(form, Qt::Key_Backspace);
+        QTest::keyClicks(form->grdInput(), QStringLiteral("2"));
         enter(form);
         notFound = current(form->Query()) + message(form);
         // Keys sent to the grid of texts reach the current text.
         QTest::keyClicks(form->grdInput(), QStringLiteral("x"));
-        QCOMPARE(cellOf(form, QStringLiteral("NOTA_NUMERO"))->text(), QStringLiteral("102x"));
+        QCOMPARE(cellText(form, QStringLiteral("NOTA_NUMERO")), QStringLiteral("102x"));
     });
     QCOMPARE(found, QStringLiteral("JOANA SILVA"));
     QCOMPARE(notFound, QStringLiteral("JOANA SILVA[não encontrado] ") + NotFound);
@@ -327,7 +350,7 @@ void TstSqlSearch::matchesDrawnInBold()
         QTest::mouseClick(form->btClear(), Qt::LeftButton);
         typeUnder(form, QStringLiteral("CLI_NOME"), QStringLiteral("aaa"));
         const QImage all = cellImage(form, QStringLiteral("CLI_NOME"));
-        QTest::keyClick(cellOf(form, QStringLiteral("CLI_NOME")), Qt::Key_Backspace);
+        key(form, Qt::Key_Backspace);
         QCOMPARE(cellImage(form, QStringLiteral("CLI_NOME")), all);
         QTest::mouseClick(form->btClear(), Qt::LeftButton);
         QVERIFY(cellImage(form, QStringLiteral("CLI_NOME")) != all);
@@ -341,7 +364,7 @@ void TstSqlSearch::okHandsTheRecordBack()
         enter(form);
         QCOMPARE(current(form->Query()), QStringLiteral("CARLA"));
         // Ctrl+Enter in the search texts confirms.
-        QTest::keyClick(cellOf(form, QStringLiteral("CLI_NOME")), Qt::Key_Return, Qt::ControlModifier);
+        key(form, Qt::Key_Return, Qt::ControlModifier);
         QVERIFY(!form->isVisible());
     });
     QCOMPARE(current(m_s->dm->CONTROLE), QStringLiteral("CARLA"));
@@ -350,7 +373,7 @@ void TstSqlSearch::okHandsTheRecordBack()
     // "&OK" itself, after moving with the keys.
     search([&](TClsSqlSearchForm *form) {
         QCOMPARE(current(form->Query()), QStringLiteral("ANA"));
-        QTest::keyClick(cellOf(form, QStringLiteral("CLI_NOME")), Qt::Key_Down);
+        key(form, Qt::Key_Down);
         QTest::mouseClick(form->btOk(), Qt::LeftButton);
     });
     QCOMPARE(current(m_s->dm->CONTROLE), QStringLiteral("BRUNO"));
@@ -364,7 +387,10 @@ void TstSqlSearch::closeLeavesTheStartingRecord()
         typeUnder(form, QStringLiteral("CLI_NOME"), QStringLiteral("o"));
         enter(form);
         enter(form);
-        QTest::keyClick(cellOf(form, QStringLiteral("CLI_NOME")), Qt::Key_Escape);
+        // Esc first leaves the text being typed, then the window.
+        key(form, Qt::Key_Escape);
+        QVERIFY(form->isVisible());
+        key(form, Qt::Key_Escape);
         QVERIFY(!form->isVisible());
     });
     QCOMPARE(current(m_s->dm->CONTROLE), QStringLiteral("MARIANA"));
