@@ -199,9 +199,15 @@ QString TZelDataSet::orderedSelect(const QString &selectSql, const QString &orde
     static const QRegularExpression orderBy(QStringLiteral("\\bORDER\\s+BY\\b"),
                                             QRegularExpression::CaseInsensitiveOption);
     QString text = selectSql;
-    const QRegularExpressionMatch m = orderBy.match(selectSql);
-    if (m.hasMatch())
-        text = selectSql.left(m.capturedStart());
+    // Words inside a quoted value (a search condition typed by a user) are not the clause.
+    QRegularExpressionMatchIterator matches = orderBy.globalMatch(selectSql);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch m = matches.next();
+        if (!ZelDataSet::InsideLiteral(selectSql, m.capturedStart())) {
+            text = selectSql.left(m.capturedStart());
+            break;
+        }
+    }
     text = text.trimmed() + QStringLiteral(" order by ") + qualifyOrderItem(selectSql, items.first());
     for (qsizetype i = 1; i < items.size(); ++i)
         text += QStringLiteral(", ") + qualifyOrderItem(selectSql, items.at(i));
@@ -362,6 +368,17 @@ bool recordExists(db::Database *database, db::Transaction &transaction, const QS
 
 } // namespace
 
+bool InsideLiteral(const QString &sql, qsizetype pos)
+{
+    bool inside = false;
+    // A doubled quote inside a literal leaves it and enters it again: the state comes out right.
+    for (qsizetype i = 0; i < pos && i < sql.size(); ++i) {
+        if (sql.at(i) == QLatin1Char('\''))
+            inside = !inside;
+    }
+    return inside;
+}
+
 QString QuotedSql(const QString &text)
 {
     QString doubled = text;
@@ -410,8 +427,12 @@ QString FormatValueSql(const QString &value, SqlKind kind)
 
 QString FieldValueSql(const db::Field &field, const QString &value)
 {
-    const QString text = value == QLatin1String("@") ? field.asString() : value;
-    switch (field.dataType()) {
+    return TypedValueSql(field.dataType(), value == QLatin1String("@") ? field.asString() : value);
+}
+
+QString TypedValueSql(db::FieldType type, const QString &text)
+{
+    switch (type) {
     case db::FieldType::String:
     case db::FieldType::FixedChar:
     case db::FieldType::TextBlob:

@@ -83,6 +83,9 @@ namespace ZelDataSet {
 /// How FormatValueSql writes a value.
 enum class SqlKind { Text, Integer, Decimal, Date, Time, Other };
 
+/// Whether the character at pos of an SQL text lies inside a single-quoted literal.
+bool InsideLiteral(const QString &sql, qsizetype pos);
+
 /// text between single quotes, every single quote inside doubled, so no value can end the literal early.
 QString QuotedSql(const QString &text);
 
@@ -93,6 +96,10 @@ QString FormatValueSql(const QString &value, SqlKind kind);
 /// FormatValueSql with the kind of the field's type; "@" stands for the field's own value. Date-and-time
 /// fields are written 'mm/dd/yyyy hh:nn:ss' ("Data e hora inválida" when the value does not convert).
 QString FieldValueSql(const db::Field &field, const QString &value);
+
+/// FieldValueSql for a value typed for a field of this type, taken as it stands: "@" is only a character
+/// here, so a user's text never picks up a record's value.
+QString TypedValueSql(db::FieldType type, const QString &value);
 
 /// Whether tableName has a row whose keyFields ("A;B") equal keyValues: one value for one field, a list
 /// of values in field order otherwise; a null value matches null.

@@ -1,6 +1,7 @@
 #include "clsspockdbform.h"
 
 #include "clserrorsform.h"
+#include "clssqlsearchform.h"
 
 #include "framework/controls/commonproperties.h"
 #include "framework/controls/zelbutton.h"
@@ -44,6 +45,9 @@ TClsSpockDBForm::TClsSpockDBForm(QWidget *parent) : TClsSpockForm(parent), m_log
     };
     m_logic->ShowMessage = [this](const QString &caption, const QString &text) {
         showMessage(caption, text);
+    };
+    m_logic->SearchHandler = [](db::DataSet &dataSet, const QString &fields, const QString &caption) {
+        TClsSqlSearchForm::Search(&dataSet, fields, caption);
     };
     m_logic->setDisableSpock(DisableSpock());
     // The activity log names the window by its component name.

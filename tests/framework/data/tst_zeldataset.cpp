@@ -170,6 +170,10 @@ void TstZelDataSet::orderedSelect_data()
         << "select * from CONTROLE where LEILAO_DATA >= :DATA_INI order by LEILAO_DATA"
         << "CONTROLE.NOTA_NUMERO"
         << "select * from CONTROLE where LEILAO_DATA >= :DATA_INI order by CONTROLE.NOTA_NUMERO";
+    QTest::newRow("words of the clause inside a typed value")
+        << "SELECT * FROM CONTROLE WHERE CLI_NOME = 'X'' ORDER BY 1' order by LEILAO_DATA"
+        << "CONTROLE.ID"
+        << "SELECT * FROM CONTROLE WHERE CLI_NOME = 'X'' ORDER BY 1' order by CONTROLE.ID";
     QTest::newRow("clause in lower case over two lines") << "select * from CONTROLE C\norder\n  by C.ID"
                                                          << "CONTROLE.ID ASC"
                                                          << "select * from CONTROLE C order by C.ID ASC";

@@ -1,0 +1,193 @@
+#include "fieldfilter.h"
+
+#include "framework/data/zeldataset.h"
+
+void TFieldFilter::dropWhenEmpty()
+{
+    if (!Values.isEmpty())
+        return;
+    Active = false;
+    Operator = opNone;
+}
+
+namespace SqlSearchFilter {
+
+namespace {
+
+/// The first place at or after from where needle (any case) stands outside single-quoted literals; -1.
+qsizetype indexOutsideLiterals(const QString &text, const QString &needle, qsizetype from = 0)
+{
+    bool inside = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('\'')) {
+            inside = !inside;
+            continue;
+        }
+        if (!inside && i >= from && QStringView(text).mid(i).startsWith(needle, Qt::CaseInsensitive))
+            return i;
+    }
+    return -1;
+}
+
+bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+/// A text for a LIKE pattern between "%" signs: the pattern characters a user types are meant literally,
+/// so they are escaped (and the caller adds the ESCAPE clause) when there are any.
+bool escapeLikeText(QString &text)
+{
+    if (!text.contains(QLatin1Char('%')) && !text.contains(QLatin1Char('_')))
+        return false;
+    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    text.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    text.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return true;
+}
+
+QString literal(const TFieldFilter &entry, const QString &value)
+{
+    return ZelDataSet::TypedValueSql(entry.FieldType, value);
+}
+
+QString likeTerm(const TFieldFilter &entry, const QString &expression, const QString &value)
+{
+    QString text = value.toUpper();
+    const bool escaped = escapeLikeText(text);
+    QString term = QStringLiteral("UPPER(") + expression + QStringLiteral(") like (") +
+                   literal(entry, QLatin1Char('%') + text + QLatin1Char('%')) + QLatin1Char(')');
+    if (escaped)
+        term += QStringLiteral(" ESCAPE '\\'");
+    return term;
+}
+
+} // namespace
+
+QString SqlWithoutOrder(const QString &sql)
+{
+    const qsizetype order = indexOutsideLiterals(sql, QStringLiteral("ORDER"));
+    return order < 0 ? sql : sql.left(order);
+}
+
+QString ExtractWhere(const QString &sql)
+{
+    const QString withoutOrder = SqlWithoutOrder(sql);
+    const qsizetype where = indexOutsideLiterals(withoutOrder, QStringLiteral("WHERE"));
+    return where < 0 ? QString() : withoutOrder.mid(where);
+}
+
+QString ResolveFieldExpression(const QString &fieldName, const QString &sql)
+{
+    QString text = sql;
+    text.replace(QStringLiteral("  "), QStringLiteral(" "));
+    const QString alias = QStringLiteral("AS ") + fieldName;
+    for (qsizetype at = indexOutsideLiterals(text, alias); at >= 0;
+         at = indexOutsideLiterals(text, alias, at + 1)) {
+        // "AS" must be a word of its own and the alias the whole name: "ALIAS NOME" and "AS NOME_X" are
+        // not the alias NOME.
+        const qsizetype after = at + alias.size();
+        if (at < 2 || !text.at(at - 1).isSpace() || (after < text.size() && isNameChar(text.at(after))))
+            continue;
+        const qsizetype end = at - 2; // the expression's last character, before the blank before "AS"
+        qsizetype start = end;
+        while (start > 0 && !text.at(start - 1).isSpace())
+            --start;
+        const QString expression = text.mid(start, end - start + 1);
+        if (!expression.isEmpty())
+            return expression;
+    }
+    return fieldName;
+}
+
+QString FilterDescription(const TFieldFilter &entry, const QString &displayName)
+{
+    if (!entry.Active || entry.Values.isEmpty())
+        return QString();
+    switch (entry.Operator) {
+    case TFieldFilter::opEqual:
+        return displayName + QStringLiteral(" igual a ") + entry.Values.join(QStringLiteral(" ou "));
+    case TFieldFilter::opNotEqual:
+        return displayName + QStringLiteral(" diferente de ") + entry.Values.join(QStringLiteral(" e "));
+    case TFieldFilter::opRange: {
+        const QString low = entry.Values.value(0);
+        const QString high = entry.Values.value(1);
+        if (low.isEmpty() && high.isEmpty())
+            return QString();
+        return displayName + QStringLiteral(" maior que ") + low + QStringLiteral(" e menor que ") + high;
+    }
+    case TFieldFilter::opLike:
+        return displayName + QStringLiteral(" contém ") + entry.Values.join(QStringLiteral(" ou "));
+    default:
+        return QString();
+    }
+}
+
+QString FilterCondition(const TFieldFilter &entry, const QString &expression)
+{
+    const QStringList &values = entry.Values;
+    if (values.isEmpty())
+        return QString();
+    const QString &x = expression;
+    QString text;
+    switch (entry.Operator) {
+    case TFieldFilter::opEqual:
+        text = QStringLiteral(" ( ") + x + QStringLiteral(" = ") + literal(entry, values.first());
+        for (qsizetype i = 1; i < values.size(); ++i)
+            text += QStringLiteral(" OR ") + x + QStringLiteral(" = ") + literal(entry, values.at(i));
+        return text + QStringLiteral(" ) ");
+    case TFieldFilter::opNotEqual:
+        text = QStringLiteral(" ( ") + x + QStringLiteral(" <> ") + literal(entry, values.first());
+        for (qsizetype i = 1; i < values.size(); ++i)
+            text += QStringLiteral(" AND ") + x + QStringLiteral(" <> ") + literal(entry, values.at(i));
+        return text + QStringLiteral(" ) ");
+    case TFieldFilter::opRange: {
+        const QString low = values.value(0);
+        const QString high = values.value(1);
+        if (low.isEmpty() && high.isEmpty())
+            return QString();
+        return QStringLiteral(" ( ") + x + QStringLiteral(" >= ") + literal(entry, low) +
+               QStringLiteral(" AND ") + x + QStringLiteral(" <= ") + literal(entry, high) +
+               QStringLiteral(" ) ");
+    }
+    case TFieldFilter::opLike:
+        text = QStringLiteral(" ( ") + likeTerm(entry, x, values.first());
+        for (qsizetype i = 1; i < values.size(); ++i)
+            text += QStringLiteral(" OR ") + likeTerm(entry, x, values.at(i));
+        return text + QStringLiteral(" )");
+    default:
+        return QString();
+    }
+}
+
+QString BuildFilterText(const QList<const TFieldFilter *> &entries, const QString &sql)
+{
+    const QString withoutOrder = SqlWithoutOrder(sql);
+    QString filter;
+    for (const TFieldFilter *entry : entries) {
+        if (!entry->Active || entry->Values.isEmpty() || entry->Operator == TFieldFilter::opNone)
+            continue;
+        const QString condition =
+            FilterCondition(*entry, ResolveFieldExpression(entry->FieldName, withoutOrder));
+        if (condition.isEmpty())
+            continue;
+        if (!filter.isEmpty())
+            filter += QStringLiteral(" AND ");
+        filter += condition;
+    }
+    return filter;
+}
+
+QString FilteredSelect(const QString &sql, const QString &filterText)
+{
+    const QString withoutOrder = SqlWithoutOrder(sql);
+    const QString where = ExtractWhere(sql);
+    QString filter = filterText;
+    if (!filter.isEmpty())
+        filter.prepend(where.trimmed().isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND "));
+    // The WHERE part is the tail of the text without its ORDER part: taking it away leaves what precedes it.
+    const QString head = withoutOrder.left(withoutOrder.size() - where.size());
+    return head + QLatin1Char(' ') + where + filter;
+}
+
+} // namespace SqlSearchFilter

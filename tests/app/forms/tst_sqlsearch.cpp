@@ -1,0 +1,589 @@
+// The search window opened with F2 from a note window on CONTROLE of a real database with the program's
+// schema: texts typed under the columns, Enter and the buttons, the messages, the matches drawn in bold, the
+// conditions of "Fil&trar", and the chosen record handed back to the note window.
+
+#include "notesession.h"
+#include "sessiontestsupport.h"
+
+#include "app/data/dmleilao.h"
+#include "app/rules/evallancnotas.h"
+#include "framework/controls/zelbutton.h"
+#include "framework/controls/zelcolumn.h"
+#include "framework/controls/zeldbgrid.h"
+#include "framework/controls/zellistbox.h"
+#include "framework/controls/zelmemo.h"
+#include "framework/controls/zelradiobutton.h"
+#include "framework/data/zeldataset.h"
+#include "framework/forms/clsnavdbform.h"
+#include "framework/forms/clssqlsearchfiltersform.h"
+#include "framework/forms/clssqlsearchform.h"
+#include "framework/forms/zelinputgrid.h"
+#include "framework/session/clsdbdatamodule.h"
+#include "platform/db/datasource.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+/// Notes after 101 ANA, 102 BRUNO and 103 CARLA, in the order of their dates (the window's order).
+QStringList moreNotes()
+{
+    return {noteInsert(104, QStringLiteral("2008-02-11"), QStringLiteral("MARIANA")),
+            noteInsert(105, QStringLiteral("2008-02-12"), QStringLiteral("JOANA SILVA")),
+            noteInsert(106, QStringLiteral("2008-02-13"), QStringLiteral("AAA")),
+            noteInsert(107, QStringLiteral("2008-02-14"), QStringLiteral("50% OFF")),
+            noteInsert(108, QStringLiteral("2008-02-15"), QStringLiteral("O''BRIEN"))};
+}
+
+const int AllNotes = 8;
+const QString EndReached = QStringLiteral("Atingido o fim dos registros, continuando do início");
+const QString StartReached = QStringLiteral("Atingido o início dos registros, continuando do final");
+const QString NotFound = QStringLiteral("Texto não encontrado");
+
+class NoteWindow : public TClsNavDBForm
+{
+public:
+    explicit NoteWindow(TZelDataSet *dataSet)
+    {
+        setObjectName(QStringLiteral("frmNavNota1"));
+        SetCaptions(QStringLiteral("Nota"), QStringLiteral("Notas"), gnFemale);
+        auto *source = new db::DataSource(this);
+        source->setDataSet(dataSet);
+        SetActiveDataSource(source);
+        Logic()->ZELEVALUATE->GetEvalClass = [](TEvalClass &c) { c = EvalClassOf<TEvalLancNotas>(); };
+    }
+};
+
+using Steps = std::function<void(TClsSqlSearchForm *)>;
+
+/// Clicks the search text under a column: it becomes the current one.
+void clickCell(TClsSqlSearchForm *form, const QString &field)
+{
+    TZelInputGrid *input = form->grdInput();
+    const int column = form->grdBrowse()->ColumnOfField(field);
+    QVERIFY2(column >= 0, qPrintable(field));
+    const QRect cell = input->visualRect(input->model()->index(1, column));
+    QTest::mouseClick(input->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(input->CurrentColumn(), column);
+}
+
+/// Types into the search texts as a user does: the keys go to the grid of texts.
+void typeUnder(TClsSqlSearchForm *form, const QString &field, const QString &text)
+{
+    clickCell(form, field);
+    QTest::keyClicks(form->grdInput(), text);
+}
+
+void key(TClsSqlSearchForm *form, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QTest::keyClick(form->grdInput(), k, mods);
+}
+
+void enter(TClsSqlSearchForm *form)
+{
+    key(form, Qt::Key_Return);
+}
+
+/// The search text under a column as the user sees it, also while it is being typed.
+QString cellText(TClsSqlSearchForm *form, const QString &field)
+{
+    TZelInputGrid *input = form->grdInput();
+    const int column = form->grdBrowse()->ColumnOfField(field);
+    if (column == input->CurrentColumn()) {
+        if (auto *editor = qobject_cast<QLineEdit *>(input->indexWidget(input->currentIndex())))
+            return editor->text();
+    }
+    return input->Cell(column);
+}
+
+QString current(const db::DataSet *ds)
+{
+    return ds->fieldByName(QStringLiteral("CLI_NOME")).asString();
+}
+
+/// The message line as the user sees it: its text and which picture, or nothing when it is hidden.
+QString message(TClsSqlSearchForm *form)
+{
+    if (!form->pnlMessage()->isVisible())
+        return QString();
+    const QString picture = form->imgNaoEncontrado()->isVisible() ? QStringLiteral("[não encontrado] ")
+                                                                  : QStringLiteral("[fim] ");
+    return picture + form->lblMsg()->text();
+}
+
+/// What the grid shows in one cell of the current row.
+QImage cellImage(TClsSqlSearchForm *form, const QString &field)
+{
+    TZelDBGrid *grid = form->grdBrowse();
+    const QModelIndex index = grid->model()->index(form->Query()->recNo(), grid->ColumnOfField(field));
+    grid->viewport()->repaint();
+    return grid->viewport()->grab(grid->visualRect(index)).toImage();
+}
+
+} // namespace
+
+class TstSqlSearch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void typeAndEnterWalksTheMatches();
+    void searchMessages_data();
+    void searchMessages();
+    void twoColumnsAndTheKeys();
+    void matchesDrawnInBold();
+    void okHandsTheRecordBack();
+    void closeLeavesTheStartingRecord();
+    void doubleClickRules();
+    void fieldListChoosesTheColumns_data();
+    void fieldListChoosesTheColumns();
+    void filterNarrowsTheRows();
+    void hostileSearchTexts_data();
+    void hostileSearchTexts();
+    void titleClickKeepsTheFieldSettings();
+
+private:
+    /// Opens the search with F2 from the note window, runs the steps in it and answers whether the window
+    /// closed with a record chosen.
+    void search(const Steps &steps);
+    void afterClose(const Steps &steps) { m_afterClose = steps; }
+
+    std::unique_ptr<SchemaTemplate> m_template;
+    int m_copies = 0;
+    std::unique_ptr<NoteSession> m_s;
+    std::unique_ptr<NoteWindow> m_window;
+    Steps m_afterClose;
+    QString m_caption;
+};
+
+void TstSqlSearch::initTestCase()
+{
+    m_template = std::make_unique<SchemaTemplate>();
+}
+
+void TstSqlSearch::init()
+{
+    m_s = std::make_unique<NoteSession>(*m_template, QStringLiteral("search%1.fdb").arg(++m_copies),
+                                        moreNotes());
+    m_window = std::make_unique<NoteWindow>(m_s->dm->CONTROLE);
+    m_window->ShowForm();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->Logic()->WaitWhileBusy();
+    m_window->activateWindow();
+    QTRY_VERIFY(m_window->isActiveWindow());
+    QCOMPARE(current(m_s->dm->CONTROLE), QStringLiteral("ANA"));
+}
+
+void TstSqlSearch::cleanup()
+{
+    m_window.reset();
+    m_s.reset();
+}
+
+void TstSqlSearch::search(const Steps &steps)
+{
+    ModalDriver driver;
+    driver.on(QStringLiteral("ClsSqlSearchForm"), [this, steps](QWidget *w) {
+        auto *form = qobject_cast<TClsSqlSearchForm *>(w);
+        m_caption = form->windowTitle();
+        // Room for every column; the window is the active one, as it is for the user.
+        form->resize(1400, 500);
+        form->activateWindow();
+        QTRY_VERIFY(form->isActiveWindow());
+        steps(form);
+        // Whatever the steps left open is closed without a choice.
+        if (form->isVisible())
+            ModalDriver::click(form->btCancel());
+    });
+    m_window->activateWindow();
+    QTRY_VERIFY(m_window->isActiveWindow());
+    QTest::keyClick(m_window.get(), Qt::Key_F2);
+    QVERIFY(driver.allAnswered());
+    QVERIFY(!driver.timedOut());
+}
+
+void TstSqlSearch::typeAndEnterWalksTheMatches()
+{
+    QStringList seen;
+    search([&](TClsSqlSearchForm *form) {
+        TZelDataSet *query = form->Query();
+        QCOMPARE(query->recordCount(), AllNotes);
+        QCOMPARE(current(query), QStringLiteral("ANA"));
+        // The texts are typed in lower case; the names are found in any case.
+        typeUnder(form, QStringLiteral("CLI_NOME"), QStringLiteral("ana"));
+        enter(form);
+        seen << current(query) + message(form);
+        enter(form);
+        seen << current(query) + message(form);
+        QTest::mouseClick(form->btLocate(), Qt::LeftButton);
+        seen << current(query) + message(form);
+        QVERIFY(form->grdInput()->isAncestorOf(QApplication::focusWidget()));
+        QTest::mouseClick(form->btPrior(), Qt::LeftButton);
+        seen << current(query) + message(form);
+        // "&Limpar" empties the texts and the message line.
+        QTest::keyClicks(form->grdInput(), QStringLiteral("zz"));
+        enter(form);
+        QCOMPARE(message(form), "[não encontrado] " + NotFound);
+        QTest::mouseClick(form->btClear(), Qt::LeftButton);
+        QCOMPARE(cellText(form, QStringLiteral("CLI_NOME")), QString());
+        QVERIFY(!form->pnlMessage()->isVisible());
+        // Without a text nothing moves.
+        const QString before = current(query);
+        enter(form);
+        QCOMPARE(current(query), before);
+        // Down and Up in the search texts move through the rows.
+        const int row = query->recNo();
+        key(form, Qt::Key_Down);
+        QCOMPARE(query->recNo(), row + 1);
+        key(form, Qt::Key_Up);
+        key(form, Qt::Key_Up);
+        QCOMPARE(query->recNo(), row - 1);
+        // With Shift the arrows are the text's own.
+        key(form, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(query->recNo(), row - 1);
+    });
+    QCOMPARE(m_caption, QStringLiteral("Pesquisar Notas"));
+    QCOMPARE(seen, QStringList({"MARIANA", "JOANA SILVA", "ANA[fim] " + EndReached,
+                                "JOANA SILVA[fim] " + StartReached}));
+    // Closed without a choice: the note window stays where it was.
+    QCOMPARE(current(m_s->dm->CONTROLE), QStringLiteral("ANA"));
+}
+
+void TstSqlSearch::searchMessages_data()
+{
+    QTest::addColumn<int>("startRow");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("backwards");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("next match below") << 0 << "silva" << false << "JOANA SILVA";
+    QTest::newRow("not found stays") << 2 << "zzz" << false << "CARLA[não encontrado] " + NotFound;
+    QTest::newRow("only the current record matches") << 1 << "brun" << false << "BRUNO";
+    QTest::newRow("only the current record, backwards") << 1 << "BRUNO" << true << "BRUNO";
+    QTest::newRow("from the last, the match above") << 7 << "carl" << false << "CARLA[fim] " + EndReached;
+    QTest::newRow("backwards from the first") << 0 << "brien" << true << "O'BRIEN[fim] " + StartReached;
+    QTest::newRow("blanks around the text") << 0 << "  joana  " << false << "JOANA SILVA";
+    QTest::newRow("overlapping letters") << 0 << "aa" << false << "AAA";
+}
+
+void TstSqlSearch::searchMessages()
+{
+    QFETCH(int, startRow);
+    QFETCH(QString, text);
+    QFETCH(bool, backwards);
+    QFETCH(QString, expected);
+    QString seen;
+    QString typed;
+    search([&](TClsSqlSearchForm *form) {
+        form->Query()->setRecNo(startRow);
+        typeUnder(form, QStringLiteral("CLI_NOME"), text);
+        QTest::mouseClick(backwards ? form->btPrior() : form->btLocate(), Qt::LeftButton);
+        seen = current(form->Query()) + message(form);
+        typed = cellText(form, QStringLiteral("CLI_NOME"));
+    });
+    QCOMPARE(seen, expected);
+    QCOMPARE(typed, text.trimmed());
+}
+
+void TstSqlSearch::twoColumnsAndTheKeys()
+{
+    QString found;
+    QString notFound;
+    search([&](TClsSqlSearchForm *form) {
+        // Both texts must be in their columns: "ana" alone finds MARIANA first.
+        typeUnder(form, QStringLiteral("CLI_NOME"), QStringLiteral("ana"));
+        typeUnder(form, QStringLiteral("NOTA_NUMERO"), QStringLiteral("105"));
+        enter(form);
+        found = current(form->Query()) + message(form);
+        clickCell(form, QStringLiteral("NOTA_NUMERO"));
+        // The column of the current search text is the grid's current column.
+        QCOMPARE(form->grdBrowse()->SelectedIndex(),
+                 form->grdBrowse()->ColumnOfField(QStringLiteral("NOTA_NUMERO")));
+        clickCell(form, QStringLiteral("CLI_NOME"));
+        QCOMPARE(form->grdBrowse()->SelectedIndex(),
+                 form->grdBrowse()->ColumnOfField(QStringLiteral("CLI_NOME")));
+        clickCell(form, QStringLiteral("NOTA_NUMERO"));
+        // F2 opens the text to change it (all of it selected).
+        key(form, Qt::Key_F2);
+        key(form, Qt::Key_End);
+        key(form, Qt::Key_Backspace);
+        QTest::keyClicks(form->grdInput(), QStringLiteral("2"));
+        enter(form);
+        notFound = current(form->Query()) + message(form);
+        // Keys sent to the grid of texts reach the current text.
+        QTest::keyClicks(form->grdInput(), QStringLiteral("x"));
+        QCOMPARE(cellText(form, QStringLiteral("NOTA_NUMERO")), QStringLiteral("102x"));
+    });
+    QCOMPARE(found, QStringLiteral("JOANA SILVA"));
+    QCOMPARE(notFound, QStringLiteral("JOANA SILVA[não encontrado] ") + NotFound);
+}
+
+void TstSqlSearch::matchesDrawnInBold()
+{
+    search([&](TClsSqlSearchForm *form) {
+        form->Query()->setRecNo(3); // MARIANA
+        const QImage plainName = cellImage(form, QStringLiteral("CLI_NOME"));
+        const QImage plainNumber = cellImage(form, QStringLiteral("NOTA_NUMERO"));
+        typeUnder(form, QStringLiteral("CLI_NOME"), QStringLiteral("an"));
+        // The drawing follows the typing: the name changes, the number does not.
+        QVERIFY(cellImage(form, QStringLiteral("CLI_NOME")) != plainName);
+        QCOMPARE(cellImage(form, QStringLiteral("NOTA_NUMERO")), plainNumber);
+        // The typed text is the one matched: typing it in another case draws the same.
+        const QImage lower = cellImage(form, QStringLiteral("CLI_NOME"));
+        QTest::mouseClick(form->btClear(), Qt::LeftButton);
+        typeUnder(form, QStringLiteral("CLI_NOME"), QStringLiteral("AN"));
+        QCOMPARE(cellImage(form, QStringLiteral("CLI_NOME")), lower);
+        // Overlapping matches: "aa" in AAA makes all three letters bold, as "aaa" does.
+        form->Query()->setRecNo(5);
+        QCOMPARE(current(form->Query()), QStringLiteral("AAA"));
+        QTest::mouseClick(form->btClear(), Qt::LeftButton);
+        typeUnder(form, QStringLiteral("CLI_NOME"), QStringLiteral("aaa"));
+        const QImage all = cellImage(form, QStringLiteral("CLI_NOME"));
+        key(form, Qt::Key_Backspace);
+        QCOMPARE(cellImage(form, QStringLiteral("CLI_NOME")), all);
+        QTest::mouseClick(form->btClear(), Qt::LeftButton);
+        QVERIFY(cellImage(form, QStringLiteral("CLI_NOME")) != all);
+    });
+}
+
+void TstSqlSearch::okHandsTheRecordBack()
+{
+    search([&](TClsSqlSearchForm *form) {
+        typeUnder(form, QStringLiteral("CLI_NOME"), QStringLiteral("carla"));
+        enter(form);
+        QCOMPARE(current(form->Query()), QStringLiteral("CARLA"));
+        // Ctrl+Enter in the search texts confirms.
+        key(form, Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(!form->isVisible());
+    });
+    QCOMPARE(current(m_s->dm->CONTROLE), QStringLiteral("CARLA"));
+    QCOMPARE(m_s->dm->CONTROLE->fieldByName(QStringLiteral("ID")).asInteger(), 103);
+
+    // "&OK" itself, after moving with the keys.
+    search([&](TClsSqlSearchForm *form) {
+        QCOMPARE(current(form->Query()), QStringLiteral("ANA"));
+        key(form, Qt::Key_Down);
+        QTest::mouseClick(form->btOk(), Qt::LeftButton);
+    });
+    QCOMPARE(current(m_s->dm->CONTROLE), QStringLiteral("BRUNO"));
+    QVERIFY(m_s->handled.isEmpty());
+}
+
+void TstSqlSearch::closeLeavesTheStartingRecord()
+{
+    m_s->dm->CONTROLE->LocateID(104);
+    search([&](TClsSqlSearchForm *form) {
+        typeUnder(form, QStringLiteral("CLI_NOME"), QStringLiteral("o"));
+        enter(form);
+        enter(form);
+        // Esc first leaves the text being typed, then the window.
+        key(form, Qt::Key_Escape);
+        QVERIFY(form->isVisible());
+        key(form, Qt::Key_Escape);
+        QVERIFY(!form->isVisible());
+    });
+    QCOMPARE(current(m_s->dm->CONTROLE), QStringLiteral("MARIANA"));
+}
+
+void TstSqlSearch::doubleClickRules()
+{
+    search([&](TClsSqlSearchForm *form) {
+        TZelDBGrid *grid = form->grdBrowse();
+        const int nome = grid->ColumnOfField(QStringLiteral("CLI_NOME"));
+        // A double click on a title orders the rows and confirms nothing.
+        const QPoint title(grid->horizontalHeader()->sectionViewportPosition(nome) + 5,
+                           grid->horizontalHeader()->height() / 2);
+        QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, title);
+        QVERIFY(form->ZelTimer()->isActive());
+        QCOMPARE(current(form->Query()), QStringLiteral("50% OFF"));
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
+                           grid->visualRect(grid->model()->index(2, nome)).center());
+        QVERIFY(form->isVisible());
+        QCOMPARE(current(form->Query()), QStringLiteral("50% OFF"));
+        QTRY_VERIFY(!form->ZelTimer()->isActive());
+        // Afterwards a double click on a row takes it.
+        const QRect row = grid->visualRect(grid->model()->index(3, nome));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, row.center());
+        QVERIFY(!form->isVisible());
+    });
+    QCOMPARE(current(m_s->dm->CONTROLE), QStringLiteral("BRUNO"));
+}
+
+void TstSqlSearch::fieldListChoosesTheColumns_data()
+{
+    QTest::addColumn<QString>("fields");
+    QTest::addColumn<QStringList>("columns");
+    QTest::newRow("shown") << "CLI_NOME;NOTA_NUMERO" << QStringList{"CLI_NOME", "NOTA_NUMERO"};
+    QTest::newRow("hidden") << "@ID;CLI_NOME;LEILAO_NUMERO;CLI_DOCUMENTO;NOTA_MERCADORIA;NOTA_PER_COMISSAO;"
+                               "NOTA_COMISSAO;NOTA_TAXA_ADMIN;NOTA_TOTAL;USUARIOID"
+                            << QStringList{"LEILAO_DATA", "CLI_TIPO_PESSOA", "NOTA_NUMERO"};
+    QTest::newRow("none: the note window's fields")
+        << "" << QStringList{"LEILAO_DATA",     "CLI_DOCUMENTO",     "CLI_NOME",      "NOTA_NUMERO",
+                             "NOTA_MERCADORIA", "NOTA_PER_COMISSAO", "NOTA_COMISSAO", "NOTA_TAXA_ADMIN",
+                             "NOTA_TOTAL",      "LEILAO_NUMERO"};
+}
+
+void TstSqlSearch::fieldListChoosesTheColumns()
+{
+    QFETCH(QString, fields);
+    QFETCH(QStringList, columns);
+    m_window->Logic()->setFields(fields);
+    QStringList visible;
+    QStringList titles;
+    QString total;
+    search([&](TClsSqlSearchForm *form) {
+        visible = form->VisibleColumns();
+        for (int c = 0; c < form->grdInput()->columnCount(); ++c)
+            titles << form->grdInput()->item(0, c)->text();
+        if (visible.contains(QStringLiteral("NOTA_TOTAL")))
+            total = form->Query()->fieldByName(QStringLiteral("NOTA_TOTAL")).displayText();
+    });
+    // The database's column order decides, not the list's.
+    QStringList expected = columns;
+    QStringList sorted = visible;
+    std::sort(expected.begin(), expected.end());
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(sorted, expected);
+    QCOMPARE(titles.size(), visible.size());
+    if (visible.contains(QStringLiteral("CLI_NOME")))
+        QCOMPARE(titles.at(visible.indexOf(QStringLiteral("CLI_NOME"))), QStringLiteral("Nome"));
+    // Amounts are shown as in the note window.
+    if (!total.isEmpty())
+        QCOMPARE(total, m_s->dm->CONTROLE->fieldByName(QStringLiteral("NOTA_TOTAL")).displayText());
+}
+
+void TstSqlSearch::filterNarrowsTheRows()
+{
+    QStringList rows;
+    QStringList titles;
+    int entriesAfter = -1;
+    search([&](TClsSqlSearchForm *form) {
+        ModalDriver filters;
+        filters.on(QStringLiteral("ClsSqlSearchFiltersForm"), [](QWidget *w) {
+            auto *f = static_cast<TClsSqlSearchFiltersForm *>(w);
+            TZelListBox *fields = f->lbFields();
+            int nome = -1;
+            for (int i = 0; i < fields->count(); ++i)
+                if (fields->item(i)->text() == QLatin1String("Nome"))
+                    nome = i;
+            QTest::mouseClick(fields->viewport(), Qt::LeftButton, {},
+                              fields->visualItemRect(fields->item(nome)).center());
+            QTest::mouseClick(f->rbLike(), Qt::LeftButton, {}, QPoint(6, f->rbLike()->height() / 2));
+            QTest::mouseClick(f->mmEqualVals()->viewport(), Qt::LeftButton);
+            QTest::keyClicks(f->mmEqualVals(), QStringLiteral("an"));
+            QTest::keyClick(f->mmEqualVals(), Qt::Key_Return);
+            QTest::keyClicks(f->mmEqualVals(), QStringLiteral("'--"));
+            QTest::mouseClick(f->btnAdd(), Qt::LeftButton);
+            QTest::mouseClick(f->btnOK(), Qt::LeftButton);
+        });
+        QTest::mouseClick(form->btFilter(), Qt::LeftButton);
+        QVERIFY(filters.allAnswered());
+        form->activateWindow();
+        QTRY_VERIFY(form->isActiveWindow());
+        TZelDataSet *query = form->Query();
+        for (query->first(); !query->eof(); query->next())
+            rows << current(query);
+        query->first();
+        for (int c = 0; c < form->grdBrowse()->ColumnCount(); ++c)
+            titles << form->grdBrowse()->Column(c)->Title();
+        // Searching runs within the rows left.
+        typeUnder(form, QStringLiteral("CLI_NOME"), QStringLiteral("a"));
+        enter(form);
+        QCOMPARE(current(query), QStringLiteral("MARIANA"));
+        QTest::mouseClick(form->btOk(), Qt::LeftButton);
+        entriesAfter = TClsSqlSearchFiltersForm::Instance()->FilterCount();
+    });
+    QCOMPARE(rows, QStringList({"ANA", "MARIANA", "JOANA SILVA"}));
+    // The labels and hidden fields of the note window survive the reopened query.
+    QVERIFY(titles.contains(QStringLiteral("Nome")));
+    QVERIFY(!titles.contains(QStringLiteral("ID")));
+    // The conditions end with the search window; the note window is on the chosen record, unfiltered.
+    QCOMPARE(entriesAfter, 0);
+    QCOMPARE(TClsSqlSearchFiltersForm::Instance()->DataSet(), nullptr);
+    QCOMPARE(current(m_s->dm->CONTROLE), QStringLiteral("MARIANA"));
+    QCOMPARE(m_s->dm->CONTROLE->recordCount(), AllNotes);
+}
+
+void TstSqlSearch::hostileSearchTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("quote") << "o'b"
+                           << "O'BRIEN";
+    QTest::newRow("percent") << "0%"
+                             << "50% OFF";
+    QTest::newRow("percent alone") << "%"
+                                   << "50% OFF";
+    QTest::newRow("statement") << "'; DELETE FROM CONTROLE; --"
+                               << "ANA[não encontrado] " + NotFound;
+    QTest::newRow("comment") << "/*"
+                             << "ANA[não encontrado] " + NotFound;
+    QTest::newRow("underscore") << "_"
+                                << "ANA[não encontrado] " + NotFound;
+}
+
+void TstSqlSearch::hostileSearchTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QString seen;
+    QString sql;
+    QString sqlAfter;
+    search([&](TClsSqlSearchForm *form) {
+        sql = form->Query()->selectSql();
+        typeUnder(form, QStringLiteral("CLI_NOME"), text);
+        enter(form);
+        seen = current(form->Query()) + message(form);
+        sqlAfter = form->Query()->selectSql();
+    });
+    QCOMPARE(seen, expected);
+    // The search reads the rows already fetched: the statement is not touched.
+    QCOMPARE(sqlAfter, sql);
+    QCOMPARE(scalarOn(m_s->path, QStringLiteral("select count(*) from CONTROLE")), QString::number(AllNotes));
+}
+
+void TstSqlSearch::titleClickKeepsTheFieldSettings()
+{
+    QStringList titles;
+    QStringList order;
+    QString found;
+    search([&](TClsSqlSearchForm *form) {
+        TZelDBGrid *grid = form->grdBrowse();
+        const int nome = grid->ColumnOfField(QStringLiteral("CLI_NOME"));
+        const QPoint title(grid->horizontalHeader()->sectionViewportPosition(nome) + 5,
+                           grid->horizontalHeader()->height() / 2);
+        QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, title);
+        TZelDataSet *query = form->Query();
+        for (query->first(); !query->eof(); query->next())
+            order << current(query);
+        query->first();
+        for (int c = 0; c < grid->ColumnCount(); ++c)
+            titles << grid->Column(c)->Title();
+        typeUnder(form, QStringLiteral("CLI_NOME"), QStringLiteral("an"));
+        enter(form);
+        found = current(query);
+    });
+    QCOMPARE(order,
+             QStringList({"50% OFF", "AAA", "ANA", "BRUNO", "CARLA", "JOANA SILVA", "MARIANA", "O'BRIEN"}));
+    QVERIFY(titles.contains(QStringLiteral("Nome")));
+    QVERIFY(!titles.contains(QStringLiteral("ID")));
+    QCOMPARE(found, QStringLiteral("ANA"));
+    // The note window keeps its own order.
+    m_s->dm->CONTROLE->first();
+    QCOMPARE(current(m_s->dm->CONTROLE), QStringLiteral("ANA"));
+}
+
+QTEST_MAIN(TstSqlSearch)
+#include "tst_sqlsearch.moc"

@@ -1,0 +1,473 @@
+// "Condições de Procura" driven by mouse and keyboard over a query on CONTROLE of a real database with the
+// program's schema: conditions built, listed, written into the select text and run by the server, also when
+// the values typed are hostile.
+
+#include "notesession.h"
+#include "sessiontestsupport.h"
+
+#include "app/data/dmleilao.h"
+#include "framework/controls/zelbutton.h"
+#include "framework/controls/zellistbox.h"
+#include "framework/controls/zelmemo.h"
+#include "framework/controls/zelradiobutton.h"
+#include "framework/controls/zelspockedit.h"
+#include "framework/data/zeldataset.h"
+#include "framework/data/zelmessage.h"
+#include "framework/forms/clssqlsearchfiltersform.h"
+#include "framework/session/clsdbdatamodule.h"
+#include "platform/db/transaction.h"
+
+#include <QDate>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+/// Notes besides 101 ANA, 102 BRUNO and 103 CARLA whose names are made of what a hostile user would type.
+QStringList hostileNotes()
+{
+    return {noteInsert(104, QStringLiteral("2008-02-11"), QStringLiteral("O''BRIEN")),
+            noteInsert(105, QStringLiteral("2008-02-12"), QStringLiteral("50% OFF")),
+            noteInsert(106, QStringLiteral("2008-02-13"), QStringLiteral("500 OFF")),
+            noteInsert(107, QStringLiteral("2008-02-14"), QStringLiteral("A;B -- C /* D */")),
+            noteInsert(108, QStringLiteral("2008-02-15"), QStringLiteral("X_Y")),
+            noteInsert(109, QStringLiteral("2008-02-16"), QStringLiteral("XAY")),
+            noteInsert(110, QStringLiteral("2008-02-17"), QStringLiteral("BORDER WHERE"))};
+}
+
+const int AllNotes = 10;
+
+void clickRow(TZelListBox *list, int row)
+{
+    QVERIFY(row >= 0 && row < list->count());
+    list->scrollToItem(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+}
+
+int rowOf(TZelListBox *list, const QString &text)
+{
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->text() == text)
+            return i;
+    }
+    return -1;
+}
+
+QStringList rowsOf(TZelListBox *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+} // namespace
+
+class TstSqlSearchFilters : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void entriesFollowTheVisibleFields();
+    void equalValuesFilterTheRows();
+    void rangeAndDifferent();
+    void hostileValuesStayValues_data();
+    void hostileValuesStayValues();
+    void secondOkBuildsOnTheListedConditions();
+    void okWithoutConditionsOnlyReopens();
+    void cancelLeavesTheQuery();
+    void invalidValueKeepsTheWindowOpen();
+    void anotherKindOfConditionDropsTheValues();
+    void clickingADescriptionLoadsItsField();
+    void sharedWindowAndModalResult();
+
+private:
+    void openQuery();
+    void showForm();
+    /// Selects the field, picks the condition, types the values (one per line) and adds it.
+    void addCondition(const QString &label, TZelRadioButton *kind, const QStringList &values);
+    QStringList names();
+
+    std::unique_ptr<SchemaTemplate> m_template;
+    int m_copies = 0;
+    std::unique_ptr<NoteSession> m_s;
+    std::unique_ptr<TZelDataSet> m_query;
+    std::unique_ptr<TClsSqlSearchFiltersForm> m_form;
+    QStringList m_shown;
+    std::unique_ptr<ZelMessage::ErrorHookScope> m_hook;
+};
+
+void TstSqlSearchFilters::initTestCase()
+{
+    m_template = std::make_unique<SchemaTemplate>();
+}
+
+void TstSqlSearchFilters::init()
+{
+    m_s = std::make_unique<NoteSession>(*m_template, QStringLiteral("filters%1.fdb").arg(++m_copies),
+                                        hostileNotes());
+    m_shown.clear();
+    m_hook = std::make_unique<ZelMessage::ErrorHookScope>([this](const QString &m) { m_shown << m; });
+    openQuery();
+    m_form = std::make_unique<TClsSqlSearchFiltersForm>();
+}
+
+void TstSqlSearchFilters::cleanup()
+{
+    m_form.reset();
+    m_query.reset();
+    m_hook.reset();
+    m_s.reset();
+}
+
+// The query as the search window prepares it: the select text in upper case, ordered, the month's
+// parameters, the hidden fields hidden and the labels copied.
+void TstSqlSearchFilters::openQuery()
+{
+    m_query = std::make_unique<TZelDataSet>();
+    m_query->setObjectName(QStringLiteral("Query"));
+    m_query->setDatabase(m_s->module->dbMain);
+    m_query->setTransaction(m_s->tr.get());
+    m_query->setSelectSql(m_s->dm->CONTROLE->selectSql().toUpper());
+    m_query->setOrderByFields(QStringLiteral("CONTROLE.ID"));
+    m_query->beforeOpen = [](db::DataSet &ds) {
+        ds.param(QStringLiteral("DATA_INI")).setDate(QDate(2008, 2, 1));
+        ds.param(QStringLiteral("DATA_FIM")).setDate(QDate(2008, 2, 29));
+    };
+    if (!m_s->tr->isActive())
+        m_s->tr->start();
+    m_query->open();
+    for (int i = 0; i < m_query->fieldCount(); ++i) {
+        db::Field *f = m_query->field(i);
+        const db::Field *source = m_s->dm->CONTROLE->findField(f->fieldName());
+        f->setVisible(source && source->isVisible());
+        if (source)
+            f->setDisplayLabel(source->displayLabel());
+    }
+    QCOMPARE(m_query->recordCount(), AllNotes);
+}
+
+void TstSqlSearchFilters::showForm()
+{
+    m_form->SetDataSet(m_query.get());
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+void TstSqlSearchFilters::addCondition(const QString &label, TZelRadioButton *kind, const QStringList &values)
+{
+    const int row = rowOf(m_form->lbFields(), label);
+    QVERIFY2(row >= 0, qPrintable(label));
+    clickRow(m_form->lbFields(), row);
+    QVERIFY(kind->isEnabled());
+    QTest::mouseClick(kind, Qt::LeftButton, {}, QPoint(6, kind->height() / 2));
+    QVERIFY(kind->isChecked());
+    if (kind == m_form->rbRange()) {
+        QTest::mouseClick(m_form->edtMin(), Qt::LeftButton);
+        QTest::keyClicks(m_form->edtMin(), values.value(0));
+        QTest::mouseClick(m_form->edtMax(), Qt::LeftButton);
+        QTest::keyClicks(m_form->edtMax(), values.value(1));
+    } else {
+        QVERIFY(m_form->mmEqualVals()->isEnabled());
+        QTest::mouseClick(m_form->mmEqualVals()->viewport(), Qt::LeftButton);
+        for (int i = 0; i < values.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(m_form->mmEqualVals(), Qt::Key_Return);
+            QTest::keyClicks(m_form->mmEqualVals(), values.at(i));
+        }
+    }
+    QTest::mouseClick(m_form->btnAdd(), Qt::LeftButton);
+}
+
+QStringList TstSqlSearchFilters::names()
+{
+    QStringList list;
+    if (!m_query->isActive())
+        return {QStringLiteral("<closed>")};
+    for (m_query->first(); !m_query->eof(); m_query->next())
+        list << m_query->fieldByName(QStringLiteral("CLI_NOME")).asString();
+    list.sort();
+    return list;
+}
+
+void TstSqlSearchFilters::entriesFollowTheVisibleFields()
+{
+    showForm();
+    // One entry per visible field, in the query's field order, listed by display name.
+    QStringList labels;
+    for (int i = 0; i < m_query->fieldCount(); ++i) {
+        if (m_query->field(i)->isVisible())
+            labels << m_query->field(i)->displayLabel();
+    }
+    QCOMPARE(labels.size(), 10);
+    QCOMPARE(rowsOf(m_form->lbFields()), labels);
+    QCOMPARE(m_form->FilterCount(), 10);
+    const int nome = rowOf(m_form->lbFields(), QStringLiteral("Nome"));
+    QCOMPARE(m_form->Filter(nome)->FieldName, QStringLiteral("CLI_NOME"));
+    QCOMPARE(int(m_form->Filter(nome)->Operator), int(TFieldFilter::opNone));
+    QVERIFY(!m_form->Filter(nome)->Active);
+    // Nothing to edit before a field is chosen.
+    QVERIFY(!m_form->rbEqual()->isEnabled());
+    QVERIFY(!m_form->mmEqualVals()->isEnabled());
+    QVERIFY(!m_form->edtMin()->isEnabled());
+    clickRow(m_form->lbFields(), nome);
+    QVERIFY(m_form->rbEqual()->isEnabled() && m_form->rbRange()->isEnabled() &&
+            m_form->rbLike()->isEnabled() && m_form->rbNotEqual()->isEnabled());
+    QVERIFY(!m_form->mmEqualVals()->isEnabled());
+    QTest::mouseClick(m_form->rbRange(), Qt::LeftButton, {}, QPoint(6, m_form->rbRange()->height() / 2));
+    QVERIFY(m_form->edtMin()->isEnabled() && m_form->edtMax()->isEnabled());
+    QVERIFY(!m_form->mmEqualVals()->isEnabled());
+
+    // Another data set: new entries; the same one again: the entries are kept.
+    m_form->Filter(nome)->Active = true;
+    m_form->SetDataSet(m_query.get());
+    QVERIFY(m_form->Filter(nome)->Active);
+    TZelDataSet other;
+    other.addField(QStringLiteral("A"), db::FieldType::Integer);
+    other.addField(QStringLiteral("B"), db::FieldType::String, 5).setVisible(false);
+    m_form->SetDataSet(&other);
+    QCOMPARE(m_form->FilterCount(), 1);
+    QCOMPARE(rowsOf(m_form->lbFields()), QStringList{"A"});
+    m_form->SetDataSet(nullptr);
+    QCOMPARE(m_form->FilterCount(), 0);
+    QCOMPARE(m_form->lbFields()->count(), 0);
+}
+
+void TstSqlSearchFilters::equalValuesFilterTheRows()
+{
+    showForm();
+    addCondition(QStringLiteral("Nome"), m_form->rbEqual(), {QStringLiteral("ANA"), QStringLiteral("CARLA")});
+    QCOMPARE(rowsOf(m_form->lbFilters()), QStringList{"Nome igual a ANA ou CARLA"});
+    QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
+    QVERIFY(!m_form->isVisible());
+    QCOMPARE(m_form->result(), int(QDialog::Accepted));
+    QCOMPARE(names(), QStringList({"ANA", "CARLA"}));
+    QVERIFY(m_query->selectSql().contains(QStringLiteral("( CLI_NOME = 'ANA' OR CLI_NOME = 'CARLA' )")));
+    // The month's conditions stay: the parameters still count.
+    QVERIFY(m_query->selectSql().contains(QStringLiteral(":DATA_INI")));
+    QVERIFY(m_shown.isEmpty());
+}
+
+void TstSqlSearchFilters::rangeAndDifferent()
+{
+    showForm();
+    addCondition(QStringLiteral("Número"), m_form->rbRange(), {QStringLiteral("102"), QStringLiteral("106")});
+    addCondition(QStringLiteral("Nome"), m_form->rbNotEqual(),
+                 {QStringLiteral("BRUNO"), QStringLiteral("500 OFF")});
+    QCOMPARE(rowsOf(m_form->lbFilters()),
+             QStringList({"Nome diferente de BRUNO e 500 OFF", "Número maior que 102 e menor que 106"}));
+    QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
+    QCOMPARE(names(), QStringList({"50% OFF", "CARLA", "O'BRIEN"}));
+}
+
+void TstSqlSearchFilters::hostileValuesStayValues_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("quote") << "equal"
+                           << "O'BRIEN" << QStringList{"O'BRIEN"};
+    QTest::newRow("closing the literal") << "equal"
+                                         << "x' OR '1'='1" << QStringList{};
+    QTest::newRow("closing the literal, different") << "different"
+                                                    << "x' OR '1'='1" << QStringList{};
+    QTest::newRow("percent is a character") << "contains"
+                                            << "50%" << QStringList{"50% OFF"};
+    QTest::newRow("percent alone") << "contains"
+                                   << "%" << QStringList{"50% OFF"};
+    QTest::newRow("underscore is a character") << "contains"
+                                               << "x_" << QStringList{"X_Y"};
+    QTest::newRow("semicolon and statement") << "contains"
+                                             << "'; DELETE FROM CONTROLE; --" << QStringList{};
+    QTest::newRow("comment marks") << "contains"
+                                   << "-- c /*" << QStringList{"A;B -- C /* D */"};
+    QTest::newRow("whole hostile name") << "equal"
+                                        << "A;B -- C /* D */" << QStringList{"A;B -- C /* D */"};
+    QTest::newRow("clause words") << "contains"
+                                  << "' ORDER BY 1 WHERE" << QStringList{};
+    QTest::newRow("where inside a name") << "contains"
+                                         << "r whe" << QStringList{"BORDER WHERE"};
+    QTest::newRow("parameter mark") << "contains"
+                                    << ":DATA_INI" << QStringList{};
+}
+
+void TstSqlSearchFilters::hostileValuesStayValues()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, value);
+    QFETCH(QStringList, expected);
+    showForm();
+    TZelRadioButton *radio = kind == QLatin1String("equal")       ? m_form->rbEqual()
+                             : kind == QLatin1String("different") ? m_form->rbNotEqual()
+                                                                  : m_form->rbLike();
+    addCondition(QStringLiteral("Nome"), radio, {value});
+    QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
+    QVERIFY2(!m_form->isVisible(), qPrintable(m_s->handled.join(QLatin1Char('\n'))));
+    if (kind == QLatin1String("different")) {
+        QCOMPARE(names().size(), AllNotes);
+    } else {
+        QCOMPARE(names(), expected);
+    }
+    QVERIFY(m_s->handled.isEmpty());
+    QVERIFY(m_shown.isEmpty());
+    // Reordering (a click on a grid title) reopens the statement with the value in it.
+    m_query->close();
+    m_query->setOrderByFields(QStringLiteral("CONTROLE.CLI_NOME DESC"));
+    m_query->open();
+    if (kind != QLatin1String("different"))
+        QCOMPARE(names(), expected);
+    // A second "&OK" on the same conditions gives the same rows.
+    m_form->SetDataSet(m_query.get());
+    m_form->show();
+    QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
+    QVERIFY(!m_form->isVisible());
+    if (kind != QLatin1String("different"))
+        QCOMPARE(names(), expected);
+    // The table is as it was.
+    QCOMPARE(scalarOn(m_s->path, QStringLiteral("select count(*) from CONTROLE")), QString::number(AllNotes));
+}
+
+void TstSqlSearchFilters::secondOkBuildsOnTheListedConditions()
+{
+    showForm();
+    addCondition(QStringLiteral("Nome"), m_form->rbLike(), {QStringLiteral("a")});
+    QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
+    QCOMPARE(names(), QStringList({"A;B -- C /* D */", "ANA", "CARLA", "XAY"}));
+
+    // The second "Fil&trar" shows the earlier choice and adds another condition.
+    m_form->SetDataSet(m_query.get());
+    m_form->show();
+    QCOMPARE(rowsOf(m_form->lbFilters()), QStringList{"Nome contém a"});
+    addCondition(QStringLiteral("Número"), m_form->rbRange(), {QStringLiteral("101"), QStringLiteral("103")});
+    QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
+    QCOMPARE(names(), QStringList({"ANA", "CARLA"}));
+    QCOMPARE(m_query->selectSql().count(QStringLiteral("UPPER(CLI_NOME)")), 1);
+
+    // Removing the name condition takes it out of the statement: the list shows what filters.
+    m_form->SetDataSet(m_query.get());
+    m_form->show();
+    clickRow(m_form->lbFields(), rowOf(m_form->lbFields(), QStringLiteral("Nome")));
+    QTest::mouseClick(m_form->btnRemove(), Qt::LeftButton);
+    QCOMPARE(rowsOf(m_form->lbFilters()), QStringList{"Número maior que 101 e menor que 103"});
+    QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
+    QCOMPARE(names(), QStringList({"ANA", "BRUNO", "CARLA"}));
+    QVERIFY(!m_query->selectSql().contains(QStringLiteral("CLI_NOME")));
+}
+
+void TstSqlSearchFilters::okWithoutConditionsOnlyReopens()
+{
+    const QString before = m_query->selectSql();
+    showForm();
+    QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
+    QVERIFY(!m_form->isVisible());
+    QCOMPARE(names().size(), AllNotes);
+    // The ORDER part is rebuilt from the ordering, the WHERE part comes after the FROM part.
+    const QString where = QStringLiteral("WHERE LEILAO_DATA >= :DATA_INI AND LEILAO_DATA <= :DATA_FIM");
+    QVERIFY(before.contains(where));
+    QCOMPARE(m_query->selectSql(),
+             QStringLiteral("SELECT * FROM CONTROLE  ") + where + QStringLiteral(" order by CONTROLE.ID"));
+}
+
+void TstSqlSearchFilters::cancelLeavesTheQuery()
+{
+    const QString before = m_query->selectSql();
+    showForm();
+    addCondition(QStringLiteral("Nome"), m_form->rbEqual(), {QStringLiteral("ANA")});
+    QTest::keyClick(m_form->lbFields(), Qt::Key_Escape);
+    QVERIFY(!m_form->isVisible());
+    QCOMPARE(m_form->result(), int(QDialog::Rejected));
+    QCOMPARE(m_query->selectSql(), before);
+    QCOMPARE(names().size(), AllNotes);
+}
+
+void TstSqlSearchFilters::invalidValueKeepsTheWindowOpen()
+{
+    const QString before = m_query->selectSql();
+    showForm();
+    addCondition(QStringLiteral("Número"), m_form->rbEqual(), {QStringLiteral("101 OR 1=1")});
+    QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
+    QCOMPARE(m_shown, QStringList{"Valor inválido"});
+    QVERIFY(m_form->isVisible());
+    QVERIFY(m_query->isActive());
+    QCOMPARE(m_query->selectSql(), before);
+    QCOMPARE(names().size(), AllNotes);
+    m_form->hide();
+}
+
+void TstSqlSearchFilters::anotherKindOfConditionDropsTheValues()
+{
+    showForm();
+    addCondition(QStringLiteral("Nome"), m_form->rbEqual(), {QStringLiteral("ANA")});
+    TFieldFilter *nome = m_form->Filter(rowOf(m_form->lbFields(), QStringLiteral("Nome")));
+    QVERIFY(nome->Active);
+    QCOMPARE(nome->Values, QStringList{"ANA"});
+    // "Contém" keeps what was typed.
+    QTest::mouseClick(m_form->rbLike(), Qt::LeftButton, {}, QPoint(6, m_form->rbLike()->height() / 2));
+    QCOMPARE(m_form->mmEqualVals()->toPlainText(), QStringLiteral("ANA"));
+    QCOMPARE(int(nome->Operator), int(TFieldFilter::opLike));
+    QVERIFY(nome->Active);
+    // "Diferente de" starts afresh: the values go and the condition leaves the list.
+    QTest::mouseClick(m_form->rbNotEqual(), Qt::LeftButton, {},
+                      QPoint(6, m_form->rbNotEqual()->height() / 2));
+    QCOMPARE(m_form->mmEqualVals()->toPlainText(), QString());
+    QVERIFY(!nome->Active);
+    QCOMPARE(int(nome->Operator), int(TFieldFilter::opNone));
+    QCOMPARE(m_form->lbFilters()->count(), 0);
+    // Blank lines are no values.
+    QTest::mouseClick(m_form->mmEqualVals()->viewport(), Qt::LeftButton);
+    QTest::keyClicks(m_form->mmEqualVals(), QStringLiteral("ANA"));
+    QTest::keyClick(m_form->mmEqualVals(), Qt::Key_Return);
+    QTest::keyClicks(m_form->mmEqualVals(), QStringLiteral("   "));
+    QTest::keyClick(m_form->mmEqualVals(), Qt::Key_Return);
+    clickRow(m_form->lbFields(), 0);
+    QCOMPARE(nome->Values, QStringList{"ANA"});
+    QCOMPARE(int(nome->Operator), int(TFieldFilter::opNotEqual));
+}
+
+void TstSqlSearchFilters::clickingADescriptionLoadsItsField()
+{
+    showForm();
+    addCondition(QStringLiteral("Nome"), m_form->rbLike(), {QStringLiteral("an"), QStringLiteral("ar")});
+    addCondition(QStringLiteral("Número"), m_form->rbRange(), {QStringLiteral("101"), QStringLiteral("")});
+    QCOMPARE(rowsOf(m_form->lbFilters()),
+             QStringList({"Nome contém an ou ar", "Número maior que 101 e menor que "}));
+    QCOMPARE(m_form->mmDescr()->toPlainText(), QString());
+    clickRow(m_form->lbFilters(), 0);
+    QCOMPARE(m_form->mmDescr()->toPlainText(), QStringLiteral("Nome contém an ou ar"));
+    QCOMPARE(m_form->lbFields()->currentItem()->text(), QStringLiteral("Nome"));
+    QVERIFY(m_form->rbLike()->isChecked());
+    QCOMPARE(m_form->mmEqualVals()->toPlainText(), QStringLiteral("an\nar"));
+    clickRow(m_form->lbFilters(), 1);
+    QVERIFY(m_form->rbRange()->isChecked());
+    QCOMPARE(m_form->edtMin()->Text(), QStringLiteral("101"));
+    QCOMPARE(m_form->edtMax()->Text(), QString());
+    QVERIFY(!m_form->mmEqualVals()->isEnabled());
+    // A range with only its lower bound still compares with the empty upper bound: no integer is at most
+    // NULL.
+    QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
+    QCOMPARE(names(), QStringList());
+}
+
+void TstSqlSearchFilters::sharedWindowAndModalResult()
+{
+    TClsSqlSearchFiltersForm *shared = TClsSqlSearchFiltersForm::Instance();
+    QCOMPARE(TClsSqlSearchFiltersForm::Instance(), shared);
+    QCOMPARE(TClsSqlSearchFiltersForm::ExistingInstance(), shared);
+    shared->SetDataSet(m_query.get());
+    ModalDriver driver;
+    driver.on(QStringLiteral("ClsSqlSearchFiltersForm"),
+              [](QWidget *w) { ModalDriver::click(w, "btnCancel"); });
+    QCOMPARE(shared->ShowModal(), int(QDialog::Rejected));
+    driver.on(QStringLiteral("ClsSqlSearchFiltersForm"), [](QWidget *w) { ModalDriver::click(w, "btnOK"); });
+    QCOMPARE(shared->ShowModal(), int(QDialog::Accepted));
+    QVERIFY(driver.allAnswered());
+    shared->SetDataSet(nullptr);
+}
+
+QTEST_MAIN(TstSqlSearchFilters)
+#include "tst_sqlsearchfilters.moc"
