@@ -32,6 +32,9 @@ public:
     }
 
 protected:
+    /// A text the database cannot hold (letters outside its character set) stays in the edit and raises
+    /// the reason, instead of the edit and the field being emptied without a word.
+    void UpdateData() override;
     void KeyPress(QChar &key) override
     {
         if (OnKeyPress && !key.isNull())

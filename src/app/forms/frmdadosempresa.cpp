@@ -62,6 +62,9 @@ TfrmDadosEmpresa::TfrmDadosEmpresa(QWidget *parent) : TClsCustomDialog(parent)
     m_edtTelefone->setMaxLength(9);
     m_edtDDDFax->setMaxLength(2);
     m_edtFax->setEditMask(QStringLiteral("!9999\\-9999;1; "));
+    // The parameter store keeps 100 characters of a value.
+    for (TAppSpockEdit *e : {m_edtEmail, m_edtSite, m_edtCCM})
+        e->setMaxLength(100);
     for (TAppSpockEdit *hidden : {m_edtSite, m_edtCCM}) {
         hidden->hide();
         if (hidden->ZelLabel())
@@ -210,13 +213,35 @@ void TfrmDadosEmpresa::done(int result)
             finish();
         } catch (...) {
             ZelErrorHandler::handle(std::current_exception());
+            // A parameter the store refused: the window stays open with what was typed in it.
+            if (m_opened)
+                return;
         }
     }
     TClsCustomDialog::done(result);
 }
 
+void TfrmDadosEmpresa::writeParams()
+{
+    const QStringList names = ParamNames();
+    const QList<TAppSpockEdit *> edits = paramEdits();
+    for (int i = 0; i < names.size(); ++i) {
+        const QString value = edits.at(i)->Text();
+        if (m_unreadable.value(i) && value == m_readValues.value(i))
+            continue;
+        if (ClsDBDataModule && !ClsDBDataModule->SetParam(names.at(i), value, kCompanyUser, kCompanyModule)) {
+            const QString caption = edits.at(i)->ZelLabel() ? edits.at(i)->ZelLabel()->text() : names.at(i);
+            throw db::ValueError(
+                QStringLiteral("Não foi possível gravar \"%1\" (%2). Confira o texto digitado e "
+                               "tente de novo.")
+                    .arg(caption, names.at(i)));
+        }
+    }
+}
+
 void TfrmDadosEmpresa::finish()
 {
+    writeParams();
     m_opened = false;
     TZelDataSet *ds = dmCommon->DADOS_EMPRESA;
     db::Transaction *tr = ds->transaction();
@@ -227,15 +252,6 @@ void TfrmDadosEmpresa::finish()
         }
     };
     try {
-        const QStringList names = ParamNames();
-        const QList<TAppSpockEdit *> edits = paramEdits();
-        for (int i = 0; i < names.size(); ++i) {
-            const QString value = edits.at(i)->Text();
-            if (m_unreadable.value(i) && value == m_readValues.value(i))
-                continue;
-            if (ClsDBDataModule)
-                ClsDBDataModule->SetParam(names.at(i), value, kCompanyUser, kCompanyModule);
-        }
         if (ClsDBDataModule)
             ClsDBDataModule->LogActivity(tr, windowTitle(), objectName(),
                                          QStringLiteral("Modificação Banco de Dados"), 0);

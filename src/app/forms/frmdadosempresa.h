@@ -54,6 +54,8 @@ private:
     /// Puts each caption just above its edit, once the fonts the captions show in are known.
     void placeLabels();
     void openRow();
+    /// Writes the five parameters; one the store refuses raises a ValueError naming it.
+    void writeParams();
     void finish();
 
     TAppSpockEdit *m_edtRazaoSocial;

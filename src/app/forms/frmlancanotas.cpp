@@ -56,6 +56,21 @@ template <class Edit> Edit *placed(Edit *edit, const QString &caption, int x, in
     return edit;
 }
 
+/// The largest amount the note's numeric edits take (twelve integer digits), in cents.
+constexpr qint64 kLargestCents = 99999999999999;
+
+/// n / d to a whole number, a half going away from zero (d > 0).
+__int128 roundedQuotient(__int128 n, __int128 d)
+{
+    __int128 q = n / d;
+    const __int128 rest = n % d;
+    if (rest * 2 >= d)
+        ++q;
+    else if (rest * 2 <= -d)
+        --q;
+    return q;
+}
+
 } // namespace
 
 // ---- TDataRefEdit ----
@@ -111,8 +126,14 @@ TfrmLancaNotas::TfrmLancaNotas(QWidget *parent)
 
     m_dsCONTROLE->setObjectName(QStringLiteral("dsCONTROLE"));
     m_dsCONTROLE->setDataSet(dmLeilao->CONTROLE);
-    // A document shows with its punctuation: a CNPJ needs 18 characters, not the 14 it is stored in.
-    dmLeilao->CONTROLE->fieldByName(QStringLiteral("CLI_DOCUMENTO")).setDisplayWidth(18);
+    // A document shows with its punctuation: a CNPJ needs 18 characters, not the 14 it is stored in. The
+    // amounts show whole up to the largest the edits take, 999.999.999.999,99, and the total up to the sum of
+    // such amounts.
+    TZelDataSet *controle = dmLeilao->CONTROLE;
+    controle->fieldByName(QStringLiteral("CLI_DOCUMENTO")).setDisplayWidth(18);
+    for (const char *amount : {"NOTA_MERCADORIA", "NOTA_COMISSAO", "NOTA_TAXA_ADMIN"})
+        controle->fieldByName(QLatin1String(amount)).setDisplayWidth(18);
+    controle->fieldByName(QStringLiteral("NOTA_TOTAL")).setDisplayWidth(20);
     m_sql = std::make_unique<TZelIBSQL>(MainConnection::database(), Transaction());
 
     buildTopPanel();
@@ -295,15 +316,13 @@ db::Currency TfrmLancaNotas::Commission(db::Currency value, db::Currency percent
 {
     // value and percentage in 1/10000; the exact commission in 1/10000 of a cent is their product / 100,
     // so the product over 10^8 is the commission in cents.
-    const __int128 product = __int128(value.ticks()) * percentage.ticks();
-    const __int128 unit = 100000000;
-    __int128 cents = product / unit;
-    const __int128 rest = product % unit;
-    if (rest * 2 >= unit)
-        ++cents;
-    else if (rest * 2 <= -unit)
-        --cents;
-    return db::Currency::fromTicks(qint64(cents * 100));
+    const __int128 cents = roundedQuotient(__int128(value.ticks()) * percentage.ticks(), 100000000);
+    // Beyond the largest amount the edits take no money value holds it to the cent: never store another.
+    if (cents > kLargestCents || cents < -kLargestCents)
+        throw db::ValueError(QStringLiteral("A comissão calculada passa do maior valor aceito "
+                                            "(999.999.999.999,99). Confira o valor da mercadoria e o "
+                                            "percentual da comissão."));
+    return db::Currency::fromTicks(qint64(cents) * 100);
 }
 
 void TfrmLancaNotas::ValorComissao()
@@ -311,10 +330,25 @@ void TfrmLancaNotas::ValorComissao()
     if (!editing())
         return;
     TZelDataSet *ds = dmLeilao->CONTROLE;
-    const db::Currency commission =
-        Commission(ds->fieldByName(QStringLiteral("NOTA_MERCADORIA")).asCurrency(),
-                   ds->fieldByName(QStringLiteral("NOTA_PER_COMISSAO")).asCurrency());
+    const db::Currency value = ds->fieldByName(QStringLiteral("NOTA_MERCADORIA")).asCurrency();
+    const db::Currency percentage = ds->fieldByName(QStringLiteral("NOTA_PER_COMISSAO")).asCurrency();
     db::Field &field = ds->fieldByName(QStringLiteral("NOTA_COMISSAO"));
+    db::Currency commission;
+    try {
+        commission = Commission(value, percentage);
+    } catch (const db::ValueError &) {
+        // No commission rather than a wrong one: the rules then refuse the note until it is mended. The
+        // change and the exit of the percentage both get here; the user is told once.
+        const std::pair<qint64, qint64> inputs{value.ticks(), percentage.ticks()};
+        const bool told = m_refusedCommission == inputs;
+        m_refusedCommission = inputs;
+        if (!field.isNull())
+            field.clear();
+        if (!told)
+            ZelErrorHandler::handle(std::current_exception());
+        return;
+    }
+    m_refusedCommission.reset();
     if (field.isNull() || field.asCurrency() != commission)
         field.setAsCurrency(commission);
 }
@@ -324,11 +358,13 @@ void TfrmLancaNotas::ValorTotal()
     if (!editing())
         return;
     TZelDataSet *ds = dmLeilao->CONTROLE;
-    const auto value = [ds](const char *name) { return ds->fieldByName(QLatin1String(name)).asCurrency(); };
+    const auto ticks = [ds](const char *name) {
+        return __int128(ds->fieldByName(QLatin1String(name)).asCurrency().ticks());
+    };
     // The sum to the cent, as the total edit shows and stores it.
-    const db::Currency total =
-        Commission(value("NOTA_MERCADORIA") + value("NOTA_COMISSAO") + value("NOTA_TAXA_ADMIN"),
-                   db::Currency::fromUnits(100));
+    const __int128 cents =
+        roundedQuotient(ticks("NOTA_MERCADORIA") + ticks("NOTA_COMISSAO") + ticks("NOTA_TAXA_ADMIN"), 100);
+    const db::Currency total = db::Currency::fromTicks(qint64(cents * 100));
     db::Field &field = ds->fieldByName(QStringLiteral("NOTA_TOTAL"));
     if (field.isNull() || field.asCurrency() != total)
         field.setAsCurrency(total);
@@ -402,6 +438,7 @@ void TfrmLancaNotas::EnterEditState()
 void TfrmLancaNotas::LeaveEditState()
 {
     TClsAreaDBGridForm::LeaveEditState();
+    m_refusedCommission.reset();
     m_edtDataRef->setEnabled(true);
     enableNew();
 }

@@ -7,6 +7,8 @@
 #include <QDateEdit>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QGroupBox;
 class QLabel;
@@ -74,7 +76,8 @@ public:
     /// The work month follows the date of edtDataRef.
     void edtDataRefChange();
 
-    /// percentage × value / 100 rounded to cents, halves away from zero (5 % of 20,10 is 1,01).
+    /// percentage × value / 100 rounded to cents, halves away from zero (5 % of 20,10 is 1,01). A commission
+    /// beyond the largest amount the edits take (999.999.999.999,99) raises a ValueError.
     static db::Currency Commission(db::Currency value, db::Currency percentage);
 
 protected:
@@ -113,4 +116,6 @@ private:
     TAppSpockFloat *m_edtComissao;
     TAppSpockFloat *m_edtTaxa;
     TAppSpockFloat *m_edtTotal;
+    /// Merchandise and percentage (in 1/10000) whose commission was last refused as too large.
+    std::optional<std::pair<qint64, qint64>> m_refusedCommission;
 };

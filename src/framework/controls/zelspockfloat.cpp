@@ -114,6 +114,21 @@ ZelAmountText::Reading TZelSpockFloat::ReadText(const QString &text) const
     return ZelAmountText::read(text, decimals());
 }
 
+ZelAmountText::Reading TZelSpockFloat::ReadTyped(const QString &text) const
+{
+    const ZelAmountText::Reading reading = ReadText(text);
+    double value = 0;
+    if (!reading.ok || m_integerPlaces == 0 || !regional::textToFloat(reading.text, value))
+        return reading;
+    // Pasted digits beyond those the edit takes would reach the field rounded: a person's amount never does.
+    if (std::fabs(value) >= std::pow(10.0, m_integerPlaces))
+        return {false, QString(),
+                QStringLiteral("\"%1\" tem mais de %2 dígitos inteiros.")
+                    .arg(text.trimmed())
+                    .arg(m_integerPlaces)};
+    return reading;
+}
+
 double TZelSpockFloat::readValue(const QString &text, bool *ok) const
 {
     // The edit's own formatted text first, then what a person may have written.
@@ -289,7 +304,7 @@ void TZelSpockFloat::DoExit()
 {
     if (!isBound() && isModified()) {
         // What the edit cannot read stays, with the reason, as a bound edit's refused text does.
-        const ZelAmountText::Reading reading = ReadText(Text());
+        const ZelAmountText::Reading reading = ReadTyped(Text());
         if (!reading.ok) {
             selectAll();
             refocusLater();
@@ -305,7 +320,7 @@ QString TZelSpockFloat::pasteText(const QString &text)
     m_tentativeAt = -1;
     // A pasted amount comes in the edit's own form; what cannot be read comes as it is, and leaving the
     // edit refuses it with the reason.
-    const ZelAmountText::Reading reading = ReadText(text);
+    const ZelAmountText::Reading reading = ReadTyped(text);
     return reading.ok ? reading.text : text;
 }
 
@@ -354,8 +369,10 @@ void TZelSpockFloat::UpdateData()
                                            : QStringLiteral("0"));
         return;
     }
-    // Read whole, never with its periods dropped: "10.5" is ten and a half, and "1.2.3" no number.
-    const ZelAmountText::Reading reading = ReadText(text);
+    // Read whole, never with its periods dropped: "10.5" is ten and a half, and "1.2.3" no number. What the
+    // user left in the edit is held to the integer digits typing allows; a value from the program may be
+    // larger.
+    const ZelAmountText::Reading reading = Focused() ? ReadTyped(text) : ReadText(text);
     if (!reading.ok)
         throw db::ValueError(reading.message);
     Field()->setEditText(reading.text);

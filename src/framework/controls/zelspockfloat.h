@@ -56,6 +56,9 @@ public:
     /// A text pasted, set or left in the edit read as the number a person means, in the edit's own form,
     /// or refused with the reason.
     ZelAmountText::Reading ReadText(const QString &text) const;
+    /// ReadText() for what a person left in the edit: also refused when it has more integer digits than
+    /// IntegerPlaces allows typing.
+    ZelAmountText::Reading ReadTyped(const QString &text) const;
 
 protected:
     void DataChange() override;

@@ -21,14 +21,18 @@
 #include "platform/db/field.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
 
 #include <deque>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -118,17 +122,36 @@ private slots:
     void handTypedTotal();
     void nameLookUp();
     void closeRefusedWhileEditing();
+    void monthGrid();
+    void emptyMonth();
+    void typedAmounts_data();
+    void typedAmounts();
+    void pastedAmount_data();
+    void pastedAmount();
+    void noteNumberTooLarge();
+    void documents_data();
+    void documents();
+    void clientNames_data();
+    void clientNames();
+    void escapeInEdit();
 
     void companyFirstOkCreatesRow();
     void companyCancelKeepsParameters_data();
     void companyCancelKeepsParameters();
     void companyTabOrder();
+    void companyParameterRefused();
+    void companyEmptyMaskedFields();
 
 private:
     void openWindow();
     void typeInto(QWidget *edit, const QString &text);
+    void pasteInto(QWidget *edit, const QString &text);
     void typeNote(const QString &number, const QString &merchandise, const QString &percentage,
-                  const QString &fee, const QString &document = QStringLiteral("11222333000181"));
+                  const QString &fee, const QString &document = QStringLiteral("11222333000181"),
+                  const QString &personType = QStringLiteral("2"));
+    /// Presses Gravar, answering the consistency list when it comes; findings receives what it listed.
+    void save(QStringList &findings, bool accept = true);
+    db::Field &field(const char *name) { return m_s->dm->CONTROLE->fieldByName(QLatin1String(name)); }
     QString scalar(const QString &sql) { return scalarOn(m_s->path, sql); }
     QString cents(const QString &column, const QString &number)
     {
@@ -189,8 +212,31 @@ void TstLancaNotas::typeInto(QWidget *edit, const QString &text)
     QTest::keyClick(edit, Qt::Key_Tab);
 }
 
+void TstLancaNotas::pasteInto(QWidget *edit, const QString &text)
+{
+    edit->window()->activateWindow();
+    QTRY_VERIFY(edit->window()->isActiveWindow());
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClick(edit, Qt::Key_Home, Qt::ShiftModifier);
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Tab);
+}
+
+void TstLancaNotas::save(QStringList &findings, bool accept)
+{
+    Answerer answerer(m_w.get());
+    answerer.expect(consistencies(findings, accept));
+    QTest::mouseClick(m_w->bbtOk(), Qt::LeftButton);
+    // The list comes only when a rule found something; without it the note is saved at once.
+    QTRY_VERIFY(answerer.allHandled() || m_w->State() == db::DataSetState::Browse);
+    QVERIFY2(answerer.unexpected().isEmpty(), qPrintable(answerer.unexpected().join(u'\n')));
+}
+
 void TstLancaNotas::typeNote(const QString &number, const QString &merchandise, const QString &percentage,
-                             const QString &fee, const QString &document)
+                             const QString &fee, const QString &document, const QString &personType)
 {
     TfrmLancaNotas &w = *m_w;
     QTest::mouseClick(w.bbtNew(), Qt::LeftButton);
@@ -203,7 +249,7 @@ void TstLancaNotas::typeNote(const QString &number, const QString &merchandise, 
     QTest::keyClicks(w.edtLeilaoNumero(), QStringLiteral("l-9"));
     QTest::keyClick(w.edtLeilaoNumero(), Qt::Key_Tab);
     QTRY_VERIFY(w.edtTipoPessoa()->hasFocus());
-    QTest::keyClicks(w.edtTipoPessoa(), QStringLiteral("2"));
+    QTest::keyClicks(w.edtTipoPessoa(), personType);
     QTest::keyClick(w.edtTipoPessoa(), Qt::Key_Tab);
     QTRY_VERIFY(w.edtDocumento()->hasFocus());
     QTest::keyClicks(w.edtDocumento(), document);
@@ -533,6 +579,375 @@ void TstLancaNotas::closeRefusedWhileEditing()
     QCOMPARE(w.State(), db::DataSetState::Insert);
 }
 
+void TstLancaNotas::monthGrid()
+{
+    openWindow();
+    TZelDBGrid *grid = m_w->GridActiveDataSet();
+    // The visible fields of the note, captioned by their labels, as the grid shows the first note.
+    const QList<QPair<QString, QString>> columns{
+        {QStringLiteral("Data Leilão"), QStringLiteral("01/02/2008")},
+        {QStringLiteral("Número Leilão"), QStringLiteral("L101")},
+        {QStringLiteral("Documento"), QStringLiteral("529.982.247-25")},
+        {QStringLiteral("Nome"), QStringLiteral("ANA")},
+        {QStringLiteral("Número"), QStringLiteral("101")},
+        {QStringLiteral("Valor Mercadoria"), QStringLiteral("1.000,00")},
+        {QStringLiteral("Perc. Comissão"), QStringLiteral("5,00")},
+        {QStringLiteral("Comissão"), QStringLiteral("50,00")},
+        {QStringLiteral("Taxa Administrativa"), QStringLiteral("10,00")},
+        {QStringLiteral("Total"), QStringLiteral("1.060,00")}};
+    QCOMPARE(grid->ColumnCount(), columns.size());
+    const QFontMetrics metrics(grid->font());
+    for (int c = 0; c < columns.size(); ++c) {
+        const auto &[title, cell] = columns.at(c);
+        QCOMPARE(grid->model()->headerData(c, Qt::Horizontal).toString(), title);
+        QCOMPARE(grid->model()->data(grid->model()->index(0, c)).toString(), cell);
+        QVERIFY2(grid->columnWidth(c) >= metrics.horizontalAdvance(title), qPrintable(title));
+    }
+    // Amounts stand right-aligned, and the largest amount the edits take shows whole.
+    for (int c = 5; c < columns.size(); ++c) {
+        const int alignment = grid->model()->data(grid->model()->index(0, c), Qt::TextAlignmentRole).toInt();
+        QVERIFY(alignment & Qt::AlignRight);
+        if (c != 6)
+            QVERIFY2(grid->columnWidth(c) > metrics.horizontalAdvance(QStringLiteral("999.999.999.999,99")),
+                     qPrintable(columns.at(c).first));
+    }
+}
+
+void TstLancaNotas::emptyMonth()
+{
+    openWindow();
+    TfrmLancaNotas &w = *m_w;
+    w.edtDataRef()->setFocus();
+    QTRY_VERIFY(w.edtDataRef()->hasFocus());
+    w.edtDataRef()->selectAll();
+    QTest::keyClick(w.edtDataRef(), Qt::Key_Backspace);
+    QVERIFY(!w.edtDataRef()->Data().isValid());
+    QCOMPARE(w.lblMes()->text(), QString());
+    QVERIFY(!m_s->module->ZelSQLGlobals->DataAtual().Data().isValid());
+    QTRY_COMPARE(w.GridActiveDataSet()->model()->rowCount(), 0);
+    for (QWidget *button : {static_cast<QWidget *>(w.bbtNew()), static_cast<QWidget *>(w.bbtModify()),
+                            static_cast<QWidget *>(w.bbtDelete())})
+        QVERIFY(!button->isEnabled());
+    // Neither the shortcut of Novo nor a refresh starts a note without a month.
+    QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(&w, Qt::Key_F5);
+    QCOMPARE(w.State(), db::DataSetState::Browse);
+    QVERIFY(!w.bbtNew()->isEnabled());
+    QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
+
+    // Typing a date back brings its month.
+    w.edtDataRef()->setData(QDate(2008, 2, 10));
+    QCOMPARE(w.lblMes()->text(), QStringLiteral("Fevereiro de 2008"));
+    QTRY_COMPARE(w.GridActiveDataSet()->model()->rowCount(), 3);
+    QVERIFY(w.bbtNew()->isEnabled());
+}
+
+void TstLancaNotas::typedAmounts_data()
+{
+    QTest::addColumn<QString>("merchandise");
+    QTest::addColumn<QString>("percentage");
+    QTest::addColumn<QString>("commission");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("findings");
+    const QString percentageMissing =
+        QStringLiteral("[Erro] - < NOTAS > - Falta informar o percentual da comissão!");
+    const QString commissionMissing =
+        QStringLiteral("[Erro] - < NOTAS > - Falta informar o valor da comissão!");
+    QTest::newRow("largest amount") << QStringLiteral("999.999.999.999,99") << QStringLiteral("5")
+                                    << QStringLiteral("50.000.000.000,00")
+                                    << QStringLiteral("1.049.999.999.999,99") << QString() << QStringList();
+    QTest::newRow("percentage over 100")
+        << QStringLiteral("1.000,00") << QStringLiteral("150") << QStringLiteral("1.500,00")
+        << QStringLiteral("2.500,00") << QString() << QStringList();
+    QTest::newRow("negative percentage")
+        << QStringLiteral("1.000,00") << QStringLiteral("-5") << QStringLiteral("-50,00")
+        << QStringLiteral("950,00") << QString() << QStringList{percentageMissing, commissionMissing};
+    QTest::newRow("commission beyond the largest amount")
+        << QStringLiteral("999.999.999.999,99") << QStringLiteral("100,01") << QString()
+        << QStringLiteral("999.999.999.999,99") << QStringLiteral("A comissão calculada passa do maior valor")
+        << QStringList{commissionMissing};
+    QTest::newRow("percentage far beyond")
+        << QStringLiteral("999.999.999.999,99") << QStringLiteral("999.999.999.999,99") << QString()
+        << QStringLiteral("999.999.999.999,99") << QStringLiteral("A comissão calculada passa do maior valor")
+        << QStringList{commissionMissing};
+}
+
+void TstLancaNotas::typedAmounts()
+{
+    QFETCH(QString, merchandise);
+    QFETCH(QString, percentage);
+    QFETCH(QString, commission);
+    QFETCH(QString, total);
+    QFETCH(QString, message);
+    QFETCH(QStringList, findings);
+    openWindow();
+    TfrmLancaNotas &w = *m_w;
+    typeNote(QStringLiteral("7004"), merchandise, percentage, QStringLiteral("0"));
+    QCOMPARE(w.edtMercadoria()->text(),
+             merchandise.contains(u',') ? merchandise : merchandise + QStringLiteral(",00"));
+    QCOMPARE(w.edtComissao()->text(), commission);
+    QCOMPARE(w.edtTotal()->text(), total);
+    if (message.isEmpty()) {
+        QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
+    } else {
+        QCOMPARE(m_s->handled.size(), 1);
+        QVERIFY2(m_s->handled.first().startsWith(message), qPrintable(m_s->handled.first()));
+        QVERIFY(field("NOTA_COMISSAO").isNull());
+    }
+    QStringList listed;
+    save(listed, findings.isEmpty());
+    QCOMPARE(listed, findings);
+    if (!findings.isEmpty()) {
+        QCOMPARE(w.State(), db::DataSetState::Insert);
+        return;
+    }
+    QCOMPARE(w.State(), db::DataSetState::Browse);
+    // What the edits showed is what the table holds, to the cent.
+    const auto centsOf = [](QString shown) { return shown.remove(u'.').remove(u','); };
+    QCOMPARE(cents(QStringLiteral("NOTA_MERCADORIA"), QStringLiteral("7004")),
+             centsOf(w.edtMercadoria()->text()));
+    QCOMPARE(cents(QStringLiteral("NOTA_COMISSAO"), QStringLiteral("7004")), centsOf(commission));
+    QCOMPARE(cents(QStringLiteral("NOTA_TOTAL"), QStringLiteral("7004")), centsOf(total));
+}
+
+void TstLancaNotas::pastedAmount_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("stored"); // the merchandise in cents, empty when the text is refused
+    QTest::newRow("regional grouping") << QStringLiteral("1.234,56") << QStringLiteral("123456");
+    QTest::newRow("other grouping") << QStringLiteral("1,234.56") << QStringLiteral("123456");
+    QTest::newRow("period as decimal point") << QStringLiteral("10.5") << QStringLiteral("1050");
+    QTest::newRow("blanks around") << QStringLiteral(" 1.234,56 ") << QStringLiteral("123456");
+    QTest::newRow("words") << QStringLiteral("mil reais") << QString();
+    QTest::newRow("three decimals") << QStringLiteral("12,345") << QString();
+    QTest::newRow("more integer digits than the edit takes")
+        << QStringLiteral("12345678901234567") << QString();
+    QTest::newRow("thirteen integer digits") << QStringLiteral("1.234.567.890.123,45") << QString();
+}
+
+void TstLancaNotas::pastedAmount()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(QString, stored);
+    openWindow();
+    TfrmLancaNotas &w = *m_w;
+    QTest::mouseClick(w.bbtNew(), Qt::LeftButton);
+    QCOMPARE(w.State(), db::DataSetState::Insert);
+    pasteInto(w.edtMercadoria(), clipboard);
+    if (!stored.isEmpty()) {
+        QTRY_VERIFY(!w.edtMercadoria()->hasFocus());
+        QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
+        QCOMPARE(field("NOTA_MERCADORIA").asCurrency(), db::Currency::fromTicks(stored.toLongLong() * 100));
+        QCOMPARE(field("NOTA_TOTAL").asCurrency(), field("NOTA_MERCADORIA").asCurrency());
+        return;
+    }
+    // Refused: the pasted text stays for the user to mend, with the reason, and nothing is stored.
+    QCOMPARE(m_s->handled.size(), 1);
+    QVERIFY2(m_s->handled.first().contains(QStringLiteral("\"")), qPrintable(m_s->handled.first()));
+    QTRY_VERIFY(w.edtMercadoria()->hasFocus());
+    QCOMPARE(w.edtMercadoria()->text(), clipboard);
+    QVERIFY(field("NOTA_MERCADORIA").isNull());
+    QCOMPARE(w.State(), db::DataSetState::Insert);
+}
+
+void TstLancaNotas::noteNumberTooLarge()
+{
+    openWindow();
+    TfrmLancaNotas &w = *m_w;
+    QTest::mouseClick(w.bbtNew(), Qt::LeftButton);
+    typeInto(w.edtNotaNumero(), QStringLiteral("999999999999"));
+    // The edit takes twelve digits, the column a 32-bit number: the user is told, the digits stay.
+    QCOMPARE(m_s->handled.size(), 1);
+    QTRY_VERIFY(w.edtNotaNumero()->hasFocus());
+    QCOMPARE(w.edtNotaNumero()->text(), QStringLiteral("999999999999"));
+    QVERIFY(field("NOTA_NUMERO").isNull());
+    m_s->handled.clear();
+    typeInto(w.edtNotaNumero(), QStringLiteral("2147483647"));
+    QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
+    QCOMPARE(field("NOTA_NUMERO").asInt64(), 2147483647);
+}
+
+void TstLancaNotas::documents_data()
+{
+    QTest::addColumn<QString>("personType");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown"); // in the grid once saved
+    QTest::addColumn<QStringList>("findings");
+    const QStringList cpf{QStringLiteral("[Aviso] - < NOTAS > - Digito verificador do CPF não confere!")};
+    const QStringList cnpj{QStringLiteral("[Aviso] - < NOTAS > - Digito verificador do CNPJ não confere!")};
+    QTest::newRow("CPF typed with punctuation") << "1"
+                                                << "529.982.247-25" << false << "52998224725"
+                                                << "529.982.247-25" << QStringList();
+    QTest::newRow("CPF pasted with punctuation") << "1"
+                                                 << "529.982.247-25" << true << "52998224725"
+                                                 << "529.982.247-25" << QStringList();
+    QTest::newRow("CPF wrong digit") << "1"
+                                     << "52998224724" << false << "52998224724"
+                                     << "529.982.247-24" << cpf;
+    QTest::newRow("CNPJ typed with punctuation") << "2"
+                                                 << "11.222.333/0001-81" << false << "11222333000181"
+                                                 << "11.222.333/0001-81" << QStringList();
+    QTest::newRow("CNPJ pasted with punctuation") << "2"
+                                                  << "11.222.333/0001-81" << true << "11222333000181"
+                                                  << "11.222.333/0001-81" << QStringList();
+    QTest::newRow("CNPJ wrong digit") << "2"
+                                      << "11222333000180" << true << "11222333000180"
+                                      << "11.222.333/0001-80" << cnpj;
+    QTest::newRow("CPF given as a company") << "2"
+                                            << "52998224725" << false << "52998224725"
+                                            << "52.998.224/725 -  " << cnpj;
+}
+
+void TstLancaNotas::documents()
+{
+    QFETCH(QString, personType);
+    QFETCH(QString, keys);
+    QFETCH(bool, pasted);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, findings);
+    openWindow();
+    TfrmLancaNotas &w = *m_w;
+    typeNote(QStringLiteral("7005"), QStringLiteral("100"), QStringLiteral("5"), QStringLiteral("0"),
+             QStringLiteral("1"), personType);
+    if (pasted)
+        pasteInto(w.edtDocumento(), keys);
+    else
+        typeInto(w.edtDocumento(), keys);
+    QCOMPARE(w.edtDocumento()->text(), shown.isEmpty() ? stored : w.edtDocumento()->text());
+    QCOMPARE(field("CLI_DOCUMENTO").asString(), stored);
+    typeInto(w.edtNome(), QStringLiteral("Cliente"));
+    QStringList listed;
+    save(listed, true);
+    QCOMPARE(listed, findings);
+    QCOMPARE(w.State(), db::DataSetState::Browse);
+    QCOMPARE(scalar(QStringLiteral("select CLI_DOCUMENTO from CONTROLE where NOTA_NUMERO = 7005")), stored);
+    QCOMPARE(field("CLI_DOCUMENTO").displayText(), shown);
+    QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
+}
+
+void TstLancaNotas::clientNames_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // empty when the database cannot hold the name
+    QTest::newRow("apostrophe and accents")
+        << QStringLiteral("joão d'ávila") << QStringLiteral("JOÃO D'ÁVILA");
+    QTest::newRow("double quotes and SQL") << QStringLiteral("o \"rei\"'; drop table CONTROLE; --")
+                                           << QStringLiteral("O \"REI\"'; DROP TABLE CONTROLE; --");
+    QTest::newRow("cedilla and tilde")
+        << QStringLiteral("conceição & irmãos") << QStringLiteral("CONCEIÇÃO & IRMÃOS");
+    QTest::newRow("Cyrillic") << QStringLiteral("иван") << QString();
+    QTest::newRow("Chinese") << QStringLiteral("王芳") << QString();
+}
+
+void TstLancaNotas::clientNames()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    openWindow();
+    TfrmLancaNotas &w = *m_w;
+    typeNote(QStringLiteral("7006"), QStringLiteral("100"), QStringLiteral("5"), QStringLiteral("0"));
+    w.edtNome()->setFocus();
+    QTRY_VERIFY(w.edtNome()->hasFocus());
+    QTest::keyClick(w.edtNome(), Qt::Key_End);
+    QTest::keyClick(w.edtNome(), Qt::Key_Home, Qt::ShiftModifier);
+    // Typed as a keyboard sends it: letters outside ASCII come as text with no key code.
+    for (QChar c : typed) {
+        if (c.unicode() < 128)
+            QTest::keyClick(w.edtNome(), c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, w.edtNome(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    QTest::keyClick(w.edtNome(), Qt::Key_Tab);
+    const QString upper = typed.toUpper();
+    QCOMPARE(w.edtNome()->text(), upper);
+    if (!stored.isEmpty()) {
+        QStringList listed;
+        save(listed, true);
+        QCOMPARE(listed, QStringList());
+        QCOMPARE(w.State(), db::DataSetState::Browse);
+        QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
+        QCOMPARE(scalar(QStringLiteral("select CLI_NOME from CONTROLE where NOTA_NUMERO = 7006")), stored);
+        return;
+    }
+    // A name the database cannot hold is refused with the reason as the edit is left; the name stays for
+    // the user to mend, and Gravar stores nothing else in its place.
+    QCOMPARE(m_s->handled.size(), 1);
+    QVERIFY2(m_s->handled.first().contains(QStringLiteral("não pode gravar")),
+             qPrintable(m_s->handled.first()));
+    QTRY_VERIFY(w.edtNome()->hasFocus());
+    QTest::mouseClick(w.bbtOk(), Qt::LeftButton);
+    QTRY_VERIFY(w.edtNome()->hasFocus());
+    for (const QString &message : std::as_const(m_s->handled))
+        QVERIFY2(message.contains(QStringLiteral("não pode gravar")), qPrintable(message));
+    QCOMPARE(w.State(), db::DataSetState::Insert);
+    QCOMPARE(w.edtNome()->text(), upper);
+    QCOMPARE(w.edtMercadoria()->text(), QStringLiteral("100,00"));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where NOTA_NUMERO = 7006")),
+             QStringLiteral("0"));
+}
+
+void TstLancaNotas::escapeInEdit()
+{
+    openWindow();
+    TfrmLancaNotas &w = *m_w;
+    Answerer answerer(&w);
+    typeNote(QStringLiteral("7007"), QStringLiteral("1.000,00"), QStringLiteral("5"), QStringLiteral("10"));
+    // Half a new amount typed, then Esc: the amount the field holds comes back, the note stays.
+    w.edtMercadoria()->setFocus();
+    QTRY_VERIFY(w.edtMercadoria()->hasFocus());
+    QTest::keyClicks(w.edtMercadoria(), QStringLiteral("77"));
+    QCOMPARE(w.edtMercadoria()->text(), QStringLiteral("77"));
+    QTest::keyClick(w.edtMercadoria(), Qt::Key_Escape);
+    QCOMPARE(w.edtMercadoria()->text(), QStringLiteral("1000,00"));
+    QCOMPARE(w.State(), db::DataSetState::Insert);
+    QVERIFY(answerer.allHandled());
+    QVERIFY(answerer.unexpected().isEmpty());
+
+    // Esc again asks before throwing the note away; "Não" keeps every field as typed.
+    bool asked = false;
+    const auto answer = [&asked](QMessageBox::StandardButton button) {
+        return [&asked, button](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            asked = box->windowTitle() == QStringLiteral("Confirmar");
+            QTest::mouseClick(box->button(button), Qt::LeftButton);
+        };
+    };
+    answerer.expect(answer(QMessageBox::No));
+    QTest::keyClick(w.edtMercadoria(), Qt::Key_Escape);
+    QTRY_VERIFY(answerer.allHandled());
+    QVERIFY(asked);
+    QCOMPARE(w.State(), db::DataSetState::Insert);
+    QCOMPARE(field("NOTA_MERCADORIA").asCurrency(), db::Currency::fromUnits(1000));
+    QCOMPARE(field("NOTA_TOTAL").asCurrency(), db::Currency::fromUnits(1060));
+    QCOMPARE(w.edtNome()->text(), QStringLiteral("DIEGO"));
+
+    // Esc in the middle of typing the fee, then "Sim": nothing is saved. (The closed box leaves the
+    // activation to the window manager: the user clicks back into the window.)
+    w.activateWindow();
+    QTRY_VERIFY(w.isActiveWindow());
+    w.edtTaxa()->setFocus();
+    QTRY_VERIFY(w.edtTaxa()->hasFocus());
+    QTest::keyClicks(w.edtTaxa(), QStringLiteral("3"));
+    QTest::keyClick(w.edtTaxa(), Qt::Key_Escape);
+    QCOMPARE(w.edtTaxa()->text(), QStringLiteral("10,00"));
+    asked = false;
+    answerer.expect(answer(QMessageBox::Yes));
+    QTest::keyClick(w.edtTaxa(), Qt::Key_Escape);
+    QTRY_VERIFY(answerer.allHandled());
+    QVERIFY(asked);
+    QCOMPARE(w.State(), db::DataSetState::Browse);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where NOTA_NUMERO = 7007")),
+             QStringLiteral("0"));
+    QVERIFY(w.edtDataRef()->isEnabled());
+    QVERIFY(answerer.unexpected().isEmpty());
+    QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
+}
+
 // ---- Company data ----
 
 void TstLancaNotas::companyFirstOkCreatesRow()
@@ -633,6 +1048,68 @@ void TstLancaNotas::companyTabOrder()
     QCOMPARE(d.edtFax()->EditMask(), QStringLiteral("!9999\\-9999;1; "));
     QCOMPARE(d.edtTelDDD()->MaxLength(), 2);
     d.reject();
+}
+
+void TstLancaNotas::companyParameterRefused()
+{
+    TfrmDadosEmpresa d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QTRY_VERIFY(d.edtRazaoSocial()->hasFocus());
+    QTest::keyClicks(d.edtRazaoSocial(), QStringLiteral("leiloes"));
+    // The parameter store keeps 100 characters: the edit takes no more.
+    d.edtSite()->setFocus();
+    d.edtEmail()->setFocus();
+    QTRY_VERIFY(d.edtEmail()->hasFocus());
+    QTest::keyClicks(d.edtEmail(), QString(120, u'a'));
+    QCOMPARE(d.edtEmail()->text(), QString(100, u'a'));
+    // A text the store cannot hold is not lost unnoticed: the user is told, the window stays with it.
+    d.edtEmail()->selectAll();
+    for (QChar c : QStringLiteral("почта@x.com")) {
+        if (c.unicode() < 128)
+            QTest::keyClick(d.edtEmail(), c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, d.edtEmail(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    QTest::mouseClick(d.btnOK(), Qt::LeftButton);
+    QCOMPARE(m_s->handled.size(), 1);
+    QVERIFY2(m_s->handled.first().contains(QStringLiteral("Email")), qPrintable(m_s->handled.first()));
+    QVERIFY(d.isVisible());
+    QCOMPARE(d.edtEmail()->text(), QStringLiteral("почта@x.com"));
+    QCOMPARE(scalar(QStringLiteral("select RAZAO_SOCIAL from DADOS_EMPRESA")), QStringLiteral("LEILOES"));
+    // Mended, the window closes with everything written.
+    d.edtEmail()->setFocus();
+    QTRY_VERIFY(d.edtEmail()->hasFocus());
+    d.edtEmail()->selectAll();
+    QTest::keyClicks(d.edtEmail(), QStringLiteral("posta@x.com"));
+    QTest::mouseClick(d.btnOK(), Qt::LeftButton);
+    QTRY_VERIFY(!d.isVisible());
+    QCOMPARE(m_s->handled.size(), 1);
+    QCOMPARE(m_s->module->GetParam(QStringLiteral("DADOS_EMAIL"), QString(), QStringLiteral("1")),
+             QStringLiteral("posta@x.com"));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from USUARIO_LOG where FORMNAME = 'frmDadosEmpresa'")),
+             QStringLiteral("1"));
+    QVERIFY(!m_common->DADOS_EMPRESA->isActive());
+}
+
+void TstLancaNotas::companyEmptyMaskedFields()
+{
+    TfrmDadosEmpresa d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QTRY_VERIFY(d.edtRazaoSocial()->hasFocus());
+    QTest::keyClicks(d.edtRazaoSocial(), QStringLiteral("leiloes"));
+    // Walk through every field without typing: the masks leave nothing behind.
+    for (int i = 0; i < 14; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::mouseClick(d.btnOK(), Qt::LeftButton);
+    QTRY_VERIFY(!d.isVisible());
+    QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
+    QCOMPARE(scalar(QStringLiteral("select coalesce(CEP, '') || '|' || coalesce(TELEFONE, '') from "
+                                   "DADOS_EMPRESA")),
+             QStringLiteral("|"));
+    QCOMPARE(m_s->module->GetParam(QStringLiteral("DADOS_EMP_FAX"), QString(), QStringLiteral("1")),
+             QString());
 }
 
 QTEST_MAIN(TstLancaNotas)
