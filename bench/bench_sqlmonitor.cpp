@@ -1,12 +1,13 @@
 // Times a burst of statements with the SQL monitor open against the same burst with nobody listening, and
 // prints
 //   bench sqlmonitor_burst_<n> ours_ms=<n> raw_ms=<n> ratio=<ours/raw>
-//   bench sqlmonitor_burst_<n>_list_update update_ms=<n> events=<n>
+//   bench sqlmonitor_burst_<n>_longest_pause pause_ms=<n> statements_ms=<n> events=<n>
 // The burst: <n> inserts through one prepared statement with two parameters, a select of those rows read to
 // the end, and a rollback (so every round meets the same table). Each insert is one prepare-free execute
 // event, each row read one fetch event. Ours includes the monitor listing every event (its list updated
-// once the program is idle, offscreen, and painted once); the second line is that update alone, the time
-// the window holds the program up after the burst. Best of the rounds per side, the sides alternating.
+// in parts once the program is idle, offscreen, each part painted); the second line is the longest pass of
+// the event loop among those parts, the longest the window holds the program up after the burst (the best
+// round's, with the time its statements took before the list was updated). Best of the rounds per side, the sides alternating.
 // Options: --statements <n> (20000), --rounds <n> (3).
 
 #include "framework/controls/zellistview.h"
@@ -57,7 +58,9 @@ void burst(db::Database &database, int statements)
 struct Round
 {
     qint64 burstNs = 0;
-    qint64 updateNs = 0;
+    qint64 longestPassNs = 0;
+    /// The statements alone, before the list is updated.
+    qint64 statementsNs = 0;
     int events = 0;
 };
 
@@ -71,12 +74,17 @@ Round roundWith(db::Database &database, int statements, bool monitor)
     timer.start();
     burst(database, statements);
     Round round;
-    const qint64 afterBurst = timer.nsecsElapsed();
-    QCoreApplication::processEvents();
-    if (form)
-        form->repaint();
+    round.statementsNs = timer.nsecsElapsed();
+    // The list is updated in parts, the program idle between them: each pass of the event loop is a pause
+    // the user could notice.
+    do {
+        const qint64 passStart = timer.nsecsElapsed();
+        QCoreApplication::processEvents();
+        if (form)
+            form->repaint();
+        round.longestPassNs = qMax(round.longestPassNs, timer.nsecsElapsed() - passStart);
+    } while (form && form->Waiting() > 0);
     round.burstNs = timer.nsecsElapsed();
-    round.updateNs = round.burstNs - afterBurst;
     if (form) {
         round.events = form->ZelListView1()->topLevelItemCount();
         if (round.events < 2 * statements)
@@ -141,19 +149,20 @@ int main(int argc, char **argv)
         qint64 ours = std::numeric_limits<qint64>::max();
         qint64 raw = std::numeric_limits<qint64>::max();
         Round best;
-        best.updateNs = std::numeric_limits<qint64>::max();
+        best.longestPassNs = std::numeric_limits<qint64>::max();
         for (int r = 0; r < rounds; ++r) {
             raw = qMin(raw, roundWith(database, statements, false).burstNs);
             const Round withMonitor = roundWith(database, statements, true);
             ours = qMin(ours, withMonitor.burstNs);
-            if (withMonitor.updateNs < best.updateNs)
+            if (withMonitor.longestPassNs < best.longestPassNs)
                 best = withMonitor;
         }
         database.close();
         const QString name = QStringLiteral("sqlmonitor_burst_") + QString::number(statements);
         bench::reportNanoseconds(name, ours, raw);
-        std::printf("bench %s_list_update update_ms=%lld events=%d\n", qPrintable(name),
-                    best.updateNs / 1000000, best.events);
+        std::printf("bench %s_longest_pause pause_ms=%lld statements_ms=%lld events=%d\n", qPrintable(name),
+                    best.longestPassNs / 1000000, best.statementsNs / 1000000, best.events);
+        std::fflush(stdout);
     } catch (const db::DatabaseError &e) {
         std::fprintf(stderr, "bench_sqlmonitor: %s\n", qPrintable(e.message()));
         return 1;

@@ -16,6 +16,10 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+#include <limits>
+
 namespace {
 
 QPointer<TClsSQLMonitorForm> &openMonitor()
@@ -151,9 +155,18 @@ void TClsSQLMonitorForm::hear(const QString &text, const QDateTime &when)
         first = m_pending.empty();
         m_pending.push_back({text, when});
     }
-    // One update of the list for everything heard until the program is idle again.
+    // Listed once the program is idle again, together with everything heard until then.
     if (first)
-        QMetaObject::invokeMethod(this, &TClsSQLMonitorForm::Flush, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &TClsSQLMonitorForm::listWaitingInParts, Qt::QueuedConnection);
+}
+
+void TClsSQLMonitorForm::listWaitingInParts()
+{
+    // A part small enough for the user not to notice the pause; the rest follows after the user's own
+    // events have been handled.
+    constexpr qsizetype PartSize = 4000;
+    if (listWaiting(PartSize))
+        QMetaObject::invokeMethod(this, &TClsSQLMonitorForm::listWaitingInParts, Qt::QueuedConnection);
 }
 
 void TClsSQLMonitorForm::AddEvent(const QString &text, const QDateTime &when)
@@ -167,19 +180,39 @@ void TClsSQLMonitorForm::AddEvent(const QString &text, const QDateTime &when)
 
 void TClsSQLMonitorForm::Flush()
 {
+    while (listWaiting(std::numeric_limits<qsizetype>::max())) {
+    }
+}
+
+qsizetype TClsSQLMonitorForm::Waiting() const
+{
+    QMutexLocker lock(&m_pendingMutex);
+    return qsizetype(m_pending.size());
+}
+
+bool TClsSQLMonitorForm::listWaiting(qsizetype count)
+{
     std::vector<Event> events;
+    bool more;
     {
         QMutexLocker lock(&m_pendingMutex);
-        events.swap(m_pending);
+        const qsizetype n = std::min(count, qsizetype(m_pending.size()));
+        events.reserve(size_t(n));
+        std::move(m_pending.begin(), m_pending.begin() + n, std::back_inserter(events));
+        m_pending.erase(m_pending.begin(), m_pending.begin() + n);
+        more = !m_pending.empty();
     }
     if (events.empty())
-        return;
+        return more;
     QList<QTreeWidgetItem *> items;
     items.reserve(qsizetype(events.size()));
-    m_texts.reserve(m_texts.size() + qsizetype(events.size()));
     for (Event &e : events) {
-        items.append(new QTreeWidgetItem(
-            QStringList{ItemCaption(e.text), e.when.time().toString(QStringLiteral("hh:mm:ss"))}));
+        const qint64 second = e.when.toSecsSinceEpoch();
+        if (second != m_lastSecond) {
+            m_lastSecond = second;
+            m_lastTime = e.when.time().toString(QStringLiteral("hh:mm:ss"));
+        }
+        items.append(new QTreeWidgetItem(QStringList{ItemCaption(e.text), m_lastTime}));
         m_texts.append(std::move(e.text));
     }
     // The list follows the newest events while the user looks at the end of it.
@@ -188,6 +221,7 @@ void TClsSQLMonitorForm::Flush()
     m_listView->addTopLevelItems(items);
     if (atEnd)
         m_listView->scrollToItem(items.last());
+    return more;
 }
 
 void TClsSQLMonitorForm::showSelected(QTreeWidgetItem *item)

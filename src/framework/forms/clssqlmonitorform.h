@@ -7,7 +7,7 @@
 #include <QMutex>
 #include <QStringList>
 
-#include <vector>
+#include <deque>
 
 class QAction;
 class QMenu;
@@ -20,8 +20,9 @@ class TZelMemo;
 /// one line each with its time, and the whole text of the chosen line below. At most one is open; it
 /// listens from the moment it opens until it closes.
 ///
-/// Events are heard as the database layer reports them and listed together once the program is idle, so
-/// that a burst of thousands of statements costs one update of the list.
+/// Events are heard as the database layer reports them and listed together once the program is idle, a few
+/// thousand at a time, so that a burst of thousands of statements costs a few updates of the list and the
+/// program answers the user between them.
 class TClsSQLMonitorForm : public TClsForm
 {
     Q_OBJECT
@@ -42,6 +43,8 @@ public:
     void AddEvent(const QString &text, const QDateTime &when);
     /// Lists the events heard so far (the list does so by itself when the program is idle).
     void Flush();
+    /// Events heard and not listed yet.
+    qsizetype Waiting() const;
     /// Empties the list, the memo and the full texts.
     void Clear();
 
@@ -72,6 +75,9 @@ private:
     void stopMonitoring();
     void hear(const QString &text, const QDateTime &when);
     void showSelected(QTreeWidgetItem *item);
+    /// Lists at most `count` waiting events; answers whether more wait.
+    bool listWaiting(qsizetype count);
+    void listWaitingInParts();
 
     TZelListView *m_listView;
     QSplitter *m_splitter;
@@ -82,6 +88,9 @@ private:
     QStringList m_texts;
     db::TraceMonitors::Id m_monitorId = 0;
     /// Events heard and not listed yet; the database layer may report from any thread.
-    QMutex m_pendingMutex;
-    std::vector<Event> m_pending;
+    mutable QMutex m_pendingMutex;
+    std::deque<Event> m_pending;
+    /// The second last listed and its text: a burst shares a few of them.
+    qint64 m_lastSecond = -1;
+    QString m_lastTime;
 };
