@@ -273,4 +273,7 @@ void TClsSQLMonitorForm::closeEvent(QCloseEvent *event)
 {
     stopMonitoring();
     TClsForm::closeEvent(event);
+    // Freed a moment later; a monitor asked for meanwhile is a new one.
+    if (openMonitor() == this)
+        openMonitor() = nullptr;
 }

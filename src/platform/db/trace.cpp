@@ -2,6 +2,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRecursiveMutex>
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +15,9 @@ namespace {
 
 struct Registry
 {
+    /// Held while monitors are called: a monitor removed from another thread is gone only once no call to
+    /// it is under way.
+    QRecursiveMutex calls;
     QMutex mutex;
     std::vector<std::pair<TraceMonitors::Id, TraceHook>> monitors;
     TraceMonitors::Id lastId = 0;
@@ -41,6 +45,7 @@ TraceMonitors::Id TraceMonitors::add(TraceHook hook)
 void TraceMonitors::remove(Id id)
 {
     Registry &r = registry();
+    QMutexLocker calling(&r.calls);
     QMutexLocker lock(&r.mutex);
     std::erase_if(r.monitors, [id](const auto &entry) { return entry.first == id; });
     r.count = int(r.monitors.size());
@@ -54,6 +59,7 @@ bool TraceMonitors::active()
 void TraceMonitors::dispatch(TraceFlag flag, const QString &text, const QDateTime &when)
 {
     Registry &r = registry();
+    QMutexLocker calling(&r.calls);
     // Each monitor is looked up again before it is called: one removed while an earlier one heard the
     // event is not called any more, and none is called with the lock held.
     std::vector<Id> ids;

@@ -67,6 +67,7 @@ private slots:
     void statementsAfterOpeningAreListedInOrderWithTheirTimes();
     void captionOnOneLineAndFullTextInMemo_data();
     void captionOnOneLineAndFullTextInMemo();
+    void failedStatementIsListedWithTheEngineMessage();
     void listsThatDisagreeAreCleared();
     void clearEmptiesEverything();
     void stayOnTopFollowsItsCheckMark();
@@ -273,6 +274,25 @@ void TstClsSQLMonitorForm::captionOnOneLineAndFullTextInMemo()
     QVERIFY(monitor->ZelMemo()->toPlainText().startsWith(QStringLiteral("Execute: select")));
 }
 
+void TstClsSQLMonitorForm::failedStatementIsListedWithTheEngineMessage()
+{
+    TClsSQLMonitorForm *monitor = pressCtrlShiftM();
+    QVERIFY(monitor);
+    bool failed = false;
+    try {
+        run(QStringLiteral("select X from TABELA_QUE_NAO_EXISTE"));
+    } catch (const std::exception &) {
+        failed = true;
+    }
+    QVERIFY(failed);
+    QTRY_VERIFY(!rowsWith(monitor->ZelListView1(), QStringLiteral("TABELA_QUE_NAO_EXISTE")).isEmpty());
+    const int row = rowsWith(monitor->ZelListView1(), QStringLiteral("TABELA_QUE_NAO_EXISTE")).last();
+    selectRow(monitor, row);
+    const QString text = monitor->ZelMemo()->toPlainText();
+    QVERIFY2(text.contains(QStringLiteral("Table unknown"), Qt::CaseInsensitive), qPrintable(text));
+    QVERIFY(text.endsWith(QStringLiteral("select X from TABELA_QUE_NAO_EXISTE")));
+}
+
 void TstClsSQLMonitorForm::listsThatDisagreeAreCleared()
 {
     TClsSQLMonitorForm *monitor = pressCtrlShiftM();
@@ -353,6 +373,7 @@ void TstClsSQLMonitorForm::closingSwitchesTheMonitorOff()
     QPointer<TClsSQLMonitorForm> monitor(opened);
     monitor->close();
     QVERIFY(!db::TraceMonitors::active());
+    QCOMPARE(TClsSQLMonitorForm::instance(), nullptr);
     QTRY_VERIFY(monitor.isNull());
     QCOMPARE(TClsSQLMonitorForm::instance(), nullptr);
     QCOMPARE(openMonitors().size(), 0);
@@ -378,11 +399,18 @@ void TstClsSQLMonitorForm::closingWithEventsStillWaiting()
     // Heard, not yet listed, when the window closes.
     for (int i = 0; i < 20; ++i)
         run(QStringLiteral("select %1 from RDB$DATABASE").arg(i));
+    QVERIFY(monitor->Waiting() > 0);
     monitor->close();
+    // Ctrl+Shift+M before the closed window is freed opens a new one.
+    QPointer<TClsSQLMonitorForm> next(pressCtrlShiftM());
+    QVERIFY(next);
+    QVERIFY(next != monitor);
+    QVERIFY(next->isVisible());
     QTRY_VERIFY(monitor.isNull());
-    run(QStringLiteral("select 'sem monitor' from RDB$DATABASE"));
-    QCoreApplication::processEvents();
-    QCOMPARE(TClsSQLMonitorForm::instance(), nullptr);
+    run(QStringLiteral("select 'novo monitor' from RDB$DATABASE"));
+    QTRY_VERIFY(!rowsWith(next->ZelListView1(), QStringLiteral("novo monitor")).isEmpty());
+    QVERIFY(rowsWith(next->ZelListView1(), QStringLiteral("select 19 from")).isEmpty());
+    QCOMPARE(openMonitors().size(), 1);
 }
 
 void TstClsSQLMonitorForm::burstOfStatementsKeepsEveryEventInOrder()
