@@ -7,7 +7,8 @@
 // event, each row read one fetch event. Ours includes the monitor listing every event (its list updated
 // in parts once the program is idle, offscreen, each part painted); the second line is the longest pass of
 // the event loop among those parts, the longest the window holds the program up after the burst (the best
-// round's, with the time its statements took before the list was updated). Best of the rounds per side, the sides alternating.
+// round's, with the time its statements took before the list was updated). Best of the rounds per side, the
+// sides alternating.
 // Options: --statements <n> (20000), --rounds <n> (3).
 
 #include "framework/controls/zellistview.h"
@@ -144,8 +145,9 @@ int main(int argc, char **argv)
         database.open();
         // As the main connection is set up: every kind of event is reported when someone listens.
         database.setTraceFlags(db::AllTraceFlags);
-        bench::execDdl(database,
-                       QStringLiteral("create table NOTA (ID integer not null primary key, NOME varchar(50))"));
+        bench::execDdl(
+            database,
+            QStringLiteral("create table NOTA (ID integer not null primary key, NOME varchar(50))"));
         qint64 ours = std::numeric_limits<qint64>::max();
         qint64 raw = std::numeric_limits<qint64>::max();
         Round best;

@@ -63,9 +63,11 @@ int main(int argc, char **argv)
     TClsSQLMonitorForm *monitor = TClsSQLMonitorForm::Open();
     monitor->move(40, 40);
     wait(300);
-    const QString insert = QStringLiteral("insert into CLIENTE (ID, NOME, DOCUMENTO)\nvalues (:ID, :NOME, :DOC)");
+    const QString insert =
+        QStringLiteral("insert into CLIENTE (ID, NOME, DOCUMENTO)\nvalues (:ID, :NOME, :DOC)");
     run(test, insert, {{"ID", 1}, {"NOME", QStringLiteral("JOSÉ DA CONCEIÇÃO")}, {"DOC", "52998224725"}});
-    run(test, insert, {{"ID", 2}, {"NOME", QStringLiteral("LEILOEIRA D'OESTE LTDA")}, {"DOC", "11222333000181"}});
+    run(test, insert,
+        {{"ID", 2}, {"NOME", QStringLiteral("LEILOEIRA D'OESTE LTDA")}, {"DOC", "11222333000181"}});
     test.transaction().commitRetaining();
     run(test, QStringLiteral("select ID, NOME\n  from CLIENTE\n where NOME like 'JOS%'\n order by NOME"));
     wait(200);

@@ -304,7 +304,8 @@ void TstClsSQLMonitorForm::listsThatDisagreeAreCleared()
     // A line the full texts do not know of.
     TZelListView *list = monitor->ZelListView1();
     list->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("intrusa")}));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(2)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->topLevelItem(2)).center());
     QCOMPARE(list->topLevelItemCount(), 0);
     QVERIFY(monitor->ZelMemo()->toPlainText().isEmpty());
     QVERIFY(monitor->Texts().isEmpty());
