@@ -90,7 +90,8 @@ private:
 
 void TstClsSQLMonitorForm::initTestCase()
 {
-    TClsSQLMonitorForm::InstallHook();
+    // Every framework window opens the monitor without anyone installing it first.
+    QVERIFY(TClsForm::SqlMonitorHook);
     m_db = std::make_unique<TestDatabase>();
     // As the main connection is set up: every kind of event is reported.
     m_db->database().setTraceFlags(db::AllTraceFlags);
@@ -176,6 +177,13 @@ void TstClsSQLMonitorForm::ctrlShiftMOpensOneMonitor()
     QCOMPARE(pressCtrlShiftM(), first);
     QTest::keyClick(first->ZelListView1(), Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(TClsSQLMonitorForm::instance(), first);
+    QCOMPARE(openMonitors().size(), 1);
+
+    // What the program's start-up installs does the same.
+    TClsForm::SqlMonitorHook = nullptr;
+    TClsSQLMonitorForm::InstallHook();
+    QVERIFY(TClsForm::SqlMonitorHook);
+    QCOMPARE(pressCtrlShiftM(), first);
     QCOMPARE(openMonitors().size(), 1);
 }
 
