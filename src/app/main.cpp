@@ -5,6 +5,7 @@
 #include "framework/controls/zelerrorhandler.h"
 #include "framework/controls/zelfocuscontroller.h"
 #include "framework/data/zelmessage.h"
+#include "framework/forms/clssqlmonitorform.h"
 #include "framework/schema/version/clscustomversion.h"
 #include "framework/session/clsdbdatamodule.h"
 #include "framework/session/guardedapplication.h"
@@ -42,6 +43,7 @@ void runStartupRoutine(QApplication &app)
     FillSiblingPrograms();
     // Hints carry the longer explanations of the family's windows: they stay up for 100 seconds.
     HintHidePause::install(100000);
+    TClsSQLMonitorForm::InstallHook();
 }
 
 /// Until the main menu exists: who is logged in, to which database.

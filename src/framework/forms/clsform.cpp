@@ -1,5 +1,6 @@
 #include "clsform.h"
 
+#include "clssqlmonitorform.h"
 #include "zelformstorage.h"
 
 #include "framework/controls/areaenabling.h"
@@ -26,7 +27,8 @@
 #include <climits>
 #include <cstdlib>
 
-std::function<void(TClsForm *form)> TClsForm::SqlMonitorHook;
+// Every window opens the monitor from the start; a program may put another operation in its place.
+std::function<void(TClsForm *form)> TClsForm::SqlMonitorHook = [](TClsForm *) { TClsSQLMonitorForm::Open(); };
 
 namespace {
 

@@ -317,6 +317,8 @@ void Database::dropDatabase()
             t->rollback();
     for (DatabaseClient *c : std::vector<DatabaseClient *>(m_clients))
         c->databaseClosing();
+    if (tracing(TraceFlag::Misc))
+        trace(TraceFlag::Misc, QStringLiteral("Drop database [%1]").arg(m_name));
     Status status;
     isc_drop_database(status, &m_handle);
     status.check("Database::dropDatabase", m_name);
@@ -376,6 +378,8 @@ QStringList Database::attachedUsers()
         da->sqln = 1;
         isc_dsql_prepare(status, &tr, &stmt, 0, sql, 3, da);
         status.check("Database::attachedUsers", QString::fromLatin1(sql));
+        if (tracing(TraceFlag::Execute))
+            trace(TraceFlag::Execute, QStringLiteral("Execute: ") + QString::fromLatin1(sql));
         char buffer[2 + 63 * 4 + 8];
         short ind = 0;
         da->sqlvar[0].sqldata = buffer;
@@ -402,6 +406,8 @@ DatabaseInfo Database::info()
     const char items[] = {isc_info_current_memory, isc_info_max_memory, isc_info_num_buffers, isc_info_reads,
                           isc_info_writes,         isc_info_fetches,    isc_info_marks,       isc_info_end};
     char buffer[256];
+    if (tracing(TraceFlag::Misc))
+        trace(TraceFlag::Misc, QStringLiteral("Database info [%1]").arg(m_name));
     Status status;
     isc_database_info(status, &m_handle, short(sizeof items), items, short(sizeof buffer), buffer);
     status.check("Database::info");
@@ -445,8 +451,12 @@ DatabaseInfo Database::info()
 
 void Database::trace(TraceFlag flag, const QString &text) const
 {
-    if (tracing(flag))
-        m_traceHook(flag, text, QDateTime::currentDateTime());
+    if (!tracing(flag))
+        return;
+    const QDateTime now = QDateTime::currentDateTime();
+    if (m_traceHook)
+        m_traceHook(flag, text, now);
+    TraceMonitors::dispatch(flag, text, now);
 }
 
 void Database::addTransaction(Transaction *t)

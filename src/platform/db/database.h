@@ -84,7 +84,12 @@ public:
     TraceFlags traceFlags() const { return m_traceFlags; }
     void setTraceFlags(TraceFlags flags) { m_traceFlags = flags; }
     void setTraceHook(TraceHook hook) { m_traceHook = std::move(hook); }
-    bool tracing(TraceFlag flag) const { return m_traceHook && m_traceFlags.testFlag(flag); }
+    /// Whether an event of this kind is wanted: the flag is on and the connection's own hook or a monitor of
+    /// the process listens.
+    bool tracing(TraceFlag flag) const
+    {
+        return m_traceFlags.testFlag(flag) && (m_traceHook || TraceMonitors::active());
+    }
     void trace(TraceFlag flag, const QString &text) const;
 
     isc_db_handle *handle() { return &m_handle; }

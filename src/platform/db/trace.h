@@ -29,4 +29,18 @@ inline constexpr TraceFlags AllTraceFlags = TraceFlags(0x3FF);
 /// Receives (event text, time) for each traced event.
 using TraceHook = std::function<void(TraceFlag, const QString &, const QDateTime &)>;
 
+/// The process-wide statement monitors: each one hears every connection of the process whose trace flags
+/// ask for the event's kind, as a monitor window must see all the statements the program sends.
+class TraceMonitors
+{
+public:
+    using Id = int;
+    /// Registers a monitor; keep the answer to remove it.
+    static Id add(TraceHook hook);
+    static void remove(Id id);
+    /// Whether any monitor listens (a cheap test made before building an event's text).
+    static bool active();
+    static void dispatch(TraceFlag flag, const QString &text, const QDateTime &when);
+};
+
 } // namespace db
