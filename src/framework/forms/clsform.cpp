@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QToolTip>
 
 #include <climits>
 #include <cstdlib>
@@ -212,6 +213,8 @@ void TClsForm::dateChanged()
 bool TClsForm::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::ToolTip && watched->isWidgetType())
+        return shortHintTip(static_cast<QWidget *>(watched), static_cast<QHelpEvent *>(event));
     if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !watched->isWidgetType())
         return false;
     auto *target = static_cast<QWidget *>(watched);
@@ -232,6 +235,21 @@ bool TClsForm::eventFilter(QObject *watched, QEvent *event)
     if (target == this && event != m_previewed)
         return FormKeyDown(focused, key);
     return false;
+}
+
+bool TClsForm::shortHintTip(QWidget *widget, QHelpEvent *event)
+{
+    // A hint is "tool tip|long hint": the tool tip shows the part before the bar only.
+    const QString hint = widget->toolTip();
+    const qsizetype bar = hint.indexOf(u'|');
+    if (widget->window() != this || bar < 0)
+        return false;
+    const QString tip = hint.left(bar);
+    if (tip.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(event->globalPos(), tip, widget);
+    return true;
 }
 
 bool TClsForm::FormKeyDown(QWidget *focused, QKeyEvent *event)

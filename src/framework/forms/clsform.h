@@ -11,6 +11,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QHelpEvent;
 namespace db {
 class DataSet;
 }
@@ -98,6 +99,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    bool shortHintTip(QWidget *widget, QHelpEvent *event);
     bool enterKey(QWidget *focused, QKeyEvent *event);
     bool arrowKey(QWidget *focused, int key);
     void dateChanged();

@@ -472,6 +472,12 @@ void TClsSpockDBFormController::postActiveDataSet(db::DataSet *ds)
     }
 
     underSavepoint([&] {
+        if (ds->state() == db::DataSetState::Edit) {
+            // The controls hand what they hold to the fields first, as posting does, so that a refused
+            // save leaves the typed values in the record.
+            ds->notify(db::DataEvent::UpdateRecord);
+            lockRowAsRead(*ds);
+        }
         if (numberedOnPost) {
             db::Field &id = ds->fieldByName(generator.field);
             if (id.isNull())
@@ -479,6 +485,51 @@ void TClsSpockDBFormController::postActiveDataSet(db::DataSet *ds)
         }
         ds->post();
     });
+}
+
+void TClsSpockDBFormController::lockRowAsRead(db::DataSet &ds)
+{
+    // The modify statement writes every column: a row that another user changed after this window read it
+    // would silently get the old values back. The row is locked here, so that nobody changes it between
+    // this look and the write, and compared with what the window read.
+    const auto *zds = qobject_cast<const TZelDataSet *>(&ds);
+    const db::Field *id = ds.findField(QStringLiteral("ID"));
+    if (!zds || !id || !ds.database() || !ds.transaction())
+        return;
+    // Names as the engine reports them, quoted, so that any spelling of a column is found.
+    const auto originOf = [](const db::Field *f) { return f->origin().split(u'.'); };
+    const auto quoted = [](const QString &name) -> QString {
+        return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+    };
+    const QStringList key = originOf(id);
+    if (key.size() != 2 || key.first().compare(zds->TableName(), Qt::CaseInsensitive) != 0)
+        return;
+    QString sql =
+        QStringLiteral("select %1 from %2 where %1 = :ZEL_ID").arg(quoted(key.last()), quoted(key.first()));
+    QList<const db::Field *> compared;
+    for (int i = 0; i < ds.fieldCount(); ++i) {
+        const db::Field *f = ds.field(i);
+        const QStringList origin = originOf(f);
+        // Values that would not come back exactly as they were read are left out of the comparison.
+        if (f == id || f->isCalculated() || f->isBlob() || f->dataType() == db::FieldType::Time ||
+            f->dataType() == db::FieldType::Timestamp || origin.size() != 2 || origin.first() != key.first())
+            continue;
+        sql += QStringLiteral(" and %1 is not distinct from :ZEL_P%2")
+                   .arg(quoted(origin.last()))
+                   .arg(compared.size());
+        compared << f;
+    }
+    sql += QStringLiteral(" with lock");
+    db::Statement st(ds.database(), ds.transaction());
+    st.setSql(sql);
+    st.param(QStringLiteral("ZEL_ID")).setValue(id->oldValue());
+    for (int i = 0; i < compared.size(); ++i)
+        st.param(QStringLiteral("ZEL_P%1").arg(i)).setValue(compared.at(i)->oldValue());
+    st.execute();
+    const bool asRead = st.next();
+    st.close();
+    if (!asRead)
+        throw db::DatabaseError(ChangedMeanwhileMessage(), -913, 0, sql, QStringLiteral("ModifyRecord"));
 }
 
 void TClsSpockDBFormController::CancelRecord()
@@ -844,6 +895,13 @@ QString TClsSpockDBFormController::WriteConflictMessage()
     return QStringLiteral("Este registro está sendo alterado por outro usuário e não pôde ser gravado agora. "
                           "Suas alterações foram mantidas: tente gravar novamente em instantes, ou cancele "
                           "e atualize para ver os dados do outro usuário.");
+}
+
+QString TClsSpockDBFormController::ChangedMeanwhileMessage()
+{
+    return QStringLiteral("Este registro foi alterado ou excluído por outro usuário depois que você o leu, e "
+                          "não foi gravado para não desfazer o trabalho dele. Suas alterações continuam na "
+                          "tela: anote-as, cancele, atualize e faça a alteração novamente.");
 }
 
 QString TClsSpockDBFormController::FailureMessage(std::exception_ptr error)

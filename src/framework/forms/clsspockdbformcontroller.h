@@ -158,6 +158,8 @@ public:
     /// such, with the reassurance that the edit is kept.
     static QString FailureMessage(std::exception_ptr error);
     static QString WriteConflictMessage();
+    /// The text for a save over a row that another user changed or deleted since the window read it.
+    static QString ChangedMeanwhileMessage();
 
 protected:
     virtual void DataSetBeforePost(db::DataSet &dataSet);
@@ -186,6 +188,8 @@ private:
     void reportFailure(std::exception_ptr error);
     /// Posts ActiveDataSet so that a failure takes back the log row, numbering a new row before it is logged.
     void postActiveDataSet(db::DataSet *ds);
+    /// Locks the row of a modification and makes sure it still holds what the window read; throws otherwise.
+    void lockRowAsRead(db::DataSet &ds);
     void abandonEdit(QWidget *nextControl);
 
     QString m_captionPrefix;

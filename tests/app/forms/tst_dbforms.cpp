@@ -12,17 +12,22 @@
 #include "framework/controls/zelerrorhandler.h"
 #include "framework/controls/zellistbox.h"
 #include "framework/controls/zelspockedit.h"
+#include "framework/data/clsdatamodule.h"
 #include "framework/data/zeldataset.h"
 #include "framework/forms/clsareadbform.h"
 #include "framework/forms/clscustomdbform.h"
 #include "framework/forms/clserrorsform.h"
 #include "framework/forms/clsnavdbform.h"
+#include "framework/forms/clsspockdbformcontroller.h"
 #include "framework/session/clsdbdatamodule.h"
 #include "framework/session/programdirectory.h"
+#include "platform/db/database.h"
 #include "platform/db/field.h"
+#include "platform/db/statement.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -132,6 +137,22 @@ public:
     TZelSpockEdit *nome;
 };
 
+/// The names of a navigation window's buttons and menu items that are usable now, sorted.
+QStringList enabledNamesOf(const TClsNavDBForm &w)
+{
+    QStringList names;
+    for (QWidget *b :
+         std::initializer_list<QWidget *>{w.bbtNew(), w.bbtModify(), w.bbtDelete(), w.bbtFirst(),
+                                          w.bbtPrior(), w.bbtNext(), w.bbtLast(), w.bbtOk(), w.bbtCancel()})
+        if (b->isEnabled())
+            names << b->objectName();
+    for (QAction *a : {w.mnuSearch(), w.mnuUpdate(), w.mnuHistory(), w.mnuOrderBy()->menuAction()})
+        if (a->isEnabled())
+            names << a->objectName();
+    names.sort();
+    return names;
+}
+
 /// A complete note window: tool bar, command panel, its own transaction.
 class NavNoteWindow : public TClsNavDBForm
 {
@@ -145,26 +166,7 @@ public:
         SetActiveDataSource(source);
         Logic()->ZELEVALUATE->GetEvalClass = [](TEvalClass &c) { c = EvalClassOf<TEvalLancNotas>(); };
     }
-    QList<QObject *> enabledControls() const
-    {
-        QList<QObject *> on;
-        for (QObject *o :
-             std::initializer_list<QObject *>{bbtNew(), bbtModify(), bbtDelete(), bbtFirst(), bbtPrior(),
-                                              bbtNext(), bbtLast(), bbtOk(), bbtCancel()})
-            if (static_cast<QWidget *>(o)->isEnabled())
-                on << o;
-        for (QAction *a : {mnuSearch(), mnuUpdate(), mnuHistory(), mnuOrderBy()->menuAction()})
-            if (a->isEnabled())
-                on << a;
-        return on;
-    }
-    QStringList enabledNames() const
-    {
-        QStringList names;
-        for (QObject *o : enabledControls())
-            names << o->objectName();
-        return names;
-    }
+    QStringList enabledNames() const { return enabledNamesOf(*this); }
 };
 
 /// The note window as the program builds it: the edit area above, the browse grid below.
@@ -187,6 +189,73 @@ public:
     }
     TZelSpockEdit *nome;
 };
+
+/// The test window: four fields of the note in two rows of the edit area above the browse grid, counting the
+/// record changes it is told of.
+class NoteTestWindow : public TClsAreaDBGridForm
+{
+public:
+    explicit NoteTestWindow(TZelDataSet *dataSet, const QString &name = QStringLiteral("frmNotaTeste1"))
+    {
+        setObjectName(name);
+        SetCaptions(QStringLiteral("Nota"), QStringLiteral("Notas"), gnFemale);
+        auto *source = new db::DataSource(this);
+        source->setDataSet(dataSet);
+        leilao = edit("edtLeilaoNumero", "LEILAO_NUMERO", source, 8, 8);
+        nome = edit("edtNome", "CLI_NOME", source, 220, 8);
+        documento = edit("edtDocumento", "CLI_DOCUMENTO", source, 8, 44);
+        nota = edit("edtNotaNumero", "NOTA_NUMERO", source, 236, 44);
+        Area()->setMinimumHeight(80);
+        SetActiveDataSource(source);
+        Logic()->ZELEVALUATE->GetEvalClass = [](TEvalClass &c) { c = EvalClassOf<TEvalLancNotas>(); };
+    }
+    TZelSpockEdit *leilao;
+    TZelSpockEdit *nome;
+    TZelSpockEdit *documento;
+    TZelSpockEdit *nota;
+    int recordChanges = 0;
+
+protected:
+    void RecordChanged() override { ++recordChanges; }
+
+private:
+    TZelSpockEdit *edit(const char *name, const char *field, db::DataSource *source, int x, int y)
+    {
+        auto *e = new TZelSpockEdit(Area());
+        e->setObjectName(QLatin1String(name));
+        e->setDataField(QLatin1String(field));
+        e->setDataSource(source);
+        e->setGeometry(x, y, 180, 22);
+        return e;
+    }
+};
+
+/// What the consistency list showed; then the key is pressed on its list.
+struct ListSeen
+{
+    QStringList rows;
+    bool yesShown = false;
+    bool labelShown = false;
+    QString noCaption;
+};
+
+DialogAnswerer::Handler pressOnList(ListSeen &seen, Qt::Key key)
+{
+    return [&seen, key](QWidget *modal) {
+        auto *list = qobject_cast<TClsErrorsForm *>(modal);
+        if (!list) {
+            modal->close();
+            return;
+        }
+        seen.rows.clear();
+        for (int i = 0; i < list->Errors()->count(); ++i)
+            seen.rows << list->Errors()->item(i)->text();
+        seen.yesShown = list->bbtYes()->isVisible();
+        seen.labelShown = list->lblConfirm()->isVisible();
+        seen.noCaption = list->bbtNo()->text();
+        QTest::keyClick(list->Errors(), key);
+    };
+}
 
 } // namespace
 
@@ -212,11 +281,22 @@ private slots:
     void ordering();
     void areaAndGridFollowTheEdit();
     void escapeCancelsThenCloses();
+    void stateTableThroughTheKeyboard();
+    void enterAndArrowsInTheArea();
+    void recordChangedOnceAfterTenQuickMoves();
+    void lockConflictWithAnotherProgram();
+    void twoWindowsChangingTheSameNote();
 
 private:
     void openWindow();
     void focusName(NoteWindow &w);
     void fillRest(db::DataSet &ds);
+    void showWindow(TClsSpockDBForm &w);
+    /// The key as the user types it into the window's focused control, the window made active first.
+    void press(QWidget &w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+    void focusOn(QWidget &w, QWidget *control);
+    /// Committed USUARIO_LOG rows, oldest first: "TABLEID|FORMNAME|TELA|LOG".
+    QStringList logRows();
     QString scalar(const QString &sql) { return scalarOn(m_s->path, sql); }
 
     std::unique_ptr<SchemaTemplate> m_template;
@@ -740,6 +820,405 @@ void TstDbForms::escapeCancelsThenCloses()
     QVERIFY(answerer.unexpected().isEmpty());
     QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where CLI_NOME = 'NAO GRAVAR'")),
              QStringLiteral("0"));
+}
+
+void TstDbForms::showWindow(TClsSpockDBForm &w)
+{
+    w.ShowForm();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.Logic()->WaitWhileBusy();
+    QCOMPARE(w.State(), db::DataSetState::Browse);
+}
+
+void TstDbForms::press(QWidget &w, Qt::Key key, Qt::KeyboardModifiers mods)
+{
+    if (!w.isActiveWindow()) {
+        w.activateWindow();
+        QTRY_VERIFY(w.isActiveWindow());
+    }
+    QTest::keyClick(w.focusWidget() ? w.focusWidget() : &w, key, mods);
+}
+
+void TstDbForms::focusOn(QWidget &w, QWidget *control)
+{
+    w.activateWindow();
+    QTRY_VERIFY(w.isActiveWindow());
+    control->setFocus();
+    QTRY_VERIFY(control->hasFocus());
+}
+
+QStringList TstDbForms::logRows()
+{
+    QStringList rows;
+    const int count = scalar(QStringLiteral("select count(*) from USUARIO_LOG")).toInt();
+    for (int i = 1; i <= count; ++i)
+        rows << scalar(
+            QStringLiteral("select coalesce(TABLEID, -1) || '|' || FORMNAME || '|' || TELA || '|' || "
+                           "LOG from USUARIO_LOG order by ID rows %1 to %1")
+                .arg(i));
+    return rows;
+}
+
+// Every record operation of the test window as the user reaches it, by its keyboard shortcut.
+void TstDbForms::stateTableThroughTheKeyboard()
+{
+    NoteTestWindow w(m_s->dm->CONTROLE);
+    TZelDataSet *ds = m_s->dm->CONTROLE;
+    showWindow(w);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Cadastro de Notas - (15/02/2008)"));
+    QCOMPARE(w.focusWidget(), w.bbtNew());
+    DialogAnswerer answerer(&w);
+    const QString head = QStringLiteral("|frmNotaTeste1|Cadastro de Notas|");
+
+    // Ctrl+N: a new note; the command panel and the fields are usable, the rest of the window is not.
+    press(w, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(w.State(), db::DataSetState::Insert);
+    QVERIFY(w.AreaActive());
+    QCOMPARE(enabledNamesOf(w), (QStringList{QStringLiteral("bbtCancel"), QStringLiteral("bbtOk")}));
+    QVERIFY(w.nome->isEnabled());
+    QVERIFY(!w.GridActiveDataSet()->isEnabled());
+
+    // Ctrl+G with an error and a warning: the error comes first although its rule runs later, only
+    // "&Fechar" is offered, and F goes back to the note; nothing is written.
+    fillRest(*ds);
+    ds->fieldByName(QStringLiteral("CLI_DOCUMENTO")).setAsString(QStringLiteral("52998224724"));
+    const QString cpfWarning = QStringLiteral("[Aviso] - < NOTAS > - Digito verificador do CPF não confere!");
+    ListSeen withError;
+    answerer.expect(pressOnList(withError, Qt::Key_F));
+    press(w, Qt::Key_G, Qt::ControlModifier);
+    QTRY_VERIFY(answerer.allHandled());
+    QCOMPARE(
+        withError.rows,
+        (QStringList{QStringLiteral("[Erro] - < NOTAS > - Falta informar o nome do cliente!"), cpfWarning}));
+    QVERIFY(!withError.yesShown);
+    QVERIFY(!withError.labelShown);
+    QCOMPARE(withError.noCaption, QStringLiteral("&Fechar"));
+    QCOMPARE(w.State(), db::DataSetState::Insert);
+    QVERIFY(w.AreaActive());
+
+    // Only the warning left: "&Sim" and "&Não"; N goes back to the note, S saves it.
+    focusOn(w, w.nome);
+    QTest::keyClicks(w.nome, QStringLiteral("DIEGO"));
+    ListSeen refused;
+    answerer.expect(pressOnList(refused, Qt::Key_N));
+    press(w, Qt::Key_G, Qt::ControlModifier);
+    QTRY_VERIFY(answerer.allHandled());
+    QCOMPARE(refused.rows, QStringList{cpfWarning});
+    QVERIFY(refused.yesShown);
+    QVERIFY(refused.labelShown);
+    QCOMPARE(refused.noCaption, QStringLiteral("&Não"));
+    QCOMPARE(w.State(), db::DataSetState::Insert);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where CLI_NOME = 'DIEGO'")),
+             QStringLiteral("0"));
+    QVERIFY(logRows().isEmpty());
+
+    ListSeen accepted;
+    answerer.expect(pressOnList(accepted, Qt::Key_S));
+    press(w, Qt::Key_G, Qt::ControlModifier);
+    QTRY_VERIFY(answerer.allHandled());
+    QCOMPARE(w.State(), db::DataSetState::Browse);
+    QVERIFY(!w.AreaActive());
+    QCOMPARE(w.focusWidget(), w.bbtNew());
+    QCOMPARE(scalar(QStringLiteral("select ID from CONTROLE where CLI_NOME = 'DIEGO'")),
+             QStringLiteral("501"));
+    QCOMPARE(logRows(), QStringList{QStringLiteral("501") + head + QStringLiteral("Registro Inserido.")});
+    QCOMPARE(w.GridActiveDataSet()->model()->rowCount(), 4);
+
+    // Ctrl+L and three fields changed: one row naming each, in field order, old value >> new value.
+    press(w, Qt::Key_L, Qt::ControlModifier);
+    QCOMPARE(w.State(), db::DataSetState::Edit);
+    focusOn(w, w.leilao);
+    w.leilao->selectAll();
+    QTest::keyClicks(w.leilao, QStringLiteral("L-10"));
+    focusOn(w, w.nome);
+    w.nome->selectAll();
+    QTest::keyClicks(w.nome, QStringLiteral("DIEGO ALVES"));
+    ds->fieldByName(QStringLiteral("CLI_DOCUMENTO")).setAsString(QStringLiteral("52998224725"));
+    press(w, Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(w.State(), db::DataSetState::Browse);
+    QCOMPARE(logRows().size(), 2);
+    QCOMPARE(logRows().last(),
+             QStringLiteral("501") + head +
+                 QStringLiteral("Modificado:|Número Leilão:L-9>>L-10|Documento:52998224724>>"
+                                "52998224725|Nome:DIEGO>>DIEGO ALVES."));
+
+    // Ctrl+L and Ctrl+G without a change: saved, no row.
+    press(w, Qt::Key_L, Qt::ControlModifier);
+    QCOMPARE(w.State(), db::DataSetState::Edit);
+    press(w, Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(w.State(), db::DataSetState::Browse);
+    QCOMPARE(logRows().size(), 2);
+
+    // Ctrl+Space saves and starts the next note at once.
+    press(w, Qt::Key_N, Qt::ControlModifier);
+    fillRest(*ds);
+    ds->fieldByName(QStringLiteral("NOTA_NUMERO")).setAsInteger(7002);
+    focusOn(w, w.nome);
+    QTest::keyClicks(w.nome, QStringLiteral("ELISA"));
+    press(w, Qt::Key_Space, Qt::ControlModifier);
+    QCOMPARE(scalar(QStringLiteral("select ID from CONTROLE where CLI_NOME = 'ELISA'")),
+             QStringLiteral("502"));
+    QCOMPARE(logRows().last(), QStringLiteral("502") + head + QStringLiteral("Registro Inserido."));
+    QCOMPARE(w.State(), db::DataSetState::Insert);
+    QVERIFY(w.AreaActive());
+
+    // Ctrl+A asks; No keeps the new note, Yes throws it away.
+    Question stay;
+    answerer.expect(answer(stay, QMessageBox::No));
+    press(w, Qt::Key_A, Qt::ControlModifier);
+    QTRY_VERIFY(answerer.allHandled());
+    QCOMPARE(stay.caption, QStringLiteral("Confirmar"));
+    QCOMPARE(stay.text, QStringLiteral("Deseja realmente cancelar as alterações?"));
+    QCOMPARE(stay.icon, QMessageBox::Question);
+    QCOMPARE(stay.defaultButton, QStringLiteral("Não"));
+    QCOMPARE(w.State(), db::DataSetState::Insert);
+    Question drop;
+    answerer.expect(answer(drop, QMessageBox::Yes));
+    press(w, Qt::Key_A, Qt::ControlModifier);
+    QTRY_VERIFY(answerer.allHandled());
+    QCOMPARE(w.State(), db::DataSetState::Browse);
+    QVERIFY(!w.AreaActive());
+    QCOMPARE(w.focusWidget(), w.bbtNew());
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE")), QStringLiteral("5"));
+
+    // F5 brings in what another program saved meanwhile.
+    execOn(m_s->path, {noteInsert(120, QStringLiteral("2008-02-21"), QStringLiteral("DE OUTRO PROGRAMA"))});
+    press(w, Qt::Key_F5);
+    QCOMPARE(w.GridActiveDataSet()->model()->rowCount(), 6);
+
+    // Ctrl+E asks with the stop sign and No as default; Yes deletes the note and logs every visible value.
+    QVERIFY(ds->LocateID(502));
+    Question deleted;
+    answerer.expect(answer(deleted, QMessageBox::Yes));
+    press(w, Qt::Key_E, Qt::ControlModifier);
+    QTRY_VERIFY(answerer.allHandled());
+    QCOMPARE(deleted.caption, QStringLiteral("Confirmar"));
+    QCOMPARE(deleted.text, QStringLiteral("Deseja realmente excluir este registro?"));
+    QCOMPARE(deleted.icon, QMessageBox::Critical);
+    QCOMPARE(deleted.defaultButton, QStringLiteral("Não"));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where ID = 502")), QStringLiteral("0"));
+    QCOMPARE(logRows().last(),
+             QStringLiteral("502") + head +
+                 QStringLiteral("Excluído:|Data Leilão:20/02/2008|Número Leilão:L-9|Documento:52998224725|"
+                                "Nome:ELISA|Número:7002|Valor Mercadoria:200|Perc. Comissão:5|Comissão:10|"
+                                "Taxa Administrativa:2,5|Total:212,5."));
+    QCOMPARE(w.GridActiveDataSet()->model()->rowCount(), 5);
+
+    // Closing while editing: Ctrl+R asks; No keeps the window editing, Yes drops the edit and closes.
+    press(w, Qt::Key_L, Qt::ControlModifier);
+    focusOn(w, w.nome);
+    w.nome->selectAll();
+    QTest::keyClicks(w.nome, QStringLiteral("NAO GRAVAR"));
+    Question keepOpen;
+    answerer.expect(answer(keepOpen, QMessageBox::No));
+    press(w, Qt::Key_R, Qt::ControlModifier);
+    QTRY_VERIFY(answerer.allHandled());
+    QCOMPARE(keepOpen.caption, QStringLiteral("Confirmar"));
+    QCOMPARE(keepOpen.text, QStringLiteral("Deseja realmente abandonar as alterações?"));
+    QCOMPARE(keepOpen.defaultButton, QStringLiteral("Não"));
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.State(), db::DataSetState::Edit);
+    QCOMPARE(w.nome->text(), QStringLiteral("NAO GRAVAR"));
+    Question leave;
+    answerer.expect(answer(leave, QMessageBox::Yes));
+    press(w, Qt::Key_R, Qt::ControlModifier);
+    QTRY_VERIFY(answerer.allHandled());
+    QTRY_VERIFY(!w.isVisible());
+    QVERIFY(!ds->isActive());
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where CLI_NOME = 'NAO GRAVAR'")),
+             QStringLiteral("0"));
+    QCOMPARE(logRows().size(), 4);
+    QVERIFY2(answerer.unexpected().isEmpty(), qPrintable(answerer.unexpected().join(u'\n')));
+    QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
+}
+
+// Enter and Shift+Enter follow the tab order; Up and Down go to the nearest field of the row above or below.
+void TstDbForms::enterAndArrowsInTheArea()
+{
+    NoteTestWindow w(m_s->dm->CONTROLE);
+    showWindow(w);
+    press(w, Qt::Key_L, Qt::ControlModifier);
+    QCOMPARE(w.State(), db::DataSetState::Edit);
+    focusOn(w, w.leilao);
+
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        QWidget *expected;
+    } steps[] = {
+        {Qt::Key_Return, Qt::NoModifier, w.nome},
+        {Qt::Key_Enter, Qt::KeypadModifier, w.documento},
+        {Qt::Key_Return, Qt::ShiftModifier, w.nome},
+        {Qt::Key_Down, Qt::NoModifier, w.nota}, // below it, the nearer of the two fields
+        {Qt::Key_Down, Qt::NoModifier, w.nota}, // the last row: the grid is off, buttons never count
+        {Qt::Key_Up, Qt::NoModifier, w.nome},
+        {Qt::Key_Up, Qt::NoModifier, w.nome}, // the top row: the key stays with the field
+        {Qt::Key_Return, Qt::ShiftModifier, w.leilao},
+        {Qt::Key_Down, Qt::NoModifier, w.documento},
+    };
+    for (const auto &step : steps) {
+        press(w, step.key, step.mods);
+        QVERIFY(w.focusWidget());
+        QCOMPARE(w.focusWidget()->objectName(), step.expected->objectName());
+    }
+    // Nothing typed went anywhere: the fields still hold the note.
+    QCOMPARE(w.nome->text(), QStringLiteral("ANA"));
+}
+
+// Ten records passed by Ctrl+Right in a row announce one change, once the user has stopped.
+void TstDbForms::recordChangedOnceAfterTenQuickMoves()
+{
+    QStringList notes;
+    for (int i = 0; i < 12; ++i)
+        notes << noteInsert(200 + i, QStringLiteral("2008-02-2%1").arg(i % 9), QStringLiteral("ROLAGEM"));
+    execOn(m_s->path, notes);
+    NoteTestWindow w(m_s->dm->CONTROLE);
+    TZelDataSet *ds = m_s->dm->CONTROLE;
+    showWindow(w);
+    QCOMPARE(w.Logic()->IntervalRecordChange(), 280);
+    w.activateWindow();
+    QTRY_VERIFY(w.isActiveWindow());
+    QTest::qWait(400);
+    w.recordChanges = 0;
+
+    const int start = ds->recNo();
+    // The keys come faster than the quiet interval: no event runs between them.
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(w.focusWidget() ? w.focusWidget() : &w, Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(ds->recNo(), start + 10);
+    QCOMPARE(w.recordChanges, 0);
+    QTRY_COMPARE(w.recordChanges, 1);
+    QTest::qWait(400);
+    QCOMPARE(w.recordChanges, 1);
+}
+
+// Another program of the family holds note 101 in a transaction it has not committed: the window's save
+// of the same note is told of it in Portuguese through the error handler, keeps everything typed, and once
+// the other program has committed, Atualizar shows the other program's values.
+void TstDbForms::lockConflictWithAnotherProgram()
+{
+    NoteTestWindow w(m_s->dm->CONTROLE);
+    TZelDataSet *ds = m_s->dm->CONTROLE;
+    showWindow(w);
+    DialogAnswerer answerer(&w);
+
+    db::Database other;
+    other.setDatabaseName(m_s->path);
+    other.setParams(m_s->module->dbMain->params());
+    other.open();
+    db::Transaction otherTr;
+    otherTr.setParams(m_s->tr->params());
+    otherTr.setDefaultDatabase(&other);
+    otherTr.start();
+    {
+        db::Statement st(&other, &otherTr);
+        st.setSql(QStringLiteral("update CONTROLE set CLI_NOME = 'NOME DE A', NOTA_MERCADORIA = 1500, "
+                                 "NOTA_TOTAL = 1560 where ID = 101"));
+        st.execute();
+    }
+
+    QVERIFY(ds->LocateID(101));
+    press(w, Qt::Key_L, Qt::ControlModifier);
+    focusOn(w, w.nome);
+    w.nome->selectAll();
+    QTest::keyClicks(w.nome, QStringLiteral("NOME DE B"));
+    press(w, Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(m_s->handled, QStringList{TClsSpockDBFormController::WriteConflictMessage()});
+    QVERIFY(m_s->handled.first().startsWith(
+        QStringLiteral("Este registro está sendo alterado por outro usuário")));
+    QCOMPARE(w.State(), db::DataSetState::Edit);
+    QVERIFY(w.AreaActive());
+    QVERIFY(w.bbtOk()->isEnabled());
+    QCOMPARE(w.nome->text(), QStringLiteral("NOME DE B"));
+    QCOMPARE(ds->fieldByName(QStringLiteral("CLI_NOME")).asString(), QStringLiteral("NOME DE B"));
+    w.Logic()->CommitWork();
+    QVERIFY(logRows().isEmpty());
+
+    // The other program commits; the user gives up the edit and refreshes: the other program's values.
+    otherTr.commit();
+    Question drop;
+    answerer.expect(answer(drop, QMessageBox::Yes));
+    press(w, Qt::Key_A, Qt::ControlModifier);
+    QTRY_VERIFY(answerer.allHandled());
+    press(w, Qt::Key_F5);
+    QCOMPARE(ds->fieldByName(QStringLiteral("ID")).asInteger(), 101);
+    QCOMPARE(w.nome->text(), QStringLiteral("NOME DE A"));
+
+    // Saved again now, the change goes through on top of the other program's and is logged against it.
+    press(w, Qt::Key_L, Qt::ControlModifier);
+    focusOn(w, w.nome);
+    w.nome->selectAll();
+    QTest::keyClicks(w.nome, QStringLiteral("NOME DE B"));
+    press(w, Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(w.State(), db::DataSetState::Browse);
+    QCOMPARE(scalar(QStringLiteral(
+                 "select CLI_NOME || '|' || cast(NOTA_MERCADORIA as integer) from CONTROLE where ID = 101")),
+             QStringLiteral("NOME DE B|1500"));
+    QCOMPARE(logRows(), QStringList{QStringLiteral(
+                            "101|frmNotaTeste1|Cadastro de Notas|Modificado:|Nome:NOME DE A>>NOME DE B.")});
+    QCOMPARE(m_s->handled.size(), 1);
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
+// Two windows of the program edit note 101 from the same reading. The first saves; the second save would
+// write the old name back over the first user's work: it stops with a message and keeps its edit, and after
+// Atualizar the second user sees the first user's values and can change them.
+void TstDbForms::twoWindowsChangingTheSameNote()
+{
+    std::unique_ptr<TdmLeilao> dmB(TClsDataModule::create<TdmLeilao>());
+    {
+        NoteTestWindow a(m_s->dm->CONTROLE, QStringLiteral("frmNotaTeste1"));
+        NoteTestWindow b(dmB->CONTROLE, QStringLiteral("frmNotaTeste2"));
+        showWindow(a);
+        showWindow(b);
+        QVERIFY(m_s->dm->CONTROLE->LocateID(101));
+        QVERIFY(dmB->CONTROLE->LocateID(101));
+        DialogAnswerer answerer(&b);
+
+        press(a, Qt::Key_L, Qt::ControlModifier);
+        press(b, Qt::Key_L, Qt::ControlModifier);
+        focusOn(a, a.nome);
+        a.nome->selectAll();
+        QTest::keyClicks(a.nome, QStringLiteral("NOME DE A"));
+        focusOn(b, b.nome);
+        b.nome->selectAll();
+        QTest::keyClicks(b.nome, QStringLiteral("NOME DE B"));
+
+        press(a, Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(a.State(), db::DataSetState::Browse);
+        press(b, Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(m_s->handled, QStringList{TClsSpockDBFormController::ChangedMeanwhileMessage()});
+        QCOMPARE(b.State(), db::DataSetState::Edit);
+        QVERIFY(b.AreaActive());
+        QCOMPARE(b.nome->text(), QStringLiteral("NOME DE B"));
+        QCOMPARE(scalar(QStringLiteral("select CLI_NOME from CONTROLE where ID = 101")),
+                 QStringLiteral("NOME DE A"));
+
+        Question drop;
+        answerer.expect(answer(drop, QMessageBox::Yes));
+        press(b, Qt::Key_A, Qt::ControlModifier);
+        QTRY_VERIFY(answerer.allHandled());
+        press(b, Qt::Key_F5);
+        QCOMPARE(dmB->CONTROLE->fieldByName(QStringLiteral("ID")).asInteger(), 101);
+        QCOMPARE(b.nome->text(), QStringLiteral("NOME DE A"));
+
+        press(b, Qt::Key_L, Qt::ControlModifier);
+        focusOn(b, b.nome);
+        b.nome->selectAll();
+        QTest::keyClicks(b.nome, QStringLiteral("NOME DE B"));
+        press(b, Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(b.State(), db::DataSetState::Browse);
+        QCOMPARE(scalar(QStringLiteral("select CLI_NOME from CONTROLE where ID = 101")),
+                 QStringLiteral("NOME DE B"));
+        QCOMPARE(logRows(),
+                 (QStringList{
+                     QStringLiteral("101|frmNotaTeste1|Cadastro de Notas|Modificado:|Nome:ANA>>NOME DE A."),
+                     QStringLiteral("101|frmNotaTeste2|Cadastro de Notas|Modificado:|Nome:NOME DE A>>NOME "
+                                    "DE B.")}));
+        QCOMPARE(m_s->handled.size(), 1);
+        QVERIFY(answerer.unexpected().isEmpty());
+    }
 }
 
 QTEST_MAIN(TstDbForms)

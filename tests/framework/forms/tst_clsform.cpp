@@ -11,6 +11,7 @@
 #include "framework/forms/zelformstorage.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -127,6 +129,8 @@ private slots:
 
     void hintFormShowsToday();
     void hintFormShowsTheLongHint();
+    void toolTipShowsTheShortHint_data();
+    void toolTipShowsTheShortHint();
     void frameworkMessages();
     void spockFormToolBar();
     void spockFormEscape_data();
@@ -500,6 +504,45 @@ struct MessageForm : TClsForm
     QList<int> arrowKeys;
     void ArrowKeyOnButton(int key) override { arrowKeys << key; }
 };
+
+void TstClsForm::toolTipShowsTheShortHint_data()
+{
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("two parts") << "Gravar Registro|Grava os dados na Nota <Ctrl+G>"
+                               << "Gravar Registro";
+    QTest::newRow("one part") << "Gravar Registro"
+                              << "Gravar Registro";
+    QTest::newRow("long part only") << "|Grava os dados na Nota"
+                                    << "";
+    QTest::newRow("bar in the long part") << "Total|Soma | Total"
+                                          << "Total";
+}
+
+// The text before "|" is the tool tip; the long hint after it belongs to the status bar.
+void TstClsForm::toolTipShowsTheShortHint()
+{
+    QFETCH(QString, hint);
+    QFETCH(QString, tip);
+    TClsHintForm form;
+    auto *layout = new QVBoxLayout(form.ClientArea());
+    auto *button = new QPushButton(QStringLiteral("&Gravar"), form.ClientArea());
+    layout->addWidget(button);
+    button->setToolTip(hint);
+    showActive(form);
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    const QPoint inside(5, 5);
+    QHelpEvent help(QEvent::ToolTip, inside, button->mapToGlobal(inside));
+    QApplication::sendEvent(button, &help);
+    if (tip.isEmpty()) {
+        QVERIFY(!QToolTip::isVisible());
+    } else {
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), tip);
+    }
+    QToolTip::hideText();
+}
 
 void TstClsForm::frameworkMessages()
 {
