@@ -136,7 +136,8 @@ int runReport(const QString &banco, const QString &pdf, QTextStream &out, QTextS
         pages = form->ExportPdf(pdf);
     } catch (const db::DatabaseError &e) {
         TClsReportForm::setMessageHook(previous);
-        err << QStringLiteral("Não foi possível ler os dados do relatório no banco %1:").arg(banco) << Qt::endl
+        err << QStringLiteral("Não foi possível ler os dados do relatório no banco %1:").arg(banco)
+            << Qt::endl
             << e.message() << Qt::endl;
         return 1;
     } catch (const std::exception &e) {

@@ -98,9 +98,9 @@ void TfrmRptLeilao::DefineReport(report::ReportDefinition &definition) const
     detail.add(Element::field(QRectF(0, 0, 14, 4.5), QStringLiteral("NOTA_NUMERO")))
         .setOverflow(Element::Overflow::Shrink);
     detail
-        .add(Element::computed(QRectF(15, 0, 27, 4.5),
-                               ReportBands::DocumentText(QStringLiteral("CLI_DOCUMENTO"),
-                                                         QStringLiteral("CLI_TIPO_PESSOA"))))
+        .add(Element::computed(
+            QRectF(15, 0, 27, 4.5),
+            ReportBands::DocumentText(QStringLiteral("CLI_DOCUMENTO"), QStringLiteral("CLI_TIPO_PESSOA"))))
         .setOverflow(Element::Overflow::Shrink);
     // A long name takes more lines rather than running into the amounts.
     detail.add(Element::field(QRectF(43, 0, 64, 4.5), QStringLiteral("CLI_NOME")))

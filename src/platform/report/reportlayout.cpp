@@ -469,8 +469,8 @@ void Layouter::fit(PlacedItem &item, const CompiledElement &c)
         item.font = quint16(fontFor(family, Element::MinShrinkPointSize, bold));
     }
     const QFontMetricsF metrics(m_out.fonts[item.font], &m_metricsDevice);
-    item.text = metrics.elidedText(item.text, Qt::ElideRight,
-                                   width * double(m_metricsDevice.logicalDpiX()) / 25.4);
+    item.text =
+        metrics.elidedText(item.text, Qt::ElideRight, width * double(m_metricsDevice.logicalDpiX()) / 25.4);
 }
 
 void Layouter::place(CompiledBand &band, double top, double height)

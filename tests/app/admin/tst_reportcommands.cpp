@@ -181,15 +181,14 @@ void TestReportCommands::refusals_data()
                                  << "Falta o banco de dados.";
     QTest::newRow("no year") << QStringList{c, db, "--pdf", pdf} << 2 << "Falta o ano (--ano).";
     QTest::newRow("no month") << QStringList{l, db, "--pdf", pdf} << 2 << "Falta o mês (--mes).";
-    QTest::newRow("no pdf for the month") << QStringList{l, db, "--mes", "02/2008"} << 2
-                                          << "Falta o arquivo PDF (--pdf).";
+    QTest::newRow("no pdf for the month")
+        << QStringList{l, db, "--mes", "02/2008"} << 2 << "Falta o arquivo PDF (--pdf).";
     QTest::newRow("a word too many") << QStringList{l, db, "extra", "--mes", "02/2008", "--pdf", pdf} << 2
                                      << "Argumento a mais: \"extra\".";
-    QTest::newRow("year without its value") << QStringList{c, db, "--pdf", pdf, "--ano"} << 2
-                                            << "Falta o valor de --ano.";
-    QTest::newRow("database without the notes")
-        << QStringList{c, "<bare>", "--ano", "2008", "--pdf", pdf} << 1
-        << "Não foi possível ler os dados do relatório no banco";
+    QTest::newRow("year without its value")
+        << QStringList{c, db, "--pdf", pdf, "--ano"} << 2 << "Falta o valor de --ano.";
+    QTest::newRow("database without the notes") << QStringList{c, "<bare>", "--ano", "2008", "--pdf", pdf}
+                                                << 1 << "Não foi possível ler os dados do relatório no banco";
     QTest::newRow("unknown option") << QStringList{c, db, "--ano", "2008", "--sem-pq", "--pdf", pdf} << 2
                                     << "Opção desconhecida: --sem-pq";
     QTest::newRow("unknown report") << QStringList{"anual", db} << 2 << "Relatório desconhecido";

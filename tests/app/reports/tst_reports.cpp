@@ -555,9 +555,10 @@ QString oddNote(int id, const QString &date, const QString &leilao, const QVaria
                 const QString &nome, const QString &mercadoria)
 {
     const auto literal = [](const QString &text) {
-        return text.isNull() ? QStringLiteral("null")
-                             : QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) +
-                                   QLatin1Char('\'');
+        return text.isNull()
+                   ? QStringLiteral("null")
+                   : QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) +
+                         QLatin1Char('\'');
     };
     return QStringLiteral(
                "insert into CONTROLE (ID, LEILAO_DATA, LEILAO_NUMERO, CLI_TIPO_PESSOA, CLI_DOCUMENTO, "
@@ -599,15 +600,15 @@ void TestReports::oddDataStaysInItsColumns()
                 QStringLiteral("-999999999.99")),
         oddNote(202, QStringLiteral("2011-12-05"), QStringLiteral("9001"), 1, QString(), QString(),
                 QStringLiteral("1")),
-        oddNote(203, QStringLiteral("2011-12-31"), QStringLiteral("9002"), QVariant(), QStringLiteral("WWWWWWWWWWW123"),
-                QStringLiteral("SEM TIPO"), QStringLiteral("2")),
+        oddNote(203, QStringLiteral("2011-12-31"), QStringLiteral("9002"), QVariant(),
+                QStringLiteral("WWWWWWWWWWW123"), QStringLiteral("SEM TIPO"), QStringLiteral("2")),
     };
     for (int i = 0; i < 150; ++i)
-        notes << oddNote(300 + i, QStringLiteral("2011-12-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
-                         QString::number(9100 + i % 7), 1 + i % 2, QString::number(10000000000LL + i),
-                         QStringLiteral("CLIENTE %1 DE NOME BASTANTE LONGO PARA A COLUNA").arg(i, 3, 10,
-                                                                                             QLatin1Char('0')),
-                         QString::number(100 + i));
+        notes << oddNote(
+            300 + i, QStringLiteral("2011-12-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+            QString::number(9100 + i % 7), 1 + i % 2, QString::number(10000000000LL + i),
+            QStringLiteral("CLIENTE %1 DE NOME BASTANTE LONGO PARA A COLUNA").arg(i, 3, 10, QLatin1Char('0')),
+            QString::number(100 + i));
     execOn(m_path, notes);
     QCOMPARE(scalarOn(m_path, QStringLiteral("select CLI_NOME from CONTROLE where ID = 200")), quoted);
 
@@ -647,10 +648,11 @@ void TestReports::oddDataStaysInItsColumns()
     QCOMPARE(summaryLines(year).size(), 3);
     // The month lists every note; a document of an unknown type is shown as stored.
     QCOMPARE(texts(month, BandKind::Detail).size(), 154);
-    QVERIFY(texts(month, BandKind::Detail)
-                .contains(QStringList{QStringLiteral("203"), QStringLiteral("WWWWWWWWWWW123"),
-                                      QStringLiteral("SEM TIPO"), QStringLiteral("2,00"), QStringLiteral("0,10"),
-                                      QStringLiteral("999.999.999,99"), QStringLiteral("1.000.000.002,09")}));
+    QVERIFY(
+        texts(month, BandKind::Detail)
+            .contains(QStringList{QStringLiteral("203"), QStringLiteral("WWWWWWWWWWW123"),
+                                  QStringLiteral("SEM TIPO"), QStringLiteral("2,00"), QStringLiteral("0,10"),
+                                  QStringLiteral("999.999.999,99"), QStringLiteral("1.000.000.002,09")}));
 }
 
 void TestReports::leilaoRefusesAnEmptyDate()

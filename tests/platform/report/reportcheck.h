@@ -50,7 +50,8 @@ inline QStringList textCollisions(const report::ReportLayout &layout)
             for (const report::PlacedItem &item : page.itemsOf(band))
                 if (item.kind == report::PlacedItem::Kind::Text && !item.text.isEmpty())
                     texts.emplace_back(textExtent(layout, item), item.text);
-            const QString where = QStringLiteral("page %1, %2: ").arg(p + 1).arg(report::bandKindName(band.kind));
+            const QString where =
+                QStringLiteral("page %1, %2: ").arg(p + 1).arg(report::bandKindName(band.kind));
             for (size_t i = 0; i < texts.size(); ++i) {
                 const QRectF &a = texts[i].first;
                 if (a.left() < layout.margins.left() - Slack || a.right() > right + Slack)

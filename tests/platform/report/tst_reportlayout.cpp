@@ -594,7 +594,8 @@ void TstReportLayout::overflowKeepsTextsInTheirColumns()
     const PlacedBand &detail = page.bands[0];
     const PlacedItem &name = page.itemsOf(detail)[0];
     QCOMPARE(page.itemsOf(detail)[1].text, QStringLiteral("999.999.999,99"));
-    const double fullWidth = reportcheck::textExtent(layout, PlacedItem{text, {}, {}, Qt::AlignLeft, name.font}).width();
+    const double fullWidth =
+        reportcheck::textExtent(layout, PlacedItem{text, {}, {}, Qt::AlignLeft, name.font}).width();
     const bool fits = fullWidth <= 40;
     switch (mode) {
     case Element::Overflow::Run:
@@ -615,7 +616,8 @@ void TstReportLayout::overflowKeepsTextsInTheirColumns()
         // Every letter is kept, on as many lines as it takes; the band grows with them and the summary
         // follows below.
         QString joined = name.text;
-        QCOMPARE(joined.remove(QLatin1Char('\n')).remove(QLatin1Char(' ')), QString(text).remove(QLatin1Char(' ')));
+        QCOMPARE(joined.remove(QLatin1Char('\n')).remove(QLatin1Char(' ')),
+                 QString(text).remove(QLatin1Char(' ')));
         const int lines = int(name.text.count(QLatin1Char('\n'))) + 1;
         QCOMPARE(lines > 1, !fits);
         QVERIFY(detail.height >= 4.5 + (lines - 1) * 3);
@@ -632,7 +634,8 @@ void TstReportLayout::wrappedRowsGrowAndMoveWhole()
     // next one or the page footer, and every group header stays with its first row.
     ReportDefinition def = clientReport();
     def.groups[0].header.elements[2].setOverflow(Element::Overflow::Wrap);
-    def.detail.add(Element::field({60, 0, 30, 5}, QStringLiteral("NOME"))).setOverflow(Element::Overflow::Wrap);
+    def.detail.add(Element::field({60, 0, 30, 5}, QStringLiteral("NOME")))
+        .setOverflow(Element::Overflow::Wrap);
     MemoryRowSource rows(Columns);
     for (int i = 0; i < 400; ++i)
         addNote(rows, 1 + i % 2, QString::number(i / 3),
