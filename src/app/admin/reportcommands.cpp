@@ -55,6 +55,20 @@ ReportArgs parseArgs(const QStringList &args, const QStringList &valued, const Q
     return parsed;
 }
 
+/// What is missing or left over on a report's command line, in words; empty when nothing is.
+QString argumentProblem(const ReportArgs &parsed, const QString &option, const QString &optionWhat)
+{
+    if (parsed.words.isEmpty())
+        return QStringLiteral("Falta o banco de dados.");
+    if (parsed.words.size() > 1)
+        return QStringLiteral("Argumento a mais: \"%1\".").arg(parsed.words.at(1));
+    if (!parsed.options.contains(option))
+        return QStringLiteral("Falta %1 (%2).").arg(optionWhat, option);
+    if (!parsed.options.contains(QStringLiteral("--pdf")))
+        return QStringLiteral("Falta o arquivo PDF (--pdf).");
+    return {};
+}
+
 /// A year of four digits the report's year box accepts (1900 to 3000).
 std::optional<int> parseYear(const QString &text)
 {
@@ -122,7 +136,9 @@ int runReport(const QString &banco, const QString &pdf, QTextStream &out, QTextS
         pages = form->ExportPdf(pdf);
     } catch (const db::DatabaseError &e) {
         TClsReportForm::setMessageHook(previous);
-        err << e.message() << Qt::endl;
+        err << QStringLiteral("Não foi possível ler os dados do relatório no banco %1:").arg(banco)
+            << Qt::endl
+            << e.message() << Qt::endl;
         return 1;
     } catch (const std::exception &e) {
         TClsReportForm::setMessageHook(previous);
@@ -149,9 +165,9 @@ int reportControle(const QStringList &args, QTextStream &out, QTextStream &err)
             << QStringLiteral("uso: quintaris-admin ") << ControleUsage << Qt::endl;
         return 2;
     }
-    if (parsed.words.size() != 1 || !parsed.options.contains(QStringLiteral("--ano")) ||
-        !parsed.options.contains(QStringLiteral("--pdf"))) {
-        err << QStringLiteral("uso: quintaris-admin ") << ControleUsage << Qt::endl;
+    if (const QString problem = argumentProblem(parsed, QStringLiteral("--ano"), QStringLiteral("o ano"));
+        !problem.isEmpty()) {
+        err << problem << Qt::endl << QStringLiteral("uso: quintaris-admin ") << ControleUsage << Qt::endl;
         return 2;
     }
     const QString anoText = parsed.options.value(QStringLiteral("--ano"));
@@ -181,9 +197,9 @@ int reportLeilao(const QStringList &args, QTextStream &out, QTextStream &err)
         err << parsed.error << Qt::endl << QStringLiteral("uso: quintaris-admin ") << LeilaoUsage << Qt::endl;
         return 2;
     }
-    if (parsed.words.size() != 1 || !parsed.options.contains(QStringLiteral("--mes")) ||
-        !parsed.options.contains(QStringLiteral("--pdf"))) {
-        err << QStringLiteral("uso: quintaris-admin ") << LeilaoUsage << Qt::endl;
+    if (const QString problem = argumentProblem(parsed, QStringLiteral("--mes"), QStringLiteral("o mês"));
+        !problem.isEmpty()) {
+        err << problem << Qt::endl << QStringLiteral("uso: quintaris-admin ") << LeilaoUsage << Qt::endl;
         return 2;
     }
     const QString mesText = parsed.options.value(QStringLiteral("--mes"));
@@ -205,6 +221,12 @@ int reportLeilao(const QStringList &args, QTextStream &out, QTextStream &err)
 int runRelatorio(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     const QString which = args.value(0);
+    if (which.isEmpty()) {
+        err << QStringLiteral("Informe o relatório: \"controle\" ou \"leilao\".") << Qt::endl
+            << QStringLiteral("uso: quintaris-admin ") << ControleUsage << Qt::endl
+            << QStringLiteral("     quintaris-admin ") << LeilaoUsage << Qt::endl;
+        return 2;
+    }
     if (which == QLatin1String("controle"))
         return reportControle(args.mid(1), out, err);
     if (which == QLatin1String("leilao") || which == QStringLiteral("leilão"))

@@ -116,10 +116,11 @@ void TfrmRptControle::DefineReport(report::ReportDefinition &definition) const
         .add(Element::computed(
             QRectF(12, 0.5, 36, 4.5),
             ReportBands::DocumentText(QStringLiteral("CLI_DOCUMENTO"), QStringLiteral("CLI_TIPO_PESSOA"))))
-        .setBold();
+        .setBold()
+        .setOverflow(Element::Overflow::Shrink);
     client.header.add(Element::field(QRectF(50, 0.5, width - 51, 4.5), QStringLiteral("CLI_NOME")))
         .setBold()
-        .setClip();
+        .setOverflow(Element::Overflow::Wrap);
 
     client.headerChild.height = 5;
     const report::TextStyle titles{QString(), 0, true, report::colors::Gray};
@@ -150,7 +151,8 @@ void TfrmRptControle::DefineReport(report::ReportDefinition &definition) const
         detail
             .add(Element::field(QRectF(Amounts[i].left, 0, Amounts[i].width, 4.5),
                                 AmountFields.at(qsizetype(i))))
-            .setAlignment(Qt::AlignRight);
+            .setAlignment(Qt::AlignRight)
+            .setOverflow(Element::Overflow::Shrink);
 
     ReportBands::AddPersonTypeTotals(definition.summary, 55, Amounts, AmountFields,
                                      QStringLiteral("CLI_TIPO_PESSOA"));

@@ -61,7 +61,9 @@ void TfrmRptLeilao::DefineReport(report::ReportDefinition &definition) const
     auction.keyColumn = QStringLiteral("LEILAO_NUMERO");
     auction.header.height = 5.5;
     auction.header.add(Element::label(QRectF(0, 0.5, 25, 4.5), QStringLiteral("Leilão Número:"))).setBold();
-    auction.header.add(Element::field(QRectF(26, 0.5, 20, 4.5), QStringLiteral("LEILAO_NUMERO"))).setBold();
+    auction.header.add(Element::field(QRectF(26, 0.5, 20, 4.5), QStringLiteral("LEILAO_NUMERO")))
+        .setBold()
+        .setOverflow(Element::Overflow::Shrink);
     auction.header.add(Element::label(QRectF(60, 0.5, 10, 4.5), QStringLiteral("Data:"))).setBold();
     auction.header.add(Element::field(QRectF(70, 0.5, 25, 4.5), QStringLiteral("LEILAO_DATA"))).setBold();
 
@@ -93,16 +95,22 @@ void TfrmRptLeilao::DefineReport(report::ReportDefinition &definition) const
 
     report::Band &detail = definition.detail;
     detail.height = 4.5;
-    detail.add(Element::field(QRectF(0, 0, 14, 4.5), QStringLiteral("NOTA_NUMERO")));
-    detail.add(Element::computed(
-        QRectF(15, 0, 27, 4.5),
-        ReportBands::DocumentText(QStringLiteral("CLI_DOCUMENTO"), QStringLiteral("CLI_TIPO_PESSOA"))));
-    detail.add(Element::field(QRectF(43, 0, 64, 4.5), QStringLiteral("CLI_NOME"))).setClip();
+    detail.add(Element::field(QRectF(0, 0, 14, 4.5), QStringLiteral("NOTA_NUMERO")))
+        .setOverflow(Element::Overflow::Shrink);
+    detail
+        .add(Element::computed(
+            QRectF(15, 0, 27, 4.5),
+            ReportBands::DocumentText(QStringLiteral("CLI_DOCUMENTO"), QStringLiteral("CLI_TIPO_PESSOA"))))
+        .setOverflow(Element::Overflow::Shrink);
+    // A long name takes more lines rather than running into the amounts.
+    detail.add(Element::field(QRectF(43, 0, 64, 4.5), QStringLiteral("CLI_NOME")))
+        .setOverflow(Element::Overflow::Wrap);
     for (size_t i = 0; i < Amounts.size(); ++i)
         detail
             .add(Element::field(QRectF(Amounts[i].left, 0, Amounts[i].width, 4.5),
                                 AmountFields.at(qsizetype(i))))
-            .setAlignment(Qt::AlignRight);
+            .setAlignment(Qt::AlignRight)
+            .setOverflow(Element::Overflow::Shrink);
 
     ReportBands::AddPersonTypeTotals(definition.summary, 107, Amounts, AmountFields,
                                      QStringLiteral("CLI_TIPO_PESSOA"));

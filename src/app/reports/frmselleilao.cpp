@@ -4,6 +4,7 @@
 
 #include "framework/controls/zellabel.h"
 #include "framework/controls/zelspockdate.h"
+#include "framework/forms/clsreportform.h"
 #include "platform/regional/formatsettings.h"
 
 #include <QDate>
@@ -51,6 +52,16 @@ void TfrmSelLeilao::showMonth()
         return;
     m_lblMes->setCaption(regional::settings().longMonthNames[size_t(date.month() - 1)] +
                          QStringLiteral(" de ") + QString::number(date.year()));
+}
+
+bool TfrmSelLeilao::SelectionValid()
+{
+    const QDate date = m_edtDataRef->Date();
+    if (date.isValid() && date != TZelSpockDate::ZeroDate())
+        return true;
+    TClsReportForm::ShowMessage(QStringLiteral("Data inválida"));
+    m_edtDataRef->setFocus();
+    return false;
 }
 
 void TfrmSelLeilao::PrepareMaster(TClsReportForm *form)

@@ -17,6 +17,8 @@ public:
 
 protected:
     void PrepareMaster(TClsReportForm *form) override;
+    /// A date left empty or half typed names no month: "Data inválida".
+    bool SelectionValid() override;
 
 private:
     void showMonth();

@@ -22,7 +22,12 @@ void AddSums(report::Band &band, double top, const AmountColumns &columns, const
     for (size_t i = 0; i < columns.size(); ++i) {
         Element &sum = band.add(
             Element::sum(QRectF(columns[i].left, top, columns[i].width, 4.5), amounts.at(qsizetype(i))));
-        sum.setAlignment(Qt::AlignRight).setMask(TotalMask).setBold(bold).setReset(reset);
+        // Totals of many large amounts get smaller rather than run into the next column.
+        sum.setAlignment(Qt::AlignRight)
+            .setMask(TotalMask)
+            .setBold(bold)
+            .setReset(reset)
+            .setOverflow(Element::Overflow::Shrink);
         if (condition)
             sum.setCondition(condition);
     }

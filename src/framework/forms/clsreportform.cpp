@@ -137,11 +137,13 @@ void TClsReportForm::DefineReport(report::ReportDefinition &definition) const
         .setBold()
         .setPointSize(12)
         .setColor(report::colors::Navy)
+        .setOverflow(report::Element::Overflow::Shrink)
         .setName(QStringLiteral("qlblTitulo"));
     header.add(Element::label(QRectF(0, 6.5, width, 5), m_companyName))
         .setBold()
         .setPointSize(10)
         .setColor(report::colors::Silver)
+        .setOverflow(report::Element::Overflow::Shrink)
         .setName(QStringLiteral("qlblEmpresa"));
     header.add(Element::line(QRectF(0, 12.5, width, 1))).setColor(report::colors::Silver);
 
@@ -150,6 +152,7 @@ void TClsReportForm::DefineReport(report::ReportDefinition &definition) const
     footer.add(Element::line(QRectF(0, 0, width, 1))).setColor(report::colors::Silver);
     footer.add(Element::label(QRectF(0, 1.5, width, 4.5), m_companyAddress))
         .setColor(report::colors::Silver)
+        .setOverflow(report::Element::Overflow::Shrink)
         .setName(QStringLiteral("qlblEndereco"));
 }
 
@@ -159,20 +162,25 @@ report::ReportLayout TClsReportForm::Layout()
     return report::layoutReport(Definition(), *rows);
 }
 
-void TClsReportForm::RunGraphic(bool preview)
+bool TClsReportForm::RunGraphic(bool preview)
 {
     auto layout = std::make_shared<const report::ReportLayout>(Layout());
     // The hourglass stays only while the report is made: the preview and the print dialog want the arrow.
     RestoreCursor();
     QWidget *owner = qobject_cast<QWidget *>(parent());
+    bool printerStarted = true;
     if (preview) {
         report::ReportPreview::preview(layout, m_printDuplex, owner);
     } else if (m_showProgress) {
-        report::printWithDialog(*layout, owner, m_printDuplex);
+        printerStarted =
+            report::printWithDialog(*layout, owner, m_printDuplex) != report::PrintOutcome::Failed;
     } else {
         QPrinter printer(QPrinter::HighResolution);
-        report::printReport(*layout, printer, m_printDuplex);
+        printerStarted = report::printReport(*layout, printer, m_printDuplex);
     }
+    if (!printerStarted)
+        ShowMessage(report::printFailureMessage());
+    return printerStarted;
 }
 
 int TClsReportForm::ExportPdf(const QString &fileName)
@@ -320,7 +328,9 @@ bool TClsReportForm::runReport(int mode, bool preview)
     PrepareReport();
     bool result = false;
     if (mode == Graphic) {
-        RunGraphic(preview);
+        // A printer that could not start has been reported already; it is no lack of data.
+        if (!RunGraphic(preview))
+            return false;
         result = true;
     } else {
         result = RunText(preview);

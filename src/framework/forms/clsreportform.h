@@ -86,8 +86,9 @@ protected:
     /// The rows the graphic report is laid out from, once PrepareReport has opened them.
     virtual std::unique_ptr<report::RowSource> ReportRows() = 0;
     /// The graphic report after PrepareReport: laid out and shown in the preview window (maximised), or
-    /// printed through the print dialog (or straight away without ShowProgresQuickReport).
-    virtual void RunGraphic(bool preview);
+    /// printed through the print dialog (or straight away without ShowProgresQuickReport). False when the
+    /// printer could not be started (the user was told so); a cancelled print dialog is no failure.
+    virtual bool RunGraphic(bool preview);
     /// The text report over the master data set, in a preview window or on the printer; false without an
     /// open master data set.
     virtual bool RunText(bool preview);

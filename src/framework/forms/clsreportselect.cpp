@@ -171,6 +171,8 @@ bool TClsReportSelect::runOutput(TClsReportForm *form)
 
 bool TClsReportSelect::Imprimir()
 {
+    if (!SelectionValid())
+        return false;
     // Read before the window is disabled, which disables every control in it.
     const bool duplex = m_chkFrenteVerso->isChecked() && m_chkFrenteVerso->isEnabled();
     setEnabled(false);

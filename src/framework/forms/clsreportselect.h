@@ -65,6 +65,9 @@ protected:
     /// Starts Transaction afresh and opens the master data set when it has a text; on failure there is no
     /// master data set. Selection windows add what their report form needs from their controls.
     virtual void PrepareMaster(TClsReportForm *form);
+    /// Whether the choices of the selection window can make a report; a window that answers false has
+    /// told the user why, and nothing is printed.
+    virtual bool SelectionValid() { return true; }
 
     void showEvent(QShowEvent *event) override;
 

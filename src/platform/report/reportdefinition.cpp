@@ -182,7 +182,13 @@ Element &Element::setLineWidth(double width)
 
 Element &Element::setClip(bool on)
 {
-    m_clip = on;
+    m_overflow = on ? Overflow::Clip : Overflow::Run;
+    return *this;
+}
+
+Element &Element::setOverflow(Overflow overflow)
+{
+    m_overflow = overflow;
     return *this;
 }
 

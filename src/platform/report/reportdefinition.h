@@ -61,6 +61,16 @@ public:
         Line,       ///< a horizontal line across the rectangle's width, at its vertical centre
         PageNumber, ///< text in which %1 becomes the page number and %2 the number of pages
     };
+    /// What happens to a text wider than its rectangle.
+    enum class Overflow {
+        Run,    ///< it runs past the edges (the default; labels of zero width are as wide as their text)
+        Clip,   ///< cut at the rectangle's edges
+        Elide,  ///< cut short with "…" at its end
+        Shrink, ///< written smaller until it fits, down to MinShrinkPointSize; beyond that cut with "…"
+        Wrap,   ///< broken into lines (at blanks, inside a word only when the word alone is too wide); the
+                ///< band grows by the lines added, unless it is the page footer
+    };
+    static constexpr double MinShrinkPointSize = 4;
     /// When a sum starts again from zero.
     enum class Reset {
         AfterPrint, ///< after each printing of its band: a group footer's sum covers its group
@@ -98,8 +108,9 @@ public:
     Element &setReset(Reset reset);
     /// Lines only: thickness in millimetres.
     Element &setLineWidth(double width);
-    /// Cut the text at the rectangle's edges instead of letting it run past them.
+    /// Cut the text at the rectangle's edges instead of letting it run past them (Overflow::Clip).
     Element &setClip(bool on = true);
+    Element &setOverflow(Overflow overflow);
 
     Kind kind() const { return m_kind; }
     const QString &name() const { return m_name; }
@@ -114,7 +125,8 @@ public:
     const TextStyle &style() const { return m_style; }
     Qt::Alignment alignment() const { return m_alignment; }
     double lineWidth() const { return m_lineWidth; }
-    bool clip() const { return m_clip; }
+    bool clip() const { return m_overflow == Overflow::Clip; }
+    Overflow overflow() const { return m_overflow; }
 
 private:
     Element(Kind kind, const QRectF &rect) : m_kind(kind), m_rect(rect) {}
@@ -132,7 +144,7 @@ private:
     TextStyle m_style;
     Qt::Alignment m_alignment = Qt::AlignLeft;
     double m_lineWidth = 0.3;
-    bool m_clip = false;
+    Overflow m_overflow = Overflow::Run;
 };
 
 /// A horizontal strip of the page. A band is printed when it has a height or elements; its height, when

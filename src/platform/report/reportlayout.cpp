@@ -9,6 +9,8 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QTime>
 
 #include <algorithm>
@@ -150,6 +152,11 @@ struct CompiledElement
     int font = 0;
     int column = -1;
     int sum = -1;
+    // A wrapped text is measured before its band is placed (the band's height depends on it) and kept
+    // for the placing of the same row.
+    QString wrapped;
+    double wrappedExtra = 0;
+    quint64 wrappedRow = 0;
 };
 
 struct CompiledBand
@@ -162,6 +169,7 @@ struct CompiledBand
     // Whether its fields read the last row rather than the current one.
     bool usesSnapshot = false;
     bool hasFields = false;
+    bool hasWrap = false;
     double height = 0;
     QColor background;
     std::vector<CompiledElement> elements;
@@ -190,6 +198,13 @@ public:
 
 private:
     int fontFor(const TextStyle &style);
+    int fontFor(const QString &family, double size, bool bold);
+    double textWidth(int font, const QString &text);
+    QString textOf(const CompiledElement &c, const RowSource &row) const;
+    const RowSource &rowFor(const CompiledBand &band) const;
+    void fit(PlacedItem &item, const CompiledElement &c);
+    QString wrap(int font, const QString &text, double width, int *lines);
+    double measure(CompiledBand &band);
     CompiledBand compile(const Band &band, BandKind kind, int level, bool snapshot);
     void resolveColumns(CompiledBand &band);
 
@@ -198,7 +213,7 @@ private:
     bool pageIsFresh() const { return m_y <= m_pageContentTop + Epsilon; }
     bool fits(double height) const { return m_y + height <= m_limit + Epsilon; }
     void ensure(double height);
-    void place(CompiledBand &band, double top);
+    void place(CompiledBand &band, double top, double height);
     void printBand(CompiledBand &band);
     void emitSpacingOrBand(CompiledBand &band);
     void emitHeaders(int fromLevel);
@@ -211,7 +226,13 @@ private:
     ReportLayout m_out;
     QImage m_metricsDevice;
     std::map<std::tuple<QString, double, bool>, int> m_fontIndex;
-    std::vector<double> m_lineHeights; // per font, millimetres
+    std::vector<double> m_lineHeights;  // per font, millimetres
+    std::vector<double> m_lineSpacings; // per font, millimetres
+    // Per font, the advance of each Latin-1 character (millimetres), made when first needed: most texts
+    // are measured by adding these up instead of asking the font engine.
+    std::vector<std::vector<double>> m_latin1Advances;
+    // Moves on with every row read, so that a wrapped text measured for a row is known as that row's.
+    quint64 m_rowStamp = 1;
 
     CompiledBand m_title, m_pageHeader, m_detail, m_summary, m_pageFooter;
     std::vector<CompiledBand> m_groupHeaders, m_groupHeaderChildren, m_groupFooters, m_groupFooterChildren;
@@ -228,21 +249,74 @@ private:
 
 int Layouter::fontFor(const TextStyle &style)
 {
-    const QString family = style.family.isEmpty() ? m_def.fontFamily : style.family;
-    const double size = style.pointSize > 0 ? style.pointSize : m_def.pointSize;
-    const auto key = std::make_tuple(family, size, style.bold);
+    return fontFor(style.family.isEmpty() ? m_def.fontFamily : style.family,
+                   style.pointSize > 0 ? style.pointSize : m_def.pointSize, style.bold);
+}
+
+int Layouter::fontFor(const QString &family, double size, bool bold)
+{
+    const auto key = std::make_tuple(family, size, bold);
     const auto it = m_fontIndex.find(key);
     if (it != m_fontIndex.end())
         return it->second;
     QFont font(family);
     font.setPointSizeF(size);
-    font.setBold(style.bold);
+    font.setBold(bold);
     const int index = int(m_out.fonts.size());
     m_out.fonts.push_back(font);
     const QFontMetricsF metrics(font, &m_metricsDevice);
-    m_lineHeights.push_back(metrics.height() * 25.4 / double(m_metricsDevice.logicalDpiY()));
+    const double mm = 25.4 / double(m_metricsDevice.logicalDpiY());
+    m_lineHeights.push_back(metrics.height() * mm);
+    m_lineSpacings.push_back(metrics.lineSpacing() * mm);
+    m_latin1Advances.emplace_back();
     m_fontIndex.emplace(key, index);
     return index;
+}
+
+double Layouter::textWidth(int font, const QString &text)
+{
+    std::vector<double> &advances = m_latin1Advances[size_t(font)];
+    const double mm = 25.4 / double(m_metricsDevice.logicalDpiX());
+    double width = 0;
+    for (const QChar ch : text) {
+        if (ch.unicode() > 0xff) {
+            const QFontMetricsF metrics(m_out.fonts[size_t(font)], &m_metricsDevice);
+            return metrics.horizontalAdvance(text) * mm;
+        }
+        if (advances.empty()) {
+            const QFontMetricsF metrics(m_out.fonts[size_t(font)], &m_metricsDevice);
+            advances.resize(256);
+            for (int c = 0; c < 256; ++c)
+                advances[size_t(c)] = metrics.horizontalAdvance(QChar(c)) * mm;
+        }
+        width += advances[ch.unicode()];
+    }
+    return width;
+}
+
+QString Layouter::wrap(int font, const QString &text, double width, int *lines)
+{
+    const QStringList paragraphs = text.split(QLatin1Char('\n'));
+    const double px = width * double(m_metricsDevice.logicalDpiX()) / 25.4;
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QStringList out;
+    for (const QString &paragraph : paragraphs) {
+        if (textWidth(font, paragraph) <= width + Epsilon) {
+            out << paragraph;
+            continue;
+        }
+        QTextLayout layout(paragraph, m_out.fonts[size_t(font)], &m_metricsDevice);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(px);
+            out << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+    }
+    *lines = int(out.size());
+    return out.join(QLatin1Char('\n'));
 }
 
 CompiledBand Layouter::compile(const Band &band, BandKind kind, int level, bool snapshot)
@@ -270,6 +344,9 @@ CompiledBand Layouter::compile(const Band &band, BandKind kind, int level, bool 
         }
         if (e.kind() == Element::Kind::Field)
             out.hasFields = true;
+        if (e.overflow() == Element::Overflow::Wrap &&
+            (e.kind() == Element::Kind::Field || e.kind() == Element::Kind::Label))
+            out.hasWrap = true;
         if (e.kind() == Element::Kind::Sum) {
             c.sum = int(m_sums.size());
             m_sums.push_back({&e, -1, {}});
@@ -317,7 +394,8 @@ void Layouter::startPage()
 void Layouter::finishPage(bool last)
 {
     if (m_pageFooter.present && (!last || m_def.lastPageFooter))
-        place(m_pageFooter, m_def.pageSize.height() - m_def.margins.bottom() - m_pageFooter.height);
+        place(m_pageFooter, m_def.pageSize.height() - m_def.margins.bottom() - m_pageFooter.height,
+              m_pageFooter.height);
 }
 
 void Layouter::ensure(double height)
@@ -328,20 +406,87 @@ void Layouter::ensure(double height)
     }
 }
 
-void Layouter::place(CompiledBand &band, double top)
+const RowSource &Layouter::rowFor(const CompiledBand &band) const
+{
+    // Past the last row the source may have nothing current any more: the last row read stands for it.
+    return band.usesSnapshot || m_afterLastRow ? static_cast<const RowSource &>(*m_snapshot) : m_rows;
+}
+
+QString Layouter::textOf(const CompiledElement &c, const RowSource &row) const
+{
+    const Element &e = *c.element;
+    if (e.kind() == Element::Kind::Label)
+        return e.text();
+    return e.textFunction() ? e.textFunction()(row) : displayText(row.value(c.column), e.mask());
+}
+
+double Layouter::measure(CompiledBand &band)
+{
+    if (!band.hasWrap)
+        return band.height;
+    const RowSource &row = rowFor(band);
+    double height = band.height;
+    for (CompiledElement &c : band.elements) {
+        if (c.element->overflow() != Element::Overflow::Wrap)
+            continue;
+        if (c.wrappedRow != m_rowStamp) {
+            int lines = 1;
+            const QString text = textOf(c, row);
+            c.wrapped = c.rect.width() > 0 ? wrap(c.font, text, c.rect.width(), &lines) : text;
+            c.wrappedExtra = (lines - 1) * m_lineSpacings[size_t(c.font)];
+            c.wrappedRow = m_rowStamp;
+        }
+        height = std::max(height, c.rect.bottom() + c.wrappedExtra);
+    }
+    return height;
+}
+
+void Layouter::fit(PlacedItem &item, const CompiledElement &c)
+{
+    const Element::Overflow overflow = c.element->overflow();
+    if (overflow == Element::Overflow::Wrap) {
+        // measure() ran for this row when the band was placed.
+        item.text = c.wrapped;
+        item.rect.setHeight(c.rect.height() + c.wrappedExtra);
+        return;
+    }
+    const double width = c.rect.width();
+    if (item.text.isEmpty() || width <= 0 || textWidth(item.font, item.text) <= width + Epsilon)
+        return;
+    if (overflow == Element::Overflow::Shrink) {
+        const QString family = m_out.fonts[item.font].family();
+        const bool bold = m_out.fonts[item.font].bold();
+        const double size = m_out.fonts[item.font].pointSizeF();
+        // From the size the widths suggest, in quarter points, down until the text fits.
+        double smaller = std::floor(size * width / textWidth(item.font, item.text) * 4) / 4;
+        for (; smaller >= Element::MinShrinkPointSize; smaller -= 0.25) {
+            const int font = fontFor(family, smaller, bold);
+            if (textWidth(font, item.text) <= width + Epsilon) {
+                item.font = quint16(font);
+                return;
+            }
+        }
+        item.font = quint16(fontFor(family, Element::MinShrinkPointSize, bold));
+    }
+    const QFontMetricsF metrics(m_out.fonts[item.font], &m_metricsDevice);
+    item.text =
+        metrics.elidedText(item.text, Qt::ElideRight, width * double(m_metricsDevice.logicalDpiX()) / 25.4);
+}
+
+void Layouter::place(CompiledBand &band, double top, double height)
 {
     PlacedBand placed;
     placed.kind = band.kind;
     placed.groupLevel = band.level;
     placed.top = top;
-    placed.height = band.height;
+    placed.height = height;
     placed.background = band.background;
     placed.firstItem = int(m_page->items.size());
     placed.itemCount = int(band.elements.size());
     const double left = m_def.margins.left();
-    // Past the last row the source may have nothing current any more: the last row read stands for it.
-    const RowSource &row =
-        band.usesSnapshot || m_afterLastRow ? static_cast<const RowSource &>(*m_snapshot) : m_rows;
+    const RowSource &row = rowFor(band);
+    if (band.hasWrap && band.kind == BandKind::PageFooter)
+        measure(band);
     for (const CompiledElement &c : band.elements) {
         const Element &e = *c.element;
         PlacedItem &item = m_page->items.emplace_back();
@@ -356,7 +501,8 @@ void Layouter::place(CompiledBand &band, double top)
             item.text = e.text();
             break;
         case Element::Kind::Field:
-            item.text = e.textFunction() ? e.textFunction()(row) : displayText(row.value(c.column), e.mask());
+            if (e.overflow() != Element::Overflow::Wrap)
+                item.text = textOf(c, row);
             break;
         case Element::Kind::Sum: {
             item.text = formatAmount(m_sums[size_t(c.sum)].total.ticks(), e.mask());
@@ -371,6 +517,9 @@ void Layouter::place(CompiledBand &band, double top)
             m_pageNumberItems.emplace_back(int(m_out.pages.size()) - 1, int(m_page->items.size()) - 1);
             break;
         }
+        if (item.kind == PlacedItem::Kind::Text && e.overflow() > Element::Overflow::Clip &&
+            e.kind() != Element::Kind::PageNumber)
+            fit(item, c);
     }
     m_page->bands.push_back(placed);
     for (int s : band.sumsToReset)
@@ -381,9 +530,10 @@ void Layouter::printBand(CompiledBand &band)
 {
     if (!band.present)
         return;
-    ensure(band.height);
-    place(band, m_y);
-    m_y += band.height;
+    const double height = measure(band);
+    ensure(height);
+    place(band, m_y, height);
+    m_y += height;
 }
 
 void Layouter::emitSpacingOrBand(CompiledBand &band)
@@ -399,12 +549,12 @@ void Layouter::emitHeaders(int fromLevel)
 {
     // A group header never stands alone at the bottom of a page: it goes with its child, the headers of
     // the groups inside it and the first row.
-    double together = m_detail.present ? m_detail.height : 0;
+    double together = m_detail.present ? measure(m_detail) : 0;
     for (size_t level = size_t(fromLevel); level < m_groupHeaders.size(); ++level) {
         if (m_groupHeaders[level].present)
-            together += m_groupHeaders[level].height;
+            together += measure(m_groupHeaders[level]);
         if (m_groupHeaderChildren[level].present)
-            together += m_groupHeaderChildren[level].height;
+            together += measure(m_groupHeaderChildren[level]);
     }
     ensure(together);
     for (size_t level = size_t(fromLevel); level < m_groupHeaders.size(); ++level) {
@@ -497,7 +647,7 @@ ReportLayout Layouter::run()
             emitHeaders(changed);
         // A row counts on the page where its detail stands (a page footer's sums cover their page).
         if (m_detail.present)
-            ensure(m_detail.height);
+            ensure(measure(m_detail));
         accumulate();
         printBand(m_detail);
         if (snapshotNeeded)
@@ -505,8 +655,10 @@ ReportLayout Layouter::run()
         keys.swap(previous);
         first = false;
         more = m_rows.next();
+        ++m_rowStamp;
     }
     m_afterLastRow = true;
+    ++m_rowStamp;
     if (!first)
         emitFooters(0);
     printBand(m_summary);

@@ -39,7 +39,7 @@ struct PlacedItem
 {
     enum class Kind : quint8 { Text, Line };
 
-    QString text; ///< as printed; empty for lines
+    QString text; ///< as printed (a wrapped text with its line breaks); empty for lines
     QRectF rect;
     QColor color;
     Qt::Alignment alignment = Qt::AlignLeft;
@@ -113,6 +113,9 @@ public:
 /// Lays the rows out on pages by the definition. Reads the source from its start to its end (restarting it
 /// first). Fonts are measured once per style; nothing is painted. Throws db::ProgrammingError without a
 /// QGuiApplication (fonts need one) and for a column the source does not have; errors of the source pass.
+///
+/// Texts wider than their rectangle run past it, or are clipped, elided, shrunk or wrapped as their element
+/// asks (Element::Overflow); a band with wrapped texts is as tall as its row's texts need.
 ///
 /// A band that does not fit above the page footer starts a new page (a band taller than a whole page is
 /// placed anyway). A group header starts a new page unless its child, the headers of the groups inside it

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -241,8 +242,16 @@ void ReportPreview::printClicked()
 {
     if (m_layout->pageCount() == 0)
         return;
-    if (printWithDialog(*m_layout, this, m_printDuplex))
+    switch (printWithDialog(*m_layout, this, m_printDuplex)) {
+    case PrintOutcome::Printed:
         emit printed();
+        break;
+    case PrintOutcome::Failed:
+        QMessageBox::warning(this, windowTitle(), printFailureMessage());
+        break;
+    case PrintOutcome::Cancelled:
+        break;
+    }
 }
 
 } // namespace report

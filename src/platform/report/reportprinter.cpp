@@ -53,7 +53,12 @@ bool printReport(const ReportLayout &layout, QPrinter &printer, bool duplex)
     return painter.end();
 }
 
-bool printWithDialog(const ReportLayout &layout, QWidget *parent, bool duplex)
+QString printFailureMessage()
+{
+    return QStringLiteral("Não foi possível iniciar a impressora: nada foi impresso.");
+}
+
+PrintOutcome printWithDialog(const ReportLayout &layout, QWidget *parent, bool duplex)
 {
     QPrinter printer(QPrinter::HighResolution);
     preparePrinter(layout, printer);
@@ -62,8 +67,8 @@ bool printWithDialog(const ReportLayout &layout, QWidget *parent, bool duplex)
     dialog.setMinMax(1, std::max(1, layout.pageCount()));
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     if (dialog.exec() != QDialog::Accepted)
-        return false;
-    return printReport(layout, printer, duplex);
+        return PrintOutcome::Cancelled;
+    return printReport(layout, printer, duplex) ? PrintOutcome::Printed : PrintOutcome::Failed;
 }
 
 } // namespace report

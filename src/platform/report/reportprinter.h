@@ -2,6 +2,8 @@
 
 #include "reportlayout.h"
 
+#include <QString>
+
 class QPrinter;
 class QWidget;
 
@@ -16,7 +18,12 @@ bool applyDuplex(QPrinter &printer, bool wanted);
 /// Prints on the printer as it is set (after applyDuplex()). False when the printer cannot be started.
 bool printReport(const ReportLayout &layout, QPrinter &printer, bool duplex);
 
-/// Shows the print dialog ("Imprimir") and prints unless the user cancels it; answers whether it printed.
-bool printWithDialog(const ReportLayout &layout, QWidget *parent, bool duplex);
+enum class PrintOutcome { Printed, Cancelled, Failed };
+
+/// Shows the print dialog ("Imprimir") and prints unless the user cancels it.
+PrintOutcome printWithDialog(const ReportLayout &layout, QWidget *parent, bool duplex);
+
+/// What the user is told when the printer could not be started (nothing was printed).
+QString printFailureMessage();
 
 } // namespace report

@@ -44,7 +44,9 @@ void paintPage(QPainter &painter, const ReportLayout &layout, int page)
             currentFont = item.font;
         }
         painter.setPen(item.color);
-        const int flags = int(item.alignment) | Qt::AlignVCenter | Qt::TextSingleLine;
+        // Wrapped texts come with their line breaks; everything else is one line.
+        const int flags = int(item.alignment) | Qt::AlignVCenter |
+                          (item.text.contains(QLatin1Char('\n')) ? 0 : int(Qt::TextSingleLine));
         if (item.clip) {
             painter.save();
             painter.setClipRect(r);

@@ -4,6 +4,7 @@
 #include "sessiontestsupport.h"
 
 #include "app/admin/admincommands.h"
+#include "platform/db/database.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -77,6 +78,7 @@ private slots:
 private:
     std::unique_ptr<SchemaTemplate> m_schema;
     QString m_path;
+    QString m_bare; // a database without the application's tables
     QTemporaryDir m_out;
 };
 
@@ -84,6 +86,15 @@ void TestReportCommands::initTestCase()
 {
     m_schema = std::make_unique<SchemaTemplate>();
     m_path = m_schema->copy(QStringLiteral("relatorio.fdb"));
+    m_bare = m_out.filePath(QStringLiteral("vazio.fdb"));
+    {
+        db::Database bare;
+        bare.setDatabaseName(m_bare);
+        bare.setParams({QStringLiteral("USER 'SYSDBA'"), QStringLiteral("PASSWORD 'quillbrex'"),
+                        QStringLiteral("PAGE_SIZE 4096")});
+        bare.createDatabase();
+        bare.close();
+    }
     execOn(
         m_path,
         {QStringLiteral(
@@ -165,6 +176,19 @@ void TestReportCommands::refusals_data()
                                      << "Mês inválido";
     QTest::newRow("no pdf") << QStringList{c, db, "--ano", "2008"} << 2
                             << "uso: quintaris-admin relatorio controle";
+    QTest::newRow("nothing but the command") << QStringList{} << 2 << "Informe o relatório";
+    QTest::newRow("no database") << QStringList{c, "--ano", "2008", "--pdf", pdf} << 2
+                                 << "Falta o banco de dados.";
+    QTest::newRow("no year") << QStringList{c, db, "--pdf", pdf} << 2 << "Falta o ano (--ano).";
+    QTest::newRow("no month") << QStringList{l, db, "--pdf", pdf} << 2 << "Falta o mês (--mes).";
+    QTest::newRow("no pdf for the month")
+        << QStringList{l, db, "--mes", "02/2008"} << 2 << "Falta o arquivo PDF (--pdf).";
+    QTest::newRow("a word too many") << QStringList{l, db, "extra", "--mes", "02/2008", "--pdf", pdf} << 2
+                                     << "Argumento a mais: \"extra\".";
+    QTest::newRow("year without its value")
+        << QStringList{c, db, "--pdf", pdf, "--ano"} << 2 << "Falta o valor de --ano.";
+    QTest::newRow("database without the notes") << QStringList{c, "<bare>", "--ano", "2008", "--pdf", pdf}
+                                                << 1 << "Não foi possível ler os dados do relatório no banco";
     QTest::newRow("unknown option") << QStringList{c, db, "--ano", "2008", "--sem-pq", "--pdf", pdf} << 2
                                     << "Opção desconhecida: --sem-pq";
     QTest::newRow("unknown report") << QStringList{"anual", db} << 2 << "Relatório desconhecido";
@@ -189,6 +213,7 @@ void TestReportCommands::refusals()
         a.replace(QStringLiteral("<pdf>"), pdf);
         a.replace(QStringLiteral("<dir>"), m_out.path());
         a.replace(QStringLiteral("<out>"), m_out.path());
+        a.replace(QStringLiteral("<bare>"), m_bare);
     }
     const Run r = run(QStringList{QStringLiteral("relatorio")} + args);
     QTEST(r.status, "status");

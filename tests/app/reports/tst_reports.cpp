@@ -1,6 +1,7 @@
 // The two reports driven from their print dialogs as a person would (keys into the year and the date, clicks
 // on the boxes and on "&Imprimir"), checked on the laid-out pages the preview shows: groups, detail lines,
 // group totals and the totals by person type. Then the sums of generated notes against the database's own.
+#include "reportcheck.h"
 #include "reportnotesgen.h"
 #include "sessiontestsupport.h"
 
@@ -173,6 +174,9 @@ private slots:
     void leilaoTextMode();
     void printerGoesThroughThePrintDialog();
     void sumsAgreeWithTheDatabase();
+    void oddDataStaysInItsColumns();
+    void leilaoRefusesAnEmptyDate();
+    void printerThatCannotStartIsNoSuccess();
 
 private:
     report::ReportLayout printControle(TfrmSelControle &window, const QString &year);
@@ -542,6 +546,164 @@ void TestReports::sumsAgreeWithTheDatabase()
                                "'2010-07-31'"))
             .value(0));
     tr.rollback();
+}
+
+namespace {
+
+/// A note whose texts may hold quotes, or be null (a null QString).
+QString oddNote(int id, const QString &date, const QString &leilao, const QVariant &tipo, const QString &doc,
+                const QString &nome, const QString &mercadoria)
+{
+    const auto literal = [](const QString &text) {
+        return text.isNull()
+                   ? QStringLiteral("null")
+                   : QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) +
+                         QLatin1Char('\'');
+    };
+    return QStringLiteral(
+               "insert into CONTROLE (ID, LEILAO_DATA, LEILAO_NUMERO, CLI_TIPO_PESSOA, CLI_DOCUMENTO, "
+               "CLI_NOME, NOTA_NUMERO, NOTA_MERCADORIA, NOTA_PER_COMISSAO, NOTA_COMISSAO, "
+               "NOTA_TAXA_ADMIN, NOTA_TOTAL, USUARIOID) values (%1, '%2', '%3', %4, %5, %6, %1, %7, "
+               "5, %7 * 0.05, 999999999.99, %7 * 1.05 + 999999999.99, 1)")
+        .arg(id)
+        .arg(date, leilao, tipo.isNull() ? QStringLiteral("null") : tipo.toString(), literal(doc),
+             literal(nome), mercadoria);
+}
+
+/// Whether every group header stands on its page with its column titles and at least one row under it.
+QString orphanedHeaders(const report::ReportLayout &layout)
+{
+    for (int p = 0; p < layout.pageCount(); ++p) {
+        const auto &bands = layout.pages[size_t(p)].bands;
+        for (size_t b = 0; b < bands.size(); ++b)
+            if (bands[b].kind == BandKind::GroupHeader &&
+                (b + 2 >= bands.size() || bands[b + 1].kind != BandKind::GroupHeaderChild ||
+                 bands[b + 2].kind != BandKind::Detail))
+                return QStringLiteral("page %1, band %2").arg(p + 1).arg(b);
+    }
+    return {};
+}
+
+} // namespace
+
+void TestReports::oddDataStaysInItsColumns()
+{
+    // December 2011 only: a company name with quotes at its full 50 characters, a name of one unbroken
+    // word, amounts at the top of the range (negative too), a note without document or name, one of an
+    // unknown person type with letters for a document, and enough clients for several pages.
+    const QString quoted = QStringLiteral("COMÉRCIO DE MÁQUINAS \"O'BRIEN\" & FILHOS ÆØ LTDA.");
+    const QString unbroken = QString(50, QLatin1Char('W'));
+    QStringList notes{
+        oddNote(200, QStringLiteral("2011-12-05"), QStringLiteral("9001"), 2, Zeta, quoted,
+                QStringLiteral("999999999.99")),
+        oddNote(201, QStringLiteral("2011-12-05"), QStringLiteral("9001"), 1, Ana, unbroken,
+                QStringLiteral("-999999999.99")),
+        oddNote(202, QStringLiteral("2011-12-05"), QStringLiteral("9001"), 1, QString(), QString(),
+                QStringLiteral("1")),
+        oddNote(203, QStringLiteral("2011-12-31"), QStringLiteral("9002"), QVariant(),
+                QStringLiteral("WWWWWWWWWWW123"), QStringLiteral("SEM TIPO"), QStringLiteral("2")),
+    };
+    for (int i = 0; i < 150; ++i)
+        notes << oddNote(
+            300 + i, QStringLiteral("2011-12-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+            QString::number(9100 + i % 7), 1 + i % 2, QString::number(10000000000LL + i),
+            QStringLiteral("CLIENTE %1 DE NOME BASTANTE LONGO PARA A COLUNA").arg(i, 3, 10, QLatin1Char('0')),
+            QString::number(100 + i));
+    execOn(m_path, notes);
+    QCOMPARE(scalarOn(m_path, QStringLiteral("select CLI_NOME from CONTROLE where ID = 200")), quoted);
+
+    TfrmRptControle controle;
+    controle.setAno(2011);
+    controle.PrepareReport();
+    const report::ReportLayout year = controle.Layout();
+    TfrmRptLeilao leilao;
+    leilao.setDataRef(QDate(2011, 12, 31));
+    leilao.PrepareReport();
+    const report::ReportLayout month = leilao.Layout();
+
+    for (const report::ReportLayout *layout : {&year, &month}) {
+        QVERIFY(layout->pageCount() > 2);
+        const QStringList collisions = reportcheck::textCollisions(*layout);
+        QVERIFY2(collisions.isEmpty(), qPrintable(collisions.mid(0, 8).join(QLatin1Char('\n'))));
+        const QString orphan = orphanedHeaders(*layout);
+        QVERIFY2(orphan.isEmpty(), qPrintable(orphan));
+        // Every name is there whole, however many lines it took.
+        QString all;
+        for (const report::LayoutPage &page : layout->pages)
+            all += page.texts().join(QLatin1Char(' '));
+        all.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        QVERIFY2(all.contains(quoted), qPrintable(all.left(2000)));
+        QVERIFY(all.remove(QLatin1Char(' ')).contains(unbroken));
+        QVERIFY(all.contains(QStringLiteral("999.999.999,99")));
+        QVERIFY(all.contains(QStringLiteral("-999.999.999,99")));
+    }
+
+    // The year's groups: December only; the note without document or name in a group with an empty
+    // header; the note without a person type is in neither type, so the year leaves it out.
+    const QList<QStringList> headers = texts(year, BandKind::GroupHeader);
+    QCOMPARE(headers.size(), 150 + 3);
+    QVERIFY(headers.contains(QStringList{QStringLiteral(" CPF:"), QString(), QString()}));
+    for (const QStringList &detail : texts(year, BandKind::Detail))
+        QCOMPARE(detail.first(), QStringLiteral("Dezembro"));
+    QCOMPARE(summaryLines(year).size(), 3);
+    // The month lists every note; a document of an unknown type is shown as stored.
+    QCOMPARE(texts(month, BandKind::Detail).size(), 154);
+    QVERIFY(
+        texts(month, BandKind::Detail)
+            .contains(QStringList{QStringLiteral("203"), QStringLiteral("WWWWWWWWWWW123"),
+                                  QStringLiteral("SEM TIPO"), QStringLiteral("2,00"), QStringLiteral("0,10"),
+                                  QStringLiteral("999.999.999,99"), QStringLiteral("1.000.000.002,09")}));
+}
+
+void TestReports::leilaoRefusesAnEmptyDate()
+{
+    TfrmSelLeilao window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.edtDataRef()->setFocus();
+    QTest::keyClick(window.edtDataRef(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window.edtDataRef(), Qt::Key_Delete);
+    // An empty date names no month (the label still shows the last one): the user is told, nothing is
+    // printed or logged, the date gets the focus back.
+    ModalDriver driver;
+    driver.message(QStringLiteral("Data inválida"));
+    QTest::mouseClick(window.btnOK(), Qt::LeftButton);
+    QVERIFY2(driver.allAnswered(), qPrintable(driver.seen().join(QLatin1Char('|'))));
+    QCOMPARE(driver.seen().size(), 1);
+    QCOMPARE(window.Info()->panelText(1), QString());
+    QVERIFY(window.isEnabled());
+    QCOMPARE(scalarOn(m_path, QStringLiteral("select count(*) from USUARIO_LOG")), QStringLiteral("0"));
+    QCOMPARE(window.focusWidget(), window.edtDataRef());
+
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(window.edtDataRef(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window.edtDataRef(), Qt::Key_Delete);
+    QTest::keyClicks(window.edtDataRef(), QStringLiteral("20022008"));
+    QCOMPARE(window.edtDataRef()->Date(), QDate(2008, 2, 20));
+    PreviewCatcher catcher;
+    QTest::mouseClick(window.btnOK(), Qt::LeftButton);
+    QVERIFY(catcher.layout);
+    QCOMPARE(texts(*catcher.layout, BandKind::Detail).size(), 4);
+}
+
+void TestReports::printerThatCannotStartIsNoSuccess()
+{
+    // Straight to the printer (no print dialog), and no printer that can start here: the user hears so and
+    // the status bar does not announce a successful print.
+    TfrmSelLeilao window;
+    window.setShowProgresQuickReport(false);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(window.rgSaida()->button(1), Qt::LeftButton);
+    ModalDriver driver;
+    driver.message(QStringLiteral("Não foi possível iniciar a impressora: nada foi impresso."));
+    QTest::mouseClick(window.btnOK(), Qt::LeftButton);
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(driver.seen().size(), 1);
+    QCOMPARE(window.Info()->panelText(1), QString());
+    QVERIFY(window.isEnabled());
+    QVERIFY(m_handled.isEmpty());
 }
 
 QTEST_MAIN(TestReports)

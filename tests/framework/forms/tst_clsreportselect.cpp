@@ -67,9 +67,10 @@ protected:
     {
         return std::make_unique<report::MemoryRowSource>(QStringList{QStringLiteral("A")});
     }
-    void RunGraphic(bool preview) override
+    bool RunGraphic(bool preview) override
     {
         g_calls.outputs << (preview ? QStringLiteral("PreviewGraphic") : QStringLiteral("PrintGraphic"));
+        return true;
     }
 };
 

@@ -1,3 +1,4 @@
+#include "reportcheck.h"
 #include "reportfixture.h"
 
 #include "platform/db/dberror.h"
@@ -59,6 +60,9 @@ private slots:
     void valuesAsDisplayed_data();
     void valuesAsDisplayed();
     void unknownColumnIsReported();
+    void overflowKeepsTextsInTheirColumns_data();
+    void overflowKeepsTextsInTheirColumns();
+    void wrappedRowsGrowAndMoveWhole();
 };
 
 void TstReportLayout::groupsFollowTheKeyAsRowsCome()
@@ -547,6 +551,116 @@ void TstReportLayout::unknownColumnIsReported()
     } catch (const db::ProgrammingError &e) {
         QVERIFY2(e.message().contains(QStringLiteral("NAO_EXISTE")), qPrintable(e.message()));
     }
+}
+
+void TstReportLayout::overflowKeepsTextsInTheirColumns_data()
+{
+    QTest::addColumn<int>("overflow");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("collides");
+
+    const QString longName = QStringLiteral("COMÉRCIO DE MÁQUINAS \"O'BRIEN\" & FILHOS WWWWWWWW LTDA");
+    const QString unbroken = QString(50, QLatin1Char('W'));
+    const QString foreign = QStringLiteral("ЖЕЛЕЗНОДОРОЖНАЯ КОМПАНИЯ 東京海上日動火災保険株式会社 Ωμέγα");
+    using O = Element::Overflow;
+    QTest::newRow("runs into the amount") << int(O::Run) << longName << true;
+    QTest::newRow("short text runs nowhere") << int(O::Run) << QStringLiteral("ANA") << false;
+    for (const auto &[name, text] : {std::pair{"long name", longName}, std::pair{"one long word", unbroken},
+                                     std::pair{"non-Latin letters", foreign}}) {
+        QTest::addRow("clipped, %s", name) << int(O::Clip) << text << false;
+        QTest::addRow("elided, %s", name) << int(O::Elide) << text << false;
+        QTest::addRow("shrunk, %s", name) << int(O::Shrink) << text << false;
+        QTest::addRow("wrapped, %s", name) << int(O::Wrap) << text << false;
+    }
+}
+
+void TstReportLayout::overflowKeepsTextsInTheirColumns()
+{
+    QFETCH(int, overflow);
+    QFETCH(QString, text);
+    QFETCH(bool, collides);
+    const auto mode = Element::Overflow(overflow);
+    ReportDefinition def;
+    def.detail.add(Element::field({0, 0, 40, 4.5}, QStringLiteral("NOME"))).setOverflow(mode);
+    def.detail.add(Element::field({41, 0, 20, 4.5}, QStringLiteral("VALOR"))).setAlignment(Qt::AlignRight);
+    def.summary.add(Element::label({0, 0, 40, 4.5}, QStringLiteral("Fim")));
+    MemoryRowSource rows(Columns);
+    addNote(rows, 1, "1", text, 1, 1, 99999999999);
+    const ReportLayout layout = layoutReport(def, rows);
+    const QStringList problems = reportcheck::textCollisions(layout);
+    QVERIFY2(problems.isEmpty() != collides, qPrintable(problems.join(QLatin1Char('\n'))));
+
+    const LayoutPage &page = layout.pages[0];
+    const PlacedBand &detail = page.bands[0];
+    const PlacedItem &name = page.itemsOf(detail)[0];
+    QCOMPARE(page.itemsOf(detail)[1].text, QStringLiteral("999.999.999,99"));
+    const double fullWidth =
+        reportcheck::textExtent(layout, PlacedItem{text, {}, {}, Qt::AlignLeft, name.font}).width();
+    const bool fits = fullWidth <= 40;
+    switch (mode) {
+    case Element::Overflow::Run:
+    case Element::Overflow::Clip:
+        QCOMPARE(name.text, text);
+        break;
+    case Element::Overflow::Elide:
+        QCOMPARE(name.text.endsWith(QChar(0x2026)), !fits);
+        QVERIFY(text.startsWith(name.text.chopped(fits ? 0 : 1)));
+        break;
+    case Element::Overflow::Shrink:
+        // Smaller, never below the smallest size; only what even that cannot hold is cut.
+        QCOMPARE(layout.fonts.at(name.font).pointSizeF() < def.pointSize, !fits);
+        QVERIFY(layout.fonts.at(name.font).pointSizeF() >= Element::MinShrinkPointSize);
+        QVERIFY(name.text == text || name.text.endsWith(QChar(0x2026)));
+        break;
+    case Element::Overflow::Wrap: {
+        // Every letter is kept, on as many lines as it takes; the band grows with them and the summary
+        // follows below.
+        QString joined = name.text;
+        QCOMPARE(joined.remove(QLatin1Char('\n')).remove(QLatin1Char(' ')),
+                 QString(text).remove(QLatin1Char(' ')));
+        const int lines = int(name.text.count(QLatin1Char('\n'))) + 1;
+        QCOMPARE(lines > 1, !fits);
+        QVERIFY(detail.height >= 4.5 + (lines - 1) * 3);
+        QCOMPARE(name.rect.bottom(), detail.bottom());
+        QVERIFY(page.bands[1].top >= detail.bottom());
+        break;
+    }
+    }
+}
+
+void TstReportLayout::wrappedRowsGrowAndMoveWhole()
+{
+    // Names of two and three lines fill the pages; no row is split by a page end, no band runs into the
+    // next one or the page footer, and every group header stays with its first row.
+    ReportDefinition def = clientReport();
+    def.groups[0].header.elements[2].setOverflow(Element::Overflow::Wrap);
+    def.detail.add(Element::field({60, 0, 30, 5}, QStringLiteral("NOME")))
+        .setOverflow(Element::Overflow::Wrap);
+    MemoryRowSource rows(Columns);
+    for (int i = 0; i < 400; ++i)
+        addNote(rows, 1 + i % 2, QString::number(i / 3),
+                i % 5 == 0 ? QStringLiteral("CLIENTE %1 COM UM NOME COMPRIDO DEMAIS PARA UMA LINHA SÓ").arg(i)
+                           : QStringLiteral("CLIENTE %1").arg(i),
+                1 + i % 12, i, 100 + i);
+    const ReportLayout layout = layoutReport(def, rows);
+    QVERIFY(layout.pageCount() > 3);
+    checkPageGeometry(layout);
+    const QStringList problems = reportcheck::textCollisions(layout);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.mid(0, 5).join(QLatin1Char('\n'))));
+    int grown = 0;
+    for (const LayoutPage &page : layout.pages) {
+        for (size_t b = 0; b < page.bands.size(); ++b) {
+            const PlacedBand &band = page.bands[b];
+            if (band.kind == BandKind::Detail && band.height > 5)
+                ++grown;
+            if (band.kind == BandKind::GroupHeader) {
+                QVERIFY(b + 2 < page.bands.size());
+                QCOMPARE(page.bands[b + 1].kind, BandKind::GroupHeaderChild);
+                QCOMPARE(page.bands[b + 2].kind, BandKind::Detail);
+            }
+        }
+    }
+    QCOMPARE(grown, 80);
 }
 
 QTEST_MAIN(TstReportLayout)
