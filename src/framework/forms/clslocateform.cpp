@@ -17,12 +17,13 @@
 
 namespace {
 
-TZelButton *stripButton(QWidget *parent, const QString &name, const QString &caption)
+TZelButton *stripButton(QWidget *parent, const QString &name, const QString &caption, Qt::FocusPolicy focus)
 {
     auto *button = new TZelButton(parent);
     button->setObjectName(name);
     button->setCaption(caption);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Clicking a button leaves the focus in the search texts; Tab still reaches the search buttons.
+    button->setFocusPolicy(focus);
     button->setMinimumWidth(86);
     return button;
 }
@@ -32,9 +33,11 @@ TZelButton *stripButton(QWidget *parent, const QString &name, const QString &cap
 TClsLocateForm::TClsLocateForm(QWidget *parent)
     : TClsFindForm(parent), m_pnlTop(new QWidget(pnlClient())), m_label1(new QLabel(m_pnlTop)),
       m_grdInput(new TZelInputGrid(m_pnlTop)), m_pnlButtons(new QWidget(pnlClient())),
-      m_btClear(stripButton(m_pnlButtons, QStringLiteral("btClear"), QStringLiteral("&Limpar"))),
-      m_btPrior(stripButton(m_pnlButtons, QStringLiteral("ZelButton1"), QStringLiteral("<< &Anterior"))),
-      m_btLocate(stripButton(m_pnlButtons, QStringLiteral("btLocate"), QStringLiteral("&Próximo >>"))),
+      m_btClear(stripButton(m_pnlButtons, QStringLiteral("btClear"), QStringLiteral("&Limpar"), Qt::NoFocus)),
+      m_btPrior(stripButton(m_pnlButtons, QStringLiteral("ZelButton1"), QStringLiteral("<< &Anterior"),
+                            Qt::TabFocus)),
+      m_btLocate(
+          stripButton(m_pnlButtons, QStringLiteral("btLocate"), QStringLiteral("&Próximo >>"), Qt::TabFocus)),
       m_pnlMessage(new TZelFindMessage(pnlClient()))
 {
     setObjectName(QStringLiteral("ClsLocateForm"));
@@ -60,6 +63,10 @@ TClsLocateForm::TClsLocateForm(QWidget *parent)
     strip->addWidget(m_btPrior);
     strip->addWidget(m_btLocate);
 
+    // Both search buttons are default buttons; "&Próximo >>", marked last, answers an Enter the window gets.
+    m_btPrior->setDefault(true);
+    m_btLocate->setDefault(true);
+
     ClientLayout()->insertWidget(0, m_pnlTop);
     ClientLayout()->insertWidget(1, m_pnlButtons);
     ClientLayout()->addWidget(m_pnlMessage);
@@ -74,8 +81,10 @@ TClsLocateForm::TClsLocateForm(QWidget *parent)
     connect(m_btClear, &QAbstractButton::clicked, this, [this] { btClearClick(); });
     m_pnlMessage->hide();
     resize(560, 400);
-    // Typing comes first, then the rows, then the buttons.
-    setTabOrder(m_grdInput, grdBrowse());
+    // Typing comes first, then its search buttons, the rows and the buttons of the column.
+    setTabOrder(m_grdInput, m_btPrior);
+    setTabOrder(m_btPrior, m_btLocate);
+    setTabOrder(m_btLocate, grdBrowse());
     setTabOrder(grdBrowse(), btOk());
     setTabOrder(btOk(), btCancel());
     setTabOrder(btCancel(), btCad());

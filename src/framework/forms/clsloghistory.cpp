@@ -44,7 +44,9 @@ TClsLogHistory::TClsLogHistory(QWidget *parent)
     m_log->addField(QStringLiteral("PRIMEIRO_NOME"), FieldType::String, 30);
     m_log->addField(QStringLiteral("ULTIMO_NOME"), FieldType::String, 30);
     m_log->addCalculatedField(QStringLiteral("NOME_COMPLETO"), FieldType::String, 60);
-    m_log->addCalculatedField(QStringLiteral("calcLOG"), FieldType::String, 255);
+    // Every "|" of a full LOG (255 characters) becomes a line break of two: room for all of them, so that a
+    // long list of changes is shown whole instead of failing to fit.
+    m_log->addCalculatedField(QStringLiteral("calcLOG"), FieldType::String, 2 * 255);
     log.onGetText = [](db::Field &field, QString &text, bool displayText) {
         text = displayText ? LogLines(field.asString(), QStringLiteral("\r")) : field.asString();
     };

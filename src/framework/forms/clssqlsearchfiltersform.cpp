@@ -8,6 +8,7 @@
 #include "framework/controls/zelradiobutton.h"
 #include "framework/controls/zelspockedit.h"
 #include "framework/data/zeldataset.h"
+#include "platform/db/database.h"
 #include "platform/db/dberror.h"
 
 #include <QButtonGroup>
@@ -435,6 +436,10 @@ void TClsSqlSearchFiltersForm::okClicked()
             entries << entry.get();
         const QString filter = SqlSearchFilter::BuildFilterText(entries, m_baseSql);
         sql = SqlSearchFilter::FilteredSelect(m_baseSql, filter);
+        // A value with a letter the database's character set lacks is refused like one that does not
+        // convert: before the query is closed, so that the search window keeps its rows.
+        if (const db::Database *database = m_dataSet->database())
+            database->codec().encodeOrThrow(sql);
     } catch (const db::SilentAbort &) {
         return; // a value that does not convert: its message has been shown, the query is untouched
     } catch (...) {

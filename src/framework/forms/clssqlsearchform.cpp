@@ -2,6 +2,7 @@
 
 #include "clssqlsearchfiltersform.h"
 #include "locate.h"
+#include "zelfindmessage.h"
 #include "zelinputgrid.h"
 
 #include "framework/controls/zelbutton.h"
@@ -41,15 +42,6 @@ TZelButton *stripButton(QWidget *parent, const QString &name, const QString &cap
     return button;
 }
 
-QLabel *picture(QWidget *parent, const QString &name, QStyle::StandardPixmap icon)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setPixmap(parent->style()->standardIcon(icon).pixmap(16, 16));
-    label->setFixedSize(18, 18);
-    return label;
-}
-
 bool containsName(const QStringList &names, const QString &name)
 {
     return names.contains(name, Qt::CaseInsensitive);
@@ -64,12 +56,7 @@ TClsSqlSearchForm::TClsSqlSearchForm(QWidget *parent)
       m_btClear(stripButton(m_pnlButtons, QStringLiteral("btClear"), QStringLiteral("&Limpar"))),
       m_btPrior(stripButton(m_pnlButtons, QStringLiteral("ZelButton2"), QStringLiteral("<< &Anterior"))),
       m_btLocate(stripButton(m_pnlButtons, QStringLiteral("btLocate"), QStringLiteral("&Próximo >>"))),
-      m_pnlMessage(new QWidget(pnlClient())),
-      m_imgFimRegistro(
-          picture(m_pnlMessage, QStringLiteral("imgFimRegistro"), QStyle::SP_MessageBoxInformation)),
-      m_imgNaoEncontrado(
-          picture(m_pnlMessage, QStringLiteral("imgNaoEncontrado"), QStyle::SP_MessageBoxWarning)),
-      m_lblMsg(new QLabel(m_pnlMessage))
+      m_pnlMessage(new TZelFindMessage(pnlClient()))
 {
     setObjectName(QStringLiteral("ClsSqlSearchForm"));
     m_query->setObjectName(QStringLiteral("Query"));
@@ -103,16 +90,6 @@ TClsSqlSearchForm::TClsSqlSearchForm(QWidget *parent)
     strip->addStretch(1);
     strip->addWidget(m_btPrior);
     strip->addWidget(m_btLocate);
-
-    m_pnlMessage->setObjectName(QStringLiteral("pnlMessage"));
-    m_pnlMessage->setFixedHeight(22);
-    m_lblMsg->setObjectName(QStringLiteral("lblMsg"));
-    auto *message = new QHBoxLayout(m_pnlMessage);
-    message->setContentsMargins(4, 2, 4, 2);
-    message->addWidget(m_imgFimRegistro);
-    message->addWidget(m_imgNaoEncontrado);
-    message->addWidget(m_lblMsg, 1);
-    m_pnlMessage->hide();
 
     ClientLayout()->insertWidget(0, m_pnlInput);
     ClientLayout()->insertWidget(1, m_pnlButtons);
@@ -293,12 +270,7 @@ void TClsSqlSearchForm::Locate(bool backwards)
         const QString keys = fields.join(QLatin1Char(';'));
         const bool found = backwards ? LocatePrior(*m_query, keys, values, options, wrapped)
                                      : LocateNext(*m_query, keys, values, options, wrapped);
-        if (!found)
-            showMessage(QStringLiteral("Texto não encontrado"), true);
-        else if (wrapped)
-            showMessage(backwards ? QStringLiteral("Atingido o início dos registros, continuando do final")
-                                  : QStringLiteral("Atingido o fim dos registros, continuando do início"),
-                        false);
+        m_pnlMessage->ShowResult(found, wrapped, backwards);
     } catch (...) {
         // A search that cannot run finds nothing; the user goes on typing.
     }
@@ -317,17 +289,24 @@ void TClsSqlSearchForm::Locate(bool backwards)
     }
 }
 
-void TClsSqlSearchForm::showMessage(const QString &text, bool notFound)
-{
-    m_lblMsg->setText(text);
-    m_imgNaoEncontrado->setVisible(notFound);
-    m_imgFimRegistro->setVisible(!notFound);
-    m_pnlMessage->show();
-}
-
 void TClsSqlSearchForm::hideMessage()
 {
     m_pnlMessage->hide();
+}
+
+QLabel *TClsSqlSearchForm::imgFimRegistro() const
+{
+    return m_pnlMessage->imgFimRegistro();
+}
+
+QLabel *TClsSqlSearchForm::imgNaoEncontrado() const
+{
+    return m_pnlMessage->imgNaoEncontrado();
+}
+
+QLabel *TClsSqlSearchForm::lblMsg() const
+{
+    return m_pnlMessage->lblMsg();
 }
 
 void TClsSqlSearchForm::filterClick()
@@ -346,7 +325,14 @@ void TClsSqlSearchForm::positionSource()
     const db::Field *id = m_query->findField(IdField);
     if (!id || !source->findField(IdField) || id->isNull())
         return;
-    source->LocateID(id->asInteger());
+    const int chosen = id->asInteger();
+    if (source->LocateID(chosen) || source->isEditing())
+        return;
+    // The query was read after the source: a record saved since (through "&Cadastrar" or by another user) is
+    // not among the source's rows until it reads them again.
+    source->close();
+    source->open();
+    source->LocateID(chosen);
 }
 
 void TClsSqlSearchForm::btOkClick()

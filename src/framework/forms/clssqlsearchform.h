@@ -11,6 +11,7 @@
 class QLabel;
 class QLineEdit;
 class TZelButton;
+class TZelFindMessage;
 class TZelInputGrid;
 
 /// "Pesquisar ...": the search window of every data-entry window. It browses its own copy of the window's
@@ -41,10 +42,10 @@ public:
     TZelButton *btClear() const { return m_btClear; }
     TZelButton *btPrior() const { return m_btPrior; }
     TZelButton *btLocate() const { return m_btLocate; }
-    QWidget *pnlMessage() const { return m_pnlMessage; }
-    QLabel *imgFimRegistro() const { return m_imgFimRegistro; }
-    QLabel *imgNaoEncontrado() const { return m_imgNaoEncontrado; }
-    QLabel *lblMsg() const { return m_lblMsg; }
+    TZelFindMessage *pnlMessage() const { return m_pnlMessage; }
+    QLabel *imgFimRegistro() const;
+    QLabel *imgNaoEncontrado() const;
+    QLabel *lblMsg() const;
 
     /// Gives the query's fields the labels, visibility, masks and formats of the source's, then applies the
     /// field list, and lists the visible columns.
@@ -67,7 +68,6 @@ private:
     void buildInputColumns();
     void clearClick();
     void filterClick();
-    void showMessage(const QString &text, bool notFound);
     void hideMessage();
     /// Puts the data-entry window's data set on the record current in the query.
     void positionSource();
@@ -88,8 +88,5 @@ private:
     TZelButton *m_btClear;
     TZelButton *m_btPrior;
     TZelButton *m_btLocate;
-    QWidget *m_pnlMessage;
-    QLabel *m_imgFimRegistro;
-    QLabel *m_imgNaoEncontrado;
-    QLabel *m_lblMsg;
+    TZelFindMessage *m_pnlMessage;
 };

@@ -9,6 +9,7 @@
 #include "platform/db/transaction.h"
 
 #include <QDate>
+#include <QTest>
 
 QString noteInsert(int id, const QString &date, const QString &nome)
 {
@@ -18,6 +19,16 @@ QString noteInsert(int id, const QString &date, const QString &nome)
                           "%1, 1000, 5, 50, 10, 1060, 1)")
         .arg(id)
         .arg(date, nome);
+}
+
+void typeKeys(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7f)
+            QTest::keyClick(widget, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 NoteSession::NoteSession(SchemaTemplate &schema, const QString &fileName, const QStringList &moreSql)

@@ -7,12 +7,17 @@
 
 #include <memory>
 
+class QWidget;
 class SchemaTemplate;
 class TClsDBDataModule;
 class TdmLeilao;
 namespace db {
 class Transaction;
 }
+
+/// Types text into a widget key by key as a keyboard does; a character outside ASCII comes as a key with no
+/// code of its own carrying the character (QTest::keyClicks knows ASCII only).
+void typeKeys(QWidget *widget, const QString &text);
 
 /// The insert of one February-style note with the given ID (also its note and auction number), date and name.
 QString noteInsert(int id, const QString &date, const QString &nome);

@@ -187,6 +187,9 @@ private slots:
     void boldRunsAreDrawn();
     void notAZelDataSet();
     void typingFindsAndSteps();
+    void hostileTextsTyped_data();
+    void hostileTextsTyped();
+    void searchButtons();
     void fieldList_data();
     void fieldList();
     void closingPutsTargetBack_data();
@@ -198,6 +201,7 @@ private slots:
     void lookUpEditPicksInLocateWindow();
     void historyNewestFirst();
     void historyOfOtherWindowsAndNames();
+    void historyOfAFullLog();
 
 private:
     int currentId() const { return m_ds->fieldByName(QStringLiteral("ID")).asInteger(); }
@@ -445,6 +449,82 @@ void TstFindForms::typingFindsAndSteps()
     QCOMPARE(m_ds->OrderByFields(), orderBefore);
     QCOMPARE(m_ds->recordCount(), rowsBefore);
     QCOMPARE(scalarOn(m_s->path, QStringLiteral("select count(*) from CONTROLE")), QStringLiteral("5"));
+}
+
+void TstFindForms::hostileTextsTyped_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("foundId"); // 0: "Texto não encontrado", no move
+
+    QTest::newRow("quote") << "d'á" << 106;
+    QTest::newRow("accented, in lower case") << "joão" << 106;
+    QTest::newRow("percent") << "50%" << 107;
+    QTest::newRow("percent alone") << "%" << 107;
+    QTest::newRow("underscore") << "x_y" << 107;
+    QTest::newRow("semicolon") << "y;" << 107;
+    QTest::newRow("comment marks") << "-- /*" << 107;
+    QTest::newRow("backslash") << "c:\\" << 107;
+    QTest::newRow("statement") << "'; delete from CONTROLE; --" << 0;
+    QTest::newRow("letters the database cannot hold") << "Жанна" << 0;
+    QTest::newRow("very long") << QString(1000, u'a') << 0;
+}
+
+void TstFindForms::hostileTextsTyped()
+{
+    QFETCH(QString, text);
+    QFETCH(int, foundId);
+    m_ds->close();
+    execOn(
+        m_s->path,
+        QStringList{noteInsert(106, QStringLiteral("2008-02-15"), QStringLiteral("JOÃO D''ÁVILA")),
+                    noteInsert(107, QStringLiteral("2008-02-16"), QStringLiteral("50% -- /* C:\\X_Y; */"))});
+    m_ds->open();
+    QVERIFY(m_ds->LocateID(101));
+    QString typed;
+    QString shown;
+    runLocate(QStringLiteral("CLI_NOME"), [&](QDialog *modal) {
+        auto *f = qobject_cast<TClsLocateForm *>(modal);
+        QVERIFY(f);
+        typeKeys(f->grdInput(), text);
+        QTest::keyClick(f->grdInput(), Qt::Key_Return);
+        typed = f->grdInput()->Cell(0);
+        shown = f->pnlMessage()->Text();
+        QTest::keyClick(f->grdInput(), Qt::Key_Return, Qt::ControlModifier);
+    });
+    QCOMPARE(typed, text);
+    QCOMPARE(currentId(), foundId ? foundId : 101);
+    QCOMPARE(shown, foundId ? QString() : QStringLiteral("Texto não encontrado"));
+    QCOMPARE(scalarOn(m_s->path, QStringLiteral("select count(*) from CONTROLE")), QStringLiteral("7"));
+    QVERIFY(m_s->handled.isEmpty());
+}
+
+void TstFindForms::searchButtons()
+{
+    QVERIFY(m_ds->LocateID(101));
+    runLocate({}, [&](QDialog *modal) {
+        auto *f = qobject_cast<TClsLocateForm *>(modal);
+        QVERIFY(f);
+        // Both search buttons are default buttons and tab stops; "&Limpar" is neither.
+        QVERIFY(f->ZelButton1()->Default());
+        QVERIFY(f->btLocate()->Default());
+        QVERIFY(!f->btClear()->Default());
+        QVERIFY(f->ZelButton1()->focusPolicy() & Qt::TabFocus);
+        QVERIFY(f->btLocate()->focusPolicy() & Qt::TabFocus);
+        QCOMPARE(f->btClear()->focusPolicy(), Qt::NoFocus);
+        // A click leaves the focus where the texts are typed.
+        const int nome = int(f->VisibleColumns().indexOf(QStringLiteral("CLI_NOME")));
+        QTest::mouseClick(f->grdInput()->viewport(), Qt::LeftButton, {},
+                          inputCellCenter(f->grdInput(), nome));
+        QTest::keyClicks(f->grdInput(), QStringLiteral("ana"));
+        QTest::mouseClick(f->btLocate(), Qt::LeftButton);
+        QCOMPARE(currentId(), 104);
+        QVERIFY(f->grdInput()->hasFocus() || f->grdInput()->isAncestorOf(QApplication::focusWidget()));
+        // Enter in the texts still searches forwards, not backwards.
+        QTest::keyClick(f->grdInput(), Qt::Key_Return);
+        QCOMPARE(currentId(), 105);
+        QTest::mouseClick(f->btCancel(), Qt::LeftButton);
+    });
+    QCOMPARE(currentId(), 101);
 }
 
 void TstFindForms::fieldList_data()
@@ -809,6 +889,38 @@ void TstFindForms::historyOfOtherWindowsAndNames()
              (QStringList{QStringLiteral("Administrador Sistema|Registro Inserido."),
                           QStringLiteral(" |A:1>>2\nB:3>>4.")}));
     QCOMPARE(shown(QStringLiteral("frmNenhum"), 0), QStringList());
+}
+
+// A change of many fields fills LOG to its 255 characters: every field still shows on a line of its own.
+void TstFindForms::historyOfAFullLog()
+{
+    QString log = QStringLiteral("Modificado:");
+    for (int i = 1; log.size() < 255; ++i)
+        log += QStringLiteral("|Campo %1:%2>>%3").arg(i).arg(i * 11).arg(i * 13);
+    log.truncate(255);
+    QVERIFY(log.count(u'|') > 10);
+    execOn(m_s->path, QStringList{QStringLiteral("insert into USUARIO_LOG (USUARIOID, MODULOID, TABLEID, "
+                                                 "FORMNAME, TELA, LOG) values (1, 1, 7, 'frmCheio', 'Cheio', '%1')")
+                                      .arg(log)});
+    QStringList memos;
+    QString logDisplay;
+    WindowDriver driver([&](QDialog *modal) {
+        auto *h = qobject_cast<TClsLogHistory *>(modal);
+        QVERIFY(h);
+        QVERIFY(h->USUARIO_LOG()->isActive());
+        for (int i = 0; i < h->DBCtrlGrid()->RowCount(); ++i) {
+            const TZelDBCtrlGrid::Panel &p = h->DBCtrlGrid()->PanelAt(i);
+            if (!p.memo->isHidden())
+                memos << p.memo->toPlainText();
+        }
+        logDisplay = h->USUARIO_LOG()->fieldByName(QStringLiteral("LOG")).displayText();
+        QTest::mouseClick(h->btnOK(), Qt::LeftButton);
+    });
+    ShowHistory(QStringLiteral("frmCheio"), 7);
+    QVERIFY(driver.ran());
+    QCOMPARE(memos, QStringList{QString(log).replace(u'|', u'\n')});
+    QCOMPARE(logDisplay, QString(log).replace(u'|', u'\r'));
+    QVERIFY(m_s->handled.isEmpty());
 }
 
 QTEST_MAIN(TstFindForms)

@@ -17,6 +17,7 @@
 #include "framework/forms/clsnavdbform.h"
 #include "framework/forms/clssqlsearchfiltersform.h"
 #include "framework/forms/clssqlsearchform.h"
+#include "framework/forms/zelfindmessage.h"
 #include "framework/forms/zelinputgrid.h"
 #include "framework/session/clsdbdatamodule.h"
 #include "platform/db/datasource.h"
@@ -62,6 +63,38 @@ public:
     }
 };
 
+/// The window behind "&Cadastrar": the note registered there is its current record when it closes. It is
+/// saved by a connection of its own, as another data-entry window commits its work.
+class RegisterNoteWindow : public TClsForm
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit RegisterNoteWindow(QWidget *parent = nullptr) : TClsForm(parent)
+    {
+        setObjectName(QStringLiteral("RegisterNoteWindow"));
+        ++shown;
+    }
+    db::DataSet *ActiveDataSet() const override { return dataSet; }
+
+    static inline TZelDataSet *dataSet = nullptr;
+    static inline QString databasePath;
+    static inline int shown = 0;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        TClsForm::showEvent(event);
+        QTimer::singleShot(0, this, [this] {
+            execOn(databasePath,
+                   QStringList{noteInsert(120, QStringLiteral("2008-02-20"), QStringLiteral("NOVA NOTA"))});
+            dataSet->close();
+            dataSet->open();
+            dataSet->LocateID(120);
+            accept();
+        });
+    }
+};
+
 using Steps = std::function<void(TClsSqlSearchForm *)>;
 
 /// Clicks the search text under a column: it becomes the current one.
@@ -79,7 +112,7 @@ void clickCell(TClsSqlSearchForm *form, const QString &field)
 void typeUnder(TClsSqlSearchForm *form, const QString &field, const QString &text)
 {
     clickCell(form, field);
-    QTest::keyClicks(form->grdInput(), text);
+    typeKeys(form->grdInput(), text);
 }
 
 void key(TClsSqlSearchForm *form, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
@@ -153,11 +186,15 @@ private slots:
     void hostileSearchTexts_data();
     void hostileSearchTexts();
     void titleClickKeepsTheFieldSettings();
+    void messagePicturesAreTheLookUpWindows();
+    void noteSavedElsewhereIsHandedBack();
+    void registerWindowAddsTheNoteChosen();
+    void parametersThatCannotBeCopied();
 
 private:
-    /// Opens the search with F2 from the note window, runs the steps in it and answers whether the window
-    /// closed with a record chosen.
-    void search(const Steps &steps);
+    /// Opens the search with F2 from the note window (or with open, when given) and runs the steps in it;
+    /// whatever the steps leave open is closed without a choice.
+    void search(const Steps &steps, const std::function<void()> &open = {});
     void afterClose(const Steps &steps) { m_afterClose = steps; }
 
     std::unique_ptr<SchemaTemplate> m_template;
@@ -192,7 +229,7 @@ void TstSqlSearch::cleanup()
     m_s.reset();
 }
 
-void TstSqlSearch::search(const Steps &steps)
+void TstSqlSearch::search(const Steps &steps, const std::function<void()> &open)
 {
     ModalDriver driver;
     driver.on(QStringLiteral("ClsSqlSearchForm"), [this, steps](QWidget *w) {
@@ -207,9 +244,13 @@ void TstSqlSearch::search(const Steps &steps)
         if (form->isVisible())
             ModalDriver::click(form->btCancel());
     });
-    m_window->activateWindow();
-    QTRY_VERIFY(m_window->isActiveWindow());
-    QTest::keyClick(m_window.get(), Qt::Key_F2);
+    if (open) {
+        open();
+    } else {
+        m_window->activateWindow();
+        QTRY_VERIFY(m_window->isActiveWindow());
+        QTest::keyClick(m_window.get(), Qt::Key_F2);
+    }
     QVERIFY(driver.allAnswered());
     QVERIFY(!driver.timedOut());
 }
@@ -398,6 +439,7 @@ void TstSqlSearch::closeLeavesTheStartingRecord()
 
 void TstSqlSearch::doubleClickRules()
 {
+    QString chosen;
     search([&](TClsSqlSearchForm *form) {
         TZelDBGrid *grid = form->grdBrowse();
         const int nome = grid->ColumnOfField(QStringLiteral("CLI_NOME"));
@@ -412,13 +454,20 @@ void TstSqlSearch::doubleClickRules()
         QVERIFY(form->isVisible());
         QCOMPARE(current(form->Query()), QStringLiteral("50% OFF"));
         QTRY_VERIFY(!form->ZelTimer()->isActive());
+        // A double click on the title itself orders the rows and confirms nothing either.
+        QTest::mouseDClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, title);
+        QVERIFY(form->isVisible());
+        QVERIFY(form->Query()->isActive());
+        QTRY_VERIFY(!form->ZelTimer()->isActive());
         // Afterwards a double click on a row takes it.
         const QRect row = grid->visualRect(grid->model()->index(3, nome));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row.center());
+        chosen = current(form->Query());
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, row.center());
         QVERIFY(!form->isVisible());
     });
-    QCOMPARE(current(m_s->dm->CONTROLE), QStringLiteral("BRUNO"));
+    QVERIFY(!chosen.isEmpty());
+    QCOMPARE(current(m_s->dm->CONTROLE), chosen);
 }
 
 void TstSqlSearch::fieldListChoosesTheColumns_data()
@@ -530,28 +579,49 @@ void TstSqlSearch::hostileSearchTexts_data()
                                << "ANA[não encontrado] " + NotFound;
     QTest::newRow("comment") << "/*"
                              << "ANA[não encontrado] " + NotFound;
-    QTest::newRow("underscore") << "_"
-                                << "ANA[não encontrado] " + NotFound;
+    QTest::newRow("underscore is a character") << "_"
+                                               << "C:\\TEMP\\Y_1";
+    QTest::newRow("dashes") << "--"
+                            << "ANA[não encontrado] " + NotFound;
+    QTest::newRow("backslash") << "\\temp\\"
+                               << "C:\\TEMP\\Y_1";
+    QTest::newRow("backslash and underscore") << "\\y_"
+                                              << "C:\\TEMP\\Y_1";
+    QTest::newRow("accented, in lower case") << "joão çé"
+                                             << "JOÃO ÇÉU";
+    QTest::newRow("letters the database cannot hold") << "Жанна"
+                                                      << "ANA[não encontrado] " + NotFound;
+    QTest::newRow("very long") << QString(1000, u'a') << "ANA[não encontrado] " + NotFound;
 }
 
 void TstSqlSearch::hostileSearchTexts()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
+    // Saved after the note window read its rows: the search window reads them when it opens.
+    execOn(m_s->path,
+           QStringList{noteInsert(109, QStringLiteral("2008-02-20"), QStringLiteral("C:\\TEMP\\Y_1")),
+                       noteInsert(110, QStringLiteral("2008-02-21"), QStringLiteral("JOÃO ÇÉU"))});
     QString seen;
     QString sql;
     QString sqlAfter;
+    QString typed;
     search([&](TClsSqlSearchForm *form) {
+        QCOMPARE(form->Query()->recordCount(), AllNotes + 2);
         sql = form->Query()->selectSql();
         typeUnder(form, QStringLiteral("CLI_NOME"), text);
         enter(form);
         seen = current(form->Query()) + message(form);
         sqlAfter = form->Query()->selectSql();
+        typed = cellText(form, QStringLiteral("CLI_NOME"));
     });
     QCOMPARE(seen, expected);
+    QCOMPARE(typed, text);
     // The search reads the rows already fetched: the statement is not touched.
     QCOMPARE(sqlAfter, sql);
-    QCOMPARE(scalarOn(m_s->path, QStringLiteral("select count(*) from CONTROLE")), QString::number(AllNotes));
+    QCOMPARE(scalarOn(m_s->path, QStringLiteral("select count(*) from CONTROLE")),
+             QString::number(AllNotes + 2));
+    QVERIFY(m_s->handled.isEmpty());
 }
 
 void TstSqlSearch::titleClickKeepsTheFieldSettings()
@@ -583,6 +653,133 @@ void TstSqlSearch::titleClickKeepsTheFieldSettings()
     // The note window keeps its own order.
     m_s->dm->CONTROLE->first();
     QCOMPARE(current(m_s->dm->CONTROLE), QStringLiteral("ANA"));
+}
+
+void TstSqlSearch::messagePicturesAreTheLookUpWindows()
+{
+    const TZelFindMessage lookUp;
+    QImage end;
+    QImage notFound;
+    search([&](TClsSqlSearchForm *form) {
+        form->Query()->setRecNo(AllNotes - 1);
+        typeUnder(form, QStringLiteral("CLI_NOME"), QStringLiteral("carl"));
+        enter(form);
+        QCOMPARE(message(form), "[fim] " + EndReached);
+        end = form->imgFimRegistro()->pixmap().toImage();
+        QTest::keyClicks(form->grdInput(), QStringLiteral("zz"));
+        enter(form);
+        QCOMPARE(message(form), "[não encontrado] " + NotFound);
+        notFound = form->imgNaoEncontrado()->pixmap().toImage();
+    });
+    // The same picture means the same thing in both search windows.
+    QCOMPARE(end, lookUp.imgFimRegistro()->pixmap().toImage());
+    QCOMPARE(notFound, lookUp.imgNaoEncontrado()->pixmap().toImage());
+    QVERIFY(end != notFound);
+}
+
+void TstSqlSearch::noteSavedElsewhereIsHandedBack()
+{
+    // Saved by another user after the note window read its rows; the search window reads it when it opens.
+    execOn(m_s->path,
+           QStringList{noteInsert(121, QStringLiteral("2008-02-21"), QStringLiteral("OUTRO USUARIO"))});
+    search([&](TClsSqlSearchForm *form) {
+        typeUnder(form, QStringLiteral("CLI_NOME"), QStringLiteral("outro"));
+        enter(form);
+        QCOMPARE(current(form->Query()), QStringLiteral("OUTRO USUARIO"));
+        key(form, Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(!form->isVisible());
+    });
+    QCOMPARE(current(m_s->dm->CONTROLE), QStringLiteral("OUTRO USUARIO"));
+    QCOMPARE(m_s->dm->CONTROLE->recordCount(), AllNotes + 1);
+    QVERIFY(m_s->handled.isEmpty());
+}
+
+void TstSqlSearch::registerWindowAddsTheNoteChosen()
+{
+    TZelDataSet registered;
+    registered.setDatabase(m_s->module->dbMain);
+    registered.setTransaction(m_s->tr.get());
+    registered.setSelectSql(QStringLiteral("select * from CONTROLE"));
+    registered.open();
+    RegisterNoteWindow::dataSet = &registered;
+    RegisterNoteWindow::databasePath = m_s->path;
+    RegisterNoteWindow::shown = 0;
+    bool confirmed = false;
+    QStringList titles;
+    search(
+        [&](TClsSqlSearchForm *form) {
+            QCOMPARE(form->windowTitle(), QStringLiteral("Pesquisar Notas"));
+            QVERIFY(form->btCad()->isVisible());
+            // "&Cadastrar" comes after "Fil&trar" in the button column.
+            QVERIFY(form->btFilter()->y() < form->btCad()->y());
+            QCOMPARE(form->Query()->recordCount(), AllNotes);
+            QTest::mouseClick(form->btCad(), Qt::LeftButton);
+            QCOMPARE(RegisterNoteWindow::shown, 1);
+            // Read again, on the note just registered, with the note window's labels.
+            QCOMPARE(form->Query()->recordCount(), AllNotes + 1);
+            QCOMPARE(current(form->Query()), QStringLiteral("NOVA NOTA"));
+            for (int c = 0; c < form->grdBrowse()->ColumnCount(); ++c)
+                titles << form->grdBrowse()->Column(c)->Title();
+            QTest::mouseClick(form->btOk(), Qt::LeftButton);
+        },
+        [&] {
+            confirmed = TClsFindForm::Execute(m_s->dm->CONTROLE, {}, &RegisterNoteWindow::staticMetaObject,
+                                              &TClsSqlSearchForm::staticMetaObject,
+                                              QStringLiteral("Pesquisar Notas"));
+        });
+    RegisterNoteWindow::dataSet = nullptr;
+    QVERIFY(confirmed);
+    QVERIFY(titles.contains(QStringLiteral("Nome")));
+    QVERIFY(!titles.contains(QStringLiteral("ID")));
+    // The note window is on the new note.
+    QCOMPARE(current(m_s->dm->CONTROLE), QStringLiteral("NOVA NOTA"));
+    QCOMPARE(m_s->dm->CONTROLE->fieldByName(QStringLiteral("ID")).asInteger(), 120);
+    QVERIFY(m_s->handled.isEmpty());
+}
+
+// A select list that names a column BORDERO is cut at its "ORDER" by the filter window: the statement it
+// writes has lost the parameter of the window's query, which can then not be given its value.
+void TstSqlSearch::parametersThatCannotBeCopied()
+{
+    TZelDataSet source;
+    source.setDatabase(m_s->module->dbMain);
+    source.setTransaction(m_s->tr.get());
+    source.setSelectSql(
+        QStringLiteral("select ID, CLI_NOME, NOTA_NUMERO as BORDERO from CONTROLE where ID >= :PRIMEIRO"));
+    source.beforeOpen = [](db::DataSet &ds) { ds.param(QStringLiteral("PRIMEIRO")).setInteger(103); };
+    source.open();
+    QVERIFY(source.LocateID(104));
+    int rows = -1;
+    bool queryOpen = true;
+    bool filtersOpen = false;
+    QStringList handledAtOk;
+    search(
+        [&](TClsSqlSearchForm *form) {
+            // Shown: the parameter's value was copied.
+            rows = form->Query()->recordCount();
+            ModalDriver filters;
+            filters.on(QStringLiteral("ClsSqlSearchFiltersForm"), [&](QWidget *w) {
+                auto *f = static_cast<TClsSqlSearchFiltersForm *>(w);
+                QTest::mouseClick(f->btnOK(), Qt::LeftButton);
+                filtersOpen = f->isVisible();
+                handledAtOk = m_s->handled;
+                ModalDriver::click(f->btnCancel());
+            });
+            QTest::mouseClick(form->btFilter(), Qt::LeftButton);
+            QVERIFY(filters.allAnswered());
+            queryOpen = form->Query()->isActive();
+        },
+        [&] {
+            TClsFindForm::Execute(&source, {}, nullptr, &TClsSqlSearchForm::staticMetaObject,
+                                  QStringLiteral("Pesquisar Notas"));
+        });
+    QCOMPARE(rows, 6);
+    QCOMPARE(handledAtOk, QStringList{"Erro interno - Favor entrar em contato com a Quorvan"});
+    QVERIFY(filtersOpen);
+    QVERIFY(!queryOpen);
+    // The window's own data set is untouched, on the record it was on.
+    QCOMPARE(source.fieldByName(QStringLiteral("ID")).asInteger(), 104);
+    QCOMPARE(source.recordCount(), 6);
 }
 
 QTEST_MAIN(TstSqlSearch)

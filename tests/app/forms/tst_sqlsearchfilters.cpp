@@ -33,10 +33,12 @@ QStringList hostileNotes()
             noteInsert(107, QStringLiteral("2008-02-14"), QStringLiteral("A;B -- C /* D */")),
             noteInsert(108, QStringLiteral("2008-02-15"), QStringLiteral("X_Y")),
             noteInsert(109, QStringLiteral("2008-02-16"), QStringLiteral("XAY")),
-            noteInsert(110, QStringLiteral("2008-02-17"), QStringLiteral("BORDER WHERE"))};
+            noteInsert(110, QStringLiteral("2008-02-17"), QStringLiteral("BORDER WHERE")),
+            noteInsert(111, QStringLiteral("2008-02-18"), QStringLiteral("C:\\TEMP\\Y1")),
+            noteInsert(112, QStringLiteral("2008-02-19"), QStringLiteral("João Çéu"))};
 }
 
-const int AllNotes = 10;
+const int AllNotes = 12;
 
 void clickRow(TZelListBox *list, int row)
 {
@@ -82,6 +84,7 @@ private slots:
     void okWithoutConditionsOnlyReopens();
     void cancelLeavesTheQuery();
     void invalidValueKeepsTheWindowOpen();
+    void valueTheDatabaseCannotHold();
     void anotherKindOfConditionDropsTheValues();
     void clickingADescriptionLoadsItsField();
     void sharedWindowAndModalResult();
@@ -169,16 +172,16 @@ void TstSqlSearchFilters::addCondition(const QString &label, TZelRadioButton *ki
     QVERIFY(kind->isChecked());
     if (kind == m_form->rbRange()) {
         QTest::mouseClick(m_form->edtMin(), Qt::LeftButton);
-        QTest::keyClicks(m_form->edtMin(), values.value(0));
+        typeKeys(m_form->edtMin(), values.value(0));
         QTest::mouseClick(m_form->edtMax(), Qt::LeftButton);
-        QTest::keyClicks(m_form->edtMax(), values.value(1));
+        typeKeys(m_form->edtMax(), values.value(1));
     } else {
         QVERIFY(m_form->mmEqualVals()->isEnabled());
         QTest::mouseClick(m_form->mmEqualVals()->viewport(), Qt::LeftButton);
         for (int i = 0; i < values.size(); ++i) {
             if (i > 0)
                 QTest::keyClick(m_form->mmEqualVals(), Qt::Key_Return);
-            QTest::keyClicks(m_form->mmEqualVals(), values.at(i));
+            typeKeys(m_form->mmEqualVals(), values.at(i));
         }
     }
     QTest::mouseClick(m_form->btnAdd(), Qt::LeftButton);
@@ -294,6 +297,18 @@ void TstSqlSearchFilters::hostileValuesStayValues_data()
                                          << "r whe" << QStringList{"BORDER WHERE"};
     QTest::newRow("parameter mark") << "contains"
                                     << ":DATA_INI" << QStringList{};
+    QTest::newRow("backslashes") << "contains"
+                                 << "\\temp\\" << QStringList{"C:\\TEMP\\Y1"};
+    QTest::newRow("backslash before an underscore") << "contains"
+                                                    << "\\_" << QStringList{};
+    QTest::newRow("backslashes, equal") << "equal"
+                                        << "C:\\TEMP\\Y1" << QStringList{"C:\\TEMP\\Y1"};
+    QTest::newRow("accented letters in any case") << "contains"
+                                                  << "joão ÇÉ" << QStringList{"João Çéu"};
+    QTest::newRow("accented letters, equal") << "equal"
+                                             << "João Çéu" << QStringList{"João Çéu"};
+    QTest::newRow("very long, contains") << "contains" << QString(2000, u'z') << QStringList{};
+    QTest::newRow("very long, equal") << "equal" << QString(2000, u'Z') << QStringList{};
 }
 
 void TstSqlSearchFilters::hostileValuesStayValues()
@@ -397,6 +412,29 @@ void TstSqlSearchFilters::invalidValueKeepsTheWindowOpen()
     QCOMPARE(m_query->selectSql(), before);
     QCOMPARE(names().size(), AllNotes);
     m_form->hide();
+}
+
+// Letters outside the database's character set cannot be sent to the server: the reason is shown, the window
+// stays open and the query keeps its rows; once the value is taken away "&OK" goes through.
+void TstSqlSearchFilters::valueTheDatabaseCannotHold()
+{
+    const QString before = m_query->selectSql();
+    showForm();
+    addCondition(QStringLiteral("Nome"), m_form->rbLike(), {QStringLiteral("Жанна")});
+    QCOMPARE(rowsOf(m_form->lbFilters()), QStringList{"Nome contém Жанна"});
+    QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
+    QCOMPARE(m_s->handled,
+             QStringList{"O texto contém o caractere \"Ж\" (U+0416), que o banco de dados não pode gravar."});
+    QVERIFY(m_form->isVisible());
+    // The query was not touched: the search window still shows its rows.
+    QVERIFY(m_query->isActive());
+    QCOMPARE(m_query->selectSql(), before);
+    QCOMPARE(names().size(), AllNotes);
+    QCOMPARE(scalarOn(m_s->path, QStringLiteral("select count(*) from CONTROLE")), QString::number(AllNotes));
+    QTest::mouseClick(m_form->btnRemove(), Qt::LeftButton);
+    QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
+    QVERIFY(!m_form->isVisible());
+    QCOMPARE(names().size(), AllNotes);
 }
 
 void TstSqlSearchFilters::anotherKindOfConditionDropsTheValues()
