@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QProcess>
 
 #ifdef QUINTARIS_HAVE_XCB
 #include <QGuiApplication>
@@ -34,15 +33,30 @@ xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
-/// A property's bytes, empty when the window has none.
-QByteArray property(xcb_connection_t *c, xcb_window_t window, xcb_atom_t name, xcb_atom_t type)
+/// A property's bytes, empty when the window has none; `actualType` receives the type it has.
+QByteArray property(xcb_connection_t *c, xcb_window_t window, xcb_atom_t name, xcb_atom_t type,
+                    xcb_atom_t *actualType = nullptr)
 {
     const Reply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(c, xcb_get_property(c, 0, window, name, type, 0, 4096), nullptr));
     if (!reply || reply->type == XCB_ATOM_NONE)
         return {};
+    if (actualType)
+        *actualType = reply->type;
     return QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())),
                       xcb_get_property_value_length(reply.get()));
+}
+
+/// The window's title: the UTF-8 title of current window managers, else the older one in whatever text type
+/// the program wrote it.
+QString windowTitle(xcb_connection_t *c, xcb_window_t window, xcb_atom_t netWmName, xcb_atom_t utf8)
+{
+    const QByteArray title = property(c, window, netWmName, utf8);
+    if (!title.isEmpty())
+        return QString::fromUtf8(title);
+    xcb_atom_t type = XCB_ATOM_NONE;
+    const QByteArray old = property(c, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, &type);
+    return type == utf8 ? QString::fromUtf8(old) : QString::fromLatin1(old);
 }
 
 std::vector<xcb_window_t> windowList(xcb_connection_t *c, xcb_window_t window, xcb_atom_t name)
@@ -94,14 +108,11 @@ bool RaiseRunningProgram(const SiblingProgram &program)
                 attributes->map_state != XCB_MAP_STATE_VIEWABLE)
                 continue;
         }
-        QByteArray title = property(c, window, netWmName, utf8);
-        if (title.isEmpty())
-            title = property(c, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING);
+        const QString title = windowTitle(c, window, netWmName, utf8);
         // WM_CLASS: the instance (the executable's name) and the class, each ended by a null.
         const QByteArray windowClass = property(c, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
         const QByteArray windowInstance = windowClass.left(windowClass.indexOf('\0'));
-        if (QString::fromUtf8(title) != program.displayName &&
-            (instance.isEmpty() || windowInstance != instance))
+        if (title != program.displayName && (instance.isEmpty() || windowInstance != instance))
             continue;
 
         // Mapping an iconified window restores it; the window manager then gives it the focus.
@@ -134,10 +145,5 @@ bool RaiseRunningProgram(const SiblingProgram &program)
 
 bool StartProgram(const QString &path, const QStringList &arguments)
 {
-    QProcess process;
-    process.setProgram(path);
-    process.setArguments(arguments);
-    process.setWorkingDirectory(QFileInfo(path).absolutePath());
-    process.setChildProcessModifier([] { os::TerminationSignals::unblockInChild(); });
-    return process.startDetached();
+    return os::TerminationSignals::startDetached(path, arguments, QFileInfo(path).absolutePath());
 }

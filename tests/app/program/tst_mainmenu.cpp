@@ -23,6 +23,7 @@
 #include "framework/data/zeldataset.h"
 #include "framework/forms/clsaboutform.h"
 #include "framework/forms/clserrorsform.h"
+#include "framework/forms/clsform.h"
 #include "framework/forms/clsloghistory.h"
 #include "framework/schema/version/clscustomversion.h"
 #include "framework/session/clslogin.h"
@@ -37,6 +38,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -218,7 +220,11 @@ void TstMainMenu::choose(QMenu *barMenu, QAction *item)
 {
     QMenuBar *bar = menu()->mnuMain();
     menu()->activateWindow();
-    QTRY_VERIFY(menu()->isActiveWindow());
+    QTRY_VERIFY2(menu()->isActiveWindow(),
+                 qPrintable(QApplication::activeWindow()
+                                ? QApplication::activeWindow()->objectName() + QStringLiteral(" ") +
+                                      QApplication::activeWindow()->metaObject()->className()
+                                : QStringLiteral("none")));
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(barMenu->menuAction()).center());
     QTRY_VERIFY(barMenu->isVisible());
     QTest::mouseClick(barMenu, Qt::LeftButton, {}, barMenu->actionGeometry(item).center());
@@ -258,7 +264,7 @@ void TstMainMenu::typeNote(const QString &number, const QString &merchandise, co
     for (const auto &[edit, text] : fields) {
         QTRY_VERIFY2(edit->hasFocus(), qPrintable(edit->objectName()));
         if (!text.isEmpty())
-            typeOver(edit, text);
+            QTest::keyClicks(edit, text);
         QTest::keyClick(edit, Qt::Key_Tab);
     }
     QTRY_VERIFY(!w.edtTotal()->hasFocus());
@@ -296,8 +302,9 @@ void TstMainMenu::mainWindow()
     TZelStatusBar *status = w->ZelStatusBar1();
     QCOMPARE(status->panelCount(), 3);
     const QString first =
-        scalar(m_database, QStringLiteral("select PRIMEIRO_NOME from USUARIO where ID = 1"));
-    const QString last = scalar(m_database, QStringLiteral("select ULTIMO_NOME from USUARIO where ID = 1"));
+        scalar(m_database, QStringLiteral("select coalesce(PRIMEIRO_NOME, '') from USUARIO where ID = 1"));
+    const QString last =
+        scalar(m_database, QStringLiteral("select coalesce(ULTIMO_NOME, '') from USUARIO where ID = 1"));
     QCOMPARE(status->panelText(0), QStringLiteral("Usuário: ADMIN (%1 %2)").arg(first, last));
     QCOMPARE(status->panelText(1), QStringLiteral("Módulo: QUINTARIS"));
     QCOMPARE(status->panelText(2), QStringLiteral("Base de Dados: ") + m_database);
@@ -623,14 +630,17 @@ void TstMainMenu::importFailureReachesHandler()
     QVERIFY(QFile::exists(file));
 
     // An exception thrown by any window's event handler reaches the same handler.
-    QAction failing(QStringLiteral("falha"), menu());
-    menu()->Ajuda1()->addAction(&failing);
-    connect(&failing, &QAction::triggered, this, [] { throw std::runtime_error("Falha de teste."); });
+    TClsForm window(menu());
+    auto *button = new QPushButton(QStringLiteral("Falhar"), &window);
+    connect(button, &QPushButton::clicked, this, [] { throw std::runtime_error("Falha de teste."); });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     ModalDriver second;
     second.message(QStringLiteral("Falha de teste."));
-    choose(menu()->Ajuda1(), &failing);
+    QTest::mouseClick(button, Qt::LeftButton);
     QTRY_VERIFY(second.allAnswered());
     QTRY_COMPARE(int(exceptions.entryList(QDir::Files).size()), logsBefore + 2);
+    QVERIFY(window.isVisible());
     QVERIFY(menu()->isVisible());
 }
 
@@ -689,15 +699,19 @@ void TstMainMenu::modulesSwitchToSibling()
     const QString started = m_dir.filePath(QStringLiteral("sibling-started.txt"));
     QFile script(executable);
     QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write(
-        QStringLiteral("#!/bin/sh\n{ printf '%s\\n' \"$1\"; grep '^SigBlk:' /proc/$$/status; } > '%1'\n")
-            .arg(started)
-            .toUtf8());
+    // The shell's own signal mask, read with built-in commands only, as the program left it.
+    script.write(QStringLiteral("#!/bin/sh\n"
+                                "while read -r key value; do [ \"$key\" = SigBlk: ] && mask=$value; done "
+                                "< /proc/$$/status\n"
+                                "printf '%s\\nSigBlk: %s\\n' \"$1\" \"$mask\" > '%1'\n")
+                     .arg(started)
+                     .toUtf8());
     script.close();
     QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
 
     // The menu is filled each time the main window shows.
-    menu()->hide();
+    menu()->close();
+    QTRY_VERIFY(!menu()->isVisible());
     m_program->ShowMainMenu();
     QVERIFY(QTest::qWaitForWindowActive(menu()));
     QVERIFY(menu()->menuModules()->menuAction()->isVisible());
