@@ -12,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMainWindow>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
@@ -161,11 +160,7 @@ TClsErrorsForm *TClsErrorsForm::instance()
 {
     QPointer<TClsErrorsForm> &form = theInstance();
     if (!form) {
-        QWidget *owner = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QMainWindow *>(w))
-                owner = w;
-        }
+        QWidget *owner = ZelMainForm();
         form = new TClsErrorsForm(owner);
         // Without a main window to own it, it goes when the application ends.
         if (!owner)
@@ -259,7 +254,8 @@ void TClsErrorsForm::widenToLongestFinding()
         return;
     int width = this->width() + missing;
     if (const QScreen *screen = this->screen())
-        width = std::min(width, screen->availableGeometry().width() - (frameGeometry().width() - this->width()));
+        width =
+            std::min(width, screen->availableGeometry().width() - (frameGeometry().width() - this->width()));
     if (width > this->width())
         resize(width, height());
 }

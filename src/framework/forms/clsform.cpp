@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
-#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -36,13 +35,10 @@ namespace {
 /// Rows of fields closer than this (in pixels) count as one row.
 constexpr int RowTolerance = 20;
 
-QWidget *applicationMainWindow()
+QPointer<QWidget> &mainFormReference()
 {
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMainWindow *>(w))
-            return w;
-    }
-    return nullptr;
+    static QPointer<QWidget> form;
+    return form;
 }
 
 bool isMultiLine(const QWidget *w)
@@ -108,6 +104,16 @@ bool focusOn(QWidget *target)
 
 } // namespace
 
+QWidget *ZelMainForm()
+{
+    return mainFormReference();
+}
+
+void setZelMainForm(QWidget *form)
+{
+    mainFormReference() = form;
+}
+
 QString zelDateCaption()
 {
     const TZelSQLGlobals *globals = MainConnection::globals();
@@ -117,8 +123,7 @@ QString zelDateCaption()
 TClsForm::TClsForm(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      m_mainForm(applicationMainWindow()), m_xpMenu(new TZelXPMenu(this)),
-      m_formStorage(new TZelFormStorage(this))
+      m_mainForm(ZelMainForm()), m_xpMenu(new TZelXPMenu(this)), m_formStorage(new TZelFormStorage(this))
 {
     setSizeGripEnabled(false);
     qApp->installEventFilter(this);

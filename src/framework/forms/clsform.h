@@ -118,5 +118,10 @@ private:
     const QEvent *m_previewed = nullptr;
 };
 
+/// The application's main window: the main menu registers itself when it is built, and every framework window
+/// built afterwards takes it as its MainForm. None before that (tests, tools, the start-up dialogs).
+QWidget *ZelMainForm();
+void setZelMainForm(QWidget *form);
+
 /// The current date suffix of captions (" - (15/02/2008)"), empty without a work date or a session.
 QString zelDateCaption();

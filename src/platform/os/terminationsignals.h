@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 
 class QSocketNotifier;
 
@@ -23,6 +24,12 @@ public:
     static void blockInProcess();
     /// Lets the termination signals through again; safe to call in a child process between fork and exec.
     static void unblockInChild();
+    /// Starts a program on its own (a session of its own, not waited for, outliving this one) in
+    /// `workingDirectory`, with the termination signals let through to it. QProcess::startDetached does not
+    /// run a child-process modifier, so the program would otherwise start with them held back. Answers
+    /// whether it started.
+    static bool startDetached(const QString &program, const QStringList &arguments,
+                              const QString &workingDirectory);
 
     /// For programs without an event loop: after blockInProcess(), a thread of its own waits for a
     /// termination signal, writes message and a line break on the standard error and ends the process at once

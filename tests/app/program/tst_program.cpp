@@ -115,7 +115,7 @@ void TestProgram::initTestCase()
 }
 
 // Asked to end by the system (SIGTERM), the terminal (SIGINT) or a closed terminal (SIGHUP), the program ends
-// normally (status 0, not killed by the signal), whether the session window is up or the login dialog is still
+// normally (status 0, not killed by the signal), whether the main window is up or the login dialog is still
 // waiting over the splash.
 void TestProgram::endsInOrderWhenAskedToTerminate_data()
 {

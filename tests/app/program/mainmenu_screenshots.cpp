@@ -1,0 +1,138 @@
+// Runs the program's windows on a prepared database and saves pictures of the screen: the main window, the
+// main window with the note window over a month of notes, the about window and the import window. Run under
+// a real display with a window manager; not a test.
+// Usage: mainmenu_screenshots <folder>
+
+#include "sessiontestsupport.h"
+
+#include "app/forms/frmlancanotas.h"
+#include "app/frmmainmenu.h"
+#include "app/import/frmimportarleilao.h"
+#include "app/quintarisprogram.h"
+#include "framework/forms/clsaboutform.h"
+#include "framework/session/clsdbdatamodule.h"
+#include "framework/session/guardedapplication.h"
+#include "framework/session/programdirectory.h"
+
+#include <QAction>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+void wait(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void shoot(const QRect &area, const QString &file)
+{
+    QApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(file);
+    std::printf("saved %s\n", qPrintable(file));
+}
+
+/// A month of notes: three auctions of February 2008.
+QStringList monthOfNotes()
+{
+    const QStringList names{"ANA PAULA SOUZA", "BRUNO FERREIRA", "CARLA MENDES LTDA", "DIEGO ALVES",
+                            "EDUARDO LIMA",    "FERNANDA COSTA", "GUSTAVO ROCHA ME",  "HELENA DIAS"};
+    QStringList sql;
+    for (int i = 0; i < 30; ++i) {
+        const int type = i % 3 == 2 ? 2 : 1;
+        const QString doc = type == 1 ? QStringLiteral("52998224725") : QStringLiteral("11222333000181");
+        const qint64 merchandise = 85000 + i * 13735;
+        const qint64 commission = (merchandise * 5 + 50) / 100;
+        sql << QStringLiteral(
+                   "insert into CONTROLE (ID, LEILAO_DATA, LEILAO_NUMERO, CLI_TIPO_PESSOA, "
+                   "CLI_DOCUMENTO, CLI_NOME, NOTA_NUMERO, NOTA_MERCADORIA, NOTA_PER_COMISSAO, "
+                   "NOTA_COMISSAO, NOTA_TAXA_ADMIN, NOTA_TOTAL, USUARIOID) values (%1, '2008-02-%2', "
+                   "'%3', %4, '%5', '%6', %7, %8, 5, %9, 10, %10, 1)")
+                   .arg(i + 1)
+                   .arg(4 + (i / 10) * 10, 2, 10, QLatin1Char('0'))
+                   .arg(101 + i / 10)
+                   .arg(type)
+                   .arg(doc, names.at(i % names.size()))
+                   .arg(3001 + i)
+                   .arg(double(merchandise) / 100, 0, 'f', 2)
+                   .arg(double(commission) / 100, 0, 'f', 2)
+                   .arg(double(merchandise + commission + 1000) / 100, 0, 'f', 2);
+    }
+    sql << QStringLiteral("set generator GEN_CONTROLE_ID to 100")
+        << QStringLiteral("update USUARIO set PRIMEIRO_NOME = 'Administrador', ULTIMO_NOME = 'do Sistema' "
+                          "where ID = 1");
+    return sql;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    GuardedApplication app(argc, argv);
+    QApplication::setApplicationVersion(QStringLiteral(QUINTARIS_VERSION));
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    QTemporaryDir programDir;
+    ProgramDirectory::setPath(programDir.path());
+    SchemaTemplate schema;
+    const QString path = schema.copy(QStringLiteral("leilao.fdb"));
+    execOn(path, monthOfNotes());
+    RunStartupRoutine(app);
+
+    // Connected and logged in as ADMIN without the dialogs.
+    TClsDBDataModule::StartSteps steps;
+    steps.connect = [path] {
+        ClsDBDataModule->dbMain->setDatabaseName(path);
+        ClsDBDataModule->dbMain->open();
+        return true;
+    };
+    steps.login = [] {
+        TZelSQLGlobals &session = *ClsDBDataModule->ZelSQLGlobals;
+        session.setUsuarioID(1);
+        session.setUsuario(QStringLiteral("ADMIN"));
+        session.setFirstName(QStringLiteral("Administrador"));
+        session.setLastName(QStringLiteral("do Sistema"));
+        session.setModulo(QStringLiteral("QUINTARIS"));
+        session.setModuloID(1);
+        session.ModuleList() = QStringList{QStringLiteral("1"), QStringLiteral("3")};
+        return true;
+    };
+    QuintarisProgram program(steps);
+    TfrmMainMenu *menu = program.MainMenu();
+    program.ShowMainMenu();
+    wait(1500);
+    shoot(menu->frameGeometry(), folder + QStringLiteral("/main-menu.png"));
+
+    menu->LanarNotas1()->trigger();
+    wait(300);
+    frmLancaNotas->edtDataRef()->setData(QDate(2008, 2, 15));
+    frmLancaNotas->Logic()->WaitWhileBusy();
+    wait(1500);
+    shoot(menu->frameGeometry().united(frmLancaNotas->frameGeometry()).adjusted(0, 0, 0, 8),
+          folder + QStringLiteral("/main-menu-notes.png"));
+
+    QTimer::singleShot(1500, [&] {
+        if (auto *about = qobject_cast<TClsAboutForm *>(QApplication::activeModalWidget())) {
+            shoot(about->frameGeometry(), folder + QStringLiteral("/about.png"));
+            about->accept();
+        }
+    });
+    menu->About1()->trigger();
+
+    menu->ImportarLeilo1()->trigger();
+    wait(300);
+    frmImportarLeilao->edtFileNamePagadoria()->setText(
+        QStringLiteral("/home/leiloeira/pagadoria/leilao_0215.txt"));
+    wait(1500);
+    shoot(frmImportarLeilao->frameGeometry(), folder + QStringLiteral("/import.png"));
+    menu->CloseTrackedForm();
+    return 0;
+}
