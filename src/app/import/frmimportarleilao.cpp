@@ -2,13 +2,14 @@
 
 #include "app/import/dmimportaleilao.h"
 #include "app/import/importerror.h"
+#include "framework/controls/zelbutton.h"
+#include "framework/session/guardedapplication.h"
 #include "platform/db/dberror.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,15 +35,15 @@ public:
 
 } // namespace
 
-TfrmImportarLeilao::TfrmImportarLeilao(QWidget *parent) : QDialog(parent)
+TfrmImportarLeilao::TfrmImportarLeilao(QWidget *parent) : TClsCustomDialog(parent)
 {
     setObjectName(QStringLiteral("frmImportarLeilao"));
     setWindowTitle(QStringLiteral("Importar Leilão"));
 
-    m_lblFileName = new QLabel(QStringLiteral("Nome arquivo importação"), this);
+    m_lblFileName = new QLabel(QStringLiteral("Nome arquivo importação"), pnArea());
     m_lblFileName->setObjectName(QStringLiteral("lblFileName"));
 
-    m_edtFileNamePagadoria = new QLineEdit(this);
+    m_edtFileNamePagadoria = new QLineEdit(pnArea());
     m_edtFileNamePagadoria->setObjectName(QStringLiteral("edtFileNamePagadoria"));
     m_edtFileNamePagadoria->setReadOnly(true);
     // Out of the Tab order but still clickable, so that a long path can be scrolled and copied.
@@ -52,38 +53,43 @@ TfrmImportarLeilao::TfrmImportarLeilao(QWidget *parent) : QDialog(parent)
     m_edtFileNamePagadoria->setPalette(face);
     m_lblFileName->setBuddy(m_edtFileNamePagadoria);
 
-    m_btnSelecionarPagadoria = new QPushButton(QStringLiteral("Procurar..."), this);
+    m_btnSelecionarPagadoria = new QPushButton(QStringLiteral("Procurar..."), pnArea());
     m_btnSelecionarPagadoria->setObjectName(QStringLiteral("btnSelecionarPagadoria"));
     QFont bold = m_btnSelecionarPagadoria->font();
     bold.setBold(true);
     m_btnSelecionarPagadoria->setFont(bold);
 
-    m_btnOK = new QPushButton(QStringLiteral("&Importar"), this);
-    m_btnOK->setObjectName(QStringLiteral("btnOK"));
-    m_btnCancel = new QPushButton(QStringLiteral("&Fechar"), this);
-    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
-
     auto *fileRow = new QHBoxLayout;
     fileRow->addWidget(m_edtFileNamePagadoria, 1);
     fileRow->addWidget(m_btnSelecionarPagadoria);
-    auto *buttonRow = new QHBoxLayout;
-    buttonRow->addStretch(1);
-    buttonRow->addWidget(m_btnOK);
-    buttonRow->addWidget(m_btnCancel);
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(pnArea());
+    layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(m_lblFileName);
     layout->addLayout(fileRow);
     layout->addStretch(1);
-    layout->addLayout(buttonRow);
-    resize(591, 129);
 
-    setTabOrder(m_btnSelecionarPagadoria, m_btnOK);
-    setTabOrder(m_btnOK, m_btnCancel);
+    btnOK()->setText(QStringLiteral("&Importar"));
+    btnCancel()->setText(QStringLiteral("&Fechar"));
+    FitSize(QSize(591, 129));
+
+    setTabOrder(m_btnSelecionarPagadoria, btnOK());
+    setTabOrder(btnOK(), btnCancel());
     m_btnSelecionarPagadoria->setFocus();
 
     connect(m_btnSelecionarPagadoria, &QPushButton::clicked, this, &TfrmImportarLeilao::selectFile);
-    connect(m_btnOK, &QPushButton::clicked, this, &TfrmImportarLeilao::importFile);
-    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // "&Importar" keeps the window open: several files can be imported one after the other.
+    disconnect(btnOK(), &QAbstractButton::clicked, this, &QDialog::accept);
+    connect(btnOK(), &QPushButton::clicked, this, &TfrmImportarLeilao::importFile);
+}
+
+QPushButton *TfrmImportarLeilao::btnOK() const
+{
+    return TClsCustomDialog::btnOK();
+}
+
+QPushButton *TfrmImportarLeilao::btnCancel() const
+{
+    return TClsCustomDialog::btnCancel();
 }
 
 QString TfrmImportarLeilao::QtFileFilter(const QString &filter)
@@ -161,7 +167,5 @@ void TfrmImportarLeilao::reportError(std::exception_ptr error)
         m_errorHandler(error);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Quintaris"), ErrorMessage(error), QMessageBox::Ok,
-                    this);
-    box.exec();
+    GuardedApplication::handleException(this, error);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "framework/forms/clscustomdialog.h"
+
 #include <QString>
 
 #include <exception>
@@ -11,7 +12,7 @@ class QLineEdit;
 class QPushButton;
 
 /// The window that picks an auction file and imports it into the main connection's database.
-class TfrmImportarLeilao : public QDialog
+class TfrmImportarLeilao : public TClsCustomDialog
 {
     Q_OBJECT
 public:
@@ -23,14 +24,16 @@ public:
 
     explicit TfrmImportarLeilao(QWidget *parent = nullptr);
 
-    /// Without a handler failures are shown in a plain message box with their message.
+    /// Without a handler of its own the window hands its failures to the application's error handler, which
+    /// logs them and shows their message.
     void setErrorHandler(ErrorHandler handler) { m_errorHandler = std::move(handler); }
 
     QLabel *lblFileName() const { return m_lblFileName; }
     QLineEdit *edtFileNamePagadoria() const { return m_edtFileNamePagadoria; }
     QPushButton *btnSelecionarPagadoria() const { return m_btnSelecionarPagadoria; }
-    QPushButton *btnOK() const { return m_btnOK; }
-    QPushButton *btnCancel() const { return m_btnCancel; }
+    /// The dialog frame's buttons, "&Importar" and "&Fechar".
+    QPushButton *btnOK() const;
+    QPushButton *btnCancel() const;
 
     /// A filter of "caption|pattern" pairs ("Texto|*.txt|Todos|*.*") written the way Qt's file dialogs
     /// take it ("Texto (*.txt);;Todos (*.*)"); patterns separated by ";" become blank-separated.
@@ -53,7 +56,5 @@ private:
     QLabel *m_lblFileName = nullptr;
     QLineEdit *m_edtFileNamePagadoria = nullptr;
     QPushButton *m_btnSelecionarPagadoria = nullptr;
-    QPushButton *m_btnOK = nullptr;
-    QPushButton *m_btnCancel = nullptr;
     ErrorHandler m_errorHandler;
 };

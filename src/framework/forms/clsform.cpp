@@ -18,7 +18,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -169,6 +172,34 @@ void TClsForm::SetCaptions(const QString &sing, const QString &plur, TGender gen
     m_captionPlur = plur;
     m_genderCad = gender;
     setWindowTitle(m_captionPrefix + plur + zelDateCaption());
+}
+
+void TClsForm::setBorderIcons(bool systemMenu)
+{
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (systemMenu)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    setWindowFlags(flags);
+}
+
+int TClsForm::CaptionWidth() const
+{
+    // Window managers draw captions in a bold face of about the application's size, between the window's
+    // icon and its buttons.
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    constexpr int IconAndButtons = 96;
+    return QFontMetrics(bold).horizontalAdvance(windowTitle()) + IconAndButtons;
+}
+
+void TClsForm::FitSize(const QSize &designed)
+{
+    ensurePolished();
+    if (layout())
+        layout()->activate();
+    QSize size = designed.expandedTo(minimumSizeHint()).expandedTo(sizeHint());
+    size.setWidth(qMax(size.width(), CaptionWidth()));
+    setFixedSize(size);
 }
 
 QList<QWidget *> TClsForm::TabOrderList() const

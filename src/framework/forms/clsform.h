@@ -86,7 +86,18 @@ public:
 
     bool dialogKey(int key) override;
 
+    /// Title-bar buttons: the system menu with its close button (every window's default), or none at all.
+    /// Never minimise or maximise buttons: the framework's windows have a fixed size.
+    void setBorderIcons(bool systemMenu);
+
+    /// The width the caption needs in a title bar, its buttons included.
+    int CaptionWidth() const;
+
 protected:
+    /// Fixes the window at its designed size, grown where this platform's fonts need more room for the
+    /// contents or for the whole caption.
+    void FitSize(const QSize &designed);
+
     /// The button Esc presses, when one does.
     virtual QAbstractButton *CancelButton() const { return nullptr; }
     /// Key preview: answers whether the key was consumed.

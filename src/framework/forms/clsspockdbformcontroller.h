@@ -88,6 +88,8 @@ public:
 
     bool Busy() const { return m_busy; }
     bool DataReady() const { return m_dataReady; }
+    /// An item window clears it as it closes, so that nothing starts a new edit while it hands its data back.
+    void setDataReady(bool on) { m_dataReady = on; }
     bool PostedEarly() const { return m_postedEarly; }
 
     /// Appends data sets with the transactions they have now, which they get back at close.
@@ -160,6 +162,8 @@ public:
     static QString WriteConflictMessage();
     /// The text for a save over a row that another user changed or deleted since the window read it.
     static QString ChangedMeanwhileMessage();
+    /// Tells the user of a failed record operation; a refused post (the silent abort) says nothing more.
+    void reportFailure(std::exception_ptr error);
 
 protected:
     virtual void DataSetBeforePost(db::DataSet &dataSet);
@@ -185,7 +189,6 @@ private:
     void underSavepoint(const std::function<void()> &work);
     void runDeferredOpening();
     void recordChangeTick();
-    void reportFailure(std::exception_ptr error);
     /// Posts ActiveDataSet so that a failure takes back the log row, numbering a new row before it is logged.
     void postActiveDataSet(db::DataSet *ds);
     /// Locks the row of a modification and makes sure it still holds what the window read; throws otherwise.

@@ -3,49 +3,53 @@
 #include "guardedapplication.h"
 #include "sessionprompts.h"
 
+#include "framework/controls/zelbutton.h"
 #include "framework/schema/version/clscustomversion.h"
 #include "platform/db/database.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
-TClsCreateDataBase::TClsCreateDataBase(QWidget *parent) : QDialog(parent)
+TClsCreateDataBase::TClsCreateDataBase(QWidget *parent) : TClsCustomDialog(parent)
 {
     setObjectName(QStringLiteral("TClsCreateDataBase"));
     setWindowTitle(QStringLiteral("Criar Banco de Dados"));
 
-    auto *serverLabel = new QLabel(QStringLiteral("Nome Servidor"), this);
-    serverLabel->setGeometry(8, 8, 300, 16);
-    edtServerName = new QLineEdit(this);
+    auto *serverLabel = new QLabel(QStringLiteral("Nome Servidor"), pnArea());
+    edtServerName = new QLineEdit(pnArea());
     edtServerName->setObjectName(QStringLiteral("edtServerName"));
-    edtServerName->setGeometry(8, 26, 308, 22);
     serverLabel->setBuddy(edtServerName);
-
-    auto *fileLabel = new QLabel(QStringLiteral("Arquivo Base de Dados Firebird ( *.gdb )"), this);
-    fileLabel->setGeometry(8, 60, 300, 16);
-    edtFile = new QLineEdit(this);
+    auto *fileLabel = new QLabel(QStringLiteral("Arquivo Base de Dados Firebird ( *.gdb )"), pnArea());
+    edtFile = new QLineEdit(pnArea());
     edtFile->setObjectName(QStringLiteral("edtFile"));
-    edtFile->setGeometry(8, 78, 308, 22);
     fileLabel->setBuddy(edtFile);
 
-    btnOK = new QPushButton(QStringLiteral("&Criar"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setGeometry(146, 140, 82, 26);
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("&Fechar"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setGeometry(234, 140, 82, 26);
+    auto *layout = new QVBoxLayout(pnArea());
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(2);
+    layout->addWidget(serverLabel);
+    layout->addWidget(edtServerName);
+    layout->addSpacing(12);
+    layout->addWidget(fileLabel);
+    layout->addWidget(edtFile);
+    layout->addStretch(1);
 
-    setFixedSize(324, 177);
+    btnOK = TClsCustomDialog::btnOK();
+    btnCancel = TClsCustomDialog::btnCancel();
+    btnOK->setText(QStringLiteral("&Criar"));
+    btnCancel->setText(QStringLiteral("&Fechar"));
+    FitSize(QSize(324, 177));
 
+    // "&Criar" closes the dialog only once the database exists.
+    disconnect(btnOK, &QAbstractButton::clicked, this, &QDialog::accept);
     connect(btnOK, &QPushButton::clicked, this, &TClsCreateDataBase::createClicked);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TClsCreateDataBase::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    TClsCustomDialog::showEvent(event);
     edtServerName->setFocus();
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QDialog>
+#include "framework/forms/clscustomdialog.h"
+
 #include <QString>
 
 class QLineEdit;
 class QPushButton;
 
 /// Creates a new database on a server and runs every version script on it.
-class TClsCreateDataBase : public QDialog
+class TClsCreateDataBase : public TClsCustomDialog
 {
     Q_OBJECT
 public:
@@ -15,6 +16,7 @@ public:
 
     QLineEdit *edtServerName;
     QLineEdit *edtFile;
+    /// The dialog's "&Criar" and "&Fechar".
     QPushButton *btnOK;
     QPushButton *btnCancel;
 

@@ -3,11 +3,15 @@
 #include "platform/regional/datetimeformat.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,33 +30,45 @@ QLineEdit *readOnlyField(QWidget *parent, const char *name, const QString &capti
 } // namespace
 
 TClsErrorHandler::TClsErrorHandler(const QList<TLogErrorDataBase> &errors, int position, QWidget *parent)
-    : QDialog(parent), m_errors(errors), m_position(position)
+    : TClsForm(parent), m_top(new QWidget(this)), m_errors(errors), m_position(position)
 {
     setObjectName(QStringLiteral("TClsErrorHandler"));
     setWindowTitle(QStringLiteral("Erro no Banco de Dados"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    auto *icon = new QLabel(this);
+    auto *icon = new QLabel(m_top);
     icon->setObjectName(QStringLiteral("imgIcon"));
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(32, 32));
-    icon->setGeometry(8, 8, 40, 40);
+    icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    icon->setFixedWidth(40);
 
-    memMensagem = new QPlainTextEdit(this);
+    memMensagem = new QPlainTextEdit(m_top);
     memMensagem->setObjectName(QStringLiteral("memMensagem"));
     memMensagem->setReadOnly(true);
-    memMensagem->setGeometry(56, 8, kClientWidth - 64, 80);
+    memMensagem->setFixedHeight(80);
 
-    bbtDetails = new QPushButton(QStringLiteral("Detalhes >>"), this);
+    bbtDetails = new QPushButton(QStringLiteral("Detalhes >>"), m_top);
     bbtDetails->setObjectName(QStringLiteral("bbtDetails"));
-    bbtDetails->setGeometry(56, 96, 100, 26);
-    bbtOk = new QPushButton(QStringLiteral("&Ok"), this);
+    bbtOk = new QPushButton(QStringLiteral("&Ok"), m_top);
     bbtOk->setObjectName(QStringLiteral("bbtOk"));
-    bbtOk->setGeometry(kClientWidth - 108, 96, 100, 26);
-    bbtOk->setDefault(true);
+    for (QPushButton *button : {bbtDetails, bbtOk})
+        button->setMinimumWidth(100);
+
+    auto *message = new QHBoxLayout;
+    message->addWidget(icon);
+    message->addWidget(memMensagem, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addSpacing(48);
+    buttons->addWidget(bbtDetails);
+    buttons->addStretch(1);
+    buttons->addWidget(bbtOk);
+    auto *top = new QVBoxLayout(m_top);
+    top->setContentsMargins(8, 8, 8, 8);
+    top->addLayout(message);
+    top->addLayout(buttons);
 
     pnlBckGround = new QWidget(this);
     pnlBckGround->setObjectName(QStringLiteral("pnlBckGround"));
-    pnlBckGround->setGeometry(0, kTopHeight, kClientWidth, kPanelHeight);
+    pnlBckGround->setFixedHeight(kPanelHeight);
     edtCodigo = readOnlyField(pnlBckGround, "edtCodigo", QStringLiteral("Código"), 8, 4, 80);
     edtComputerName =
         readOnlyField(pnlBckGround, "edtComputerName", QStringLiteral("Nome Computador"), 96, 4, 266);
@@ -72,14 +88,25 @@ TClsErrorHandler::TClsErrorHandler(const QList<TLogErrorDataBase> &errors, int p
     bbtProximo->setObjectName(QStringLiteral("bbtProximo"));
     bbtProximo->setGeometry(kClientWidth - 108, 204, 100, 26);
 
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_top);
+    layout->addWidget(pnlBckGround);
+
     connect(bbtOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(bbtDetails, &QPushButton::clicked, this, &TClsErrorHandler::toggleDetails);
     connect(bbtAnterior, &QPushButton::clicked, this, [this] { GoTo(m_position - 1); });
     connect(bbtProximo, &QPushButton::clicked, this, [this] { GoTo(m_position + 1); });
 
-    setFixedSize(kClientWidth, kTopHeight + kPanelHeight);
+    setDetailsVisible(false);
     GoTo(position);
     bbtOk->setFocus();
+}
+
+QAbstractButton *TClsErrorHandler::CancelButton() const
+{
+    return bbtOk;
 }
 
 void TClsErrorHandler::showEvent(QShowEvent *event)
@@ -87,7 +114,7 @@ void TClsErrorHandler::showEvent(QShowEvent *event)
     GoTo(int(m_errors.size()) - 1);
     setDetailsVisible(false);
     bbtOk->setFocus();
-    QDialog::showEvent(event);
+    TClsForm::showEvent(event);
 }
 
 bool TClsErrorHandler::detailsVisible() const
@@ -99,7 +126,9 @@ void TClsErrorHandler::setDetailsVisible(bool on)
 {
     pnlBckGround->setVisible(on);
     bbtDetails->setText(on ? QStringLiteral("<< Detalhes") : QStringLiteral("Detalhes >>"));
-    setFixedSize(kClientWidth, kTopHeight + (on ? kPanelHeight : 0));
+    // The window grows and shrinks by the panel's height; its width fits the widest text.
+    const int width = std::max({kClientWidth, m_top->sizeHint().width(), CaptionWidth()});
+    setFixedSize(width, m_top->sizeHint().height() + (on ? kPanelHeight : 0));
 }
 
 void TClsErrorHandler::toggleDetails()

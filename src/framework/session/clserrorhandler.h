@@ -2,7 +2,8 @@
 
 #include "logerror.h"
 
-#include <QDialog>
+#include "framework/forms/clsform.h"
+
 #include <QList>
 
 class QLabel;
@@ -12,7 +13,7 @@ class QPushButton;
 class QWidget;
 
 /// The database-error window: the message of the run's errors, one at a time, with a details panel.
-class TClsErrorHandler : public QDialog
+class TClsErrorHandler : public TClsForm
 {
     Q_OBJECT
 public:
@@ -38,14 +39,18 @@ public:
     QPushButton *bbtProximo;
 
     static constexpr int kClientWidth = 370;
-    static constexpr int kTopHeight = 130;
     static constexpr int kPanelHeight = 239;
 
 protected:
+    /// Esc closes the window as "&Ok" does.
+    QAbstractButton *CancelButton() const override;
     void showEvent(QShowEvent *event) override;
 
 private:
     void setDetailsVisible(bool on);
+
+    /// The message and the buttons above the details panel.
+    QWidget *m_top;
 
     QList<TLogErrorDataBase> m_errors;
     int m_position = -1;

@@ -7,13 +7,18 @@
 #include "remembereduser.h"
 #include "sessionprompts.h"
 
+#include "framework/forms/zelpasswordecho.h"
 #include "platform/db/dberror.h"
 #include "platform/db/statement.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -26,18 +31,16 @@ TClsDBDataModule &mainModule()
 
 } // namespace
 
-TClsLogin::TClsLogin(QWidget *parent) : QDialog(parent)
+TClsLogin::TClsLogin(QWidget *parent) : TClsHintForm(parent)
 {
     setObjectName(QStringLiteral("TClsLogin"));
     setWindowTitle(QStringLiteral("Login"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setBorderIcons(false);
 
-    auto *userLabel = new QLabel(QStringLiteral("Usuário:"), this);
-    userLabel->setGeometry(40, 40, 70, 22);
-    edtUser = new QLineEdit(this);
+    auto *userLabel = new QLabel(QStringLiteral("Usuário:"), ClientArea());
+    edtUser = new QLineEdit(ClientArea());
     edtUser->setObjectName(QStringLiteral("edtUser"));
     edtUser->setMaxLength(10);
-    edtUser->setGeometry(112, 40, 180, 22);
     userLabel->setBuddy(edtUser);
     // Names are stored in upper case: what is typed becomes upper case at once.
     connect(edtUser, &QLineEdit::textEdited, this, [this](const QString &text) {
@@ -49,29 +52,47 @@ TClsLogin::TClsLogin(QWidget *parent) : QDialog(parent)
         edtUser->setCursorPosition(cursor);
     });
 
-    auto *passLabel = new QLabel(QStringLiteral("Senha:"), this);
-    passLabel->setGeometry(40, 72, 70, 22);
-    edtPass = new QLineEdit(this);
+    auto *passLabel = new QLabel(QStringLiteral("Senha:"), ClientArea());
+    edtPass = new QLineEdit(ClientArea());
     edtPass->setObjectName(QStringLiteral("edtPass"));
     edtPass->setMaxLength(10);
-    edtPass->setEchoMode(QLineEdit::Password);
-    edtPass->setGeometry(112, 72, 180, 22);
+    ZelPasswordEcho(edtPass);
     passLabel->setBuddy(edtPass);
 
-    chbRemember = new QCheckBox(QStringLiteral("Lembrar Usuário"), this);
+    chbRemember = new QCheckBox(QStringLiteral("Lembrar Usuário"), ClientArea());
     chbRemember->setObjectName(QStringLiteral("chbRemember"));
     chbRemember->setChecked(true);
-    chbRemember->setGeometry(112, 104, 180, 22);
 
-    btnLogin = new QPushButton(QStringLiteral("&Login"), this);
+    btnLogin = new QPushButton(QStringLiteral("&Login"), ClientArea());
     btnLogin->setObjectName(QStringLiteral("btnLogin"));
-    btnLogin->setGeometry(112, 150, 85, 26);
-    btnLogin->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("&Cancelar"), this);
+    btnCancel = new QPushButton(QStringLiteral("&Cancelar"), ClientArea());
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setGeometry(207, 150, 85, 26);
 
-    setFixedSize(345, 202);
+    auto *fields = new QGridLayout;
+    fields->setHorizontalSpacing(8);
+    fields->setVerticalSpacing(10);
+    fields->addWidget(userLabel, 0, 0);
+    fields->addWidget(edtUser, 0, 1);
+    fields->addWidget(passLabel, 1, 0);
+    fields->addWidget(edtPass, 1, 1);
+    fields->addWidget(chbRemember, 2, 1);
+    fields->setColumnMinimumWidth(1, 180);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    buttons->addWidget(btnLogin);
+    buttons->addWidget(btnCancel);
+    fields->addLayout(buttons, 3, 1);
+    fields->setRowMinimumHeight(3, 0);
+    auto *layout = new QVBoxLayout(ClientArea());
+    layout->setContentsMargins(40, 30, 40, 16);
+    layout->addStretch(1);
+    layout->addLayout(fields);
+    layout->addStretch(1);
+    setTabOrder(edtUser, edtPass);
+    setTabOrder(edtPass, chbRemember);
+    setTabOrder(chbRemember, btnLogin);
+    setTabOrder(btnLogin, btnCancel);
+    FitSize(QSize(345, 202));
 
     if (ClsDBDataModule)
         SQL = std::make_unique<db::Statement>(ClsDBDataModule->dbMain, ClsDBDataModule->trMain);
@@ -97,11 +118,29 @@ void TClsLogin::showEvent(QShowEvent *event)
     db::Transaction &trMain = *mainModule().trMain;
     if (!trMain.isActive())
         trMain.start();
-    QDialog::showEvent(event);
+    TClsHintForm::showEvent(event);
     if (edtUser->text().isEmpty())
         edtUser->setFocus();
     else
         edtPass->setFocus();
+}
+
+QAbstractButton *TClsLogin::CancelButton() const
+{
+    return btnCancel;
+}
+
+bool TClsLogin::FormKeyDown(QWidget *focused, QKeyEvent *event)
+{
+    // A typed password is the last thing typed: Enter there logs in, as on every login screen. Everywhere
+    // else (an empty password too) Enter moves on, so that no keystroke spends an attempt on a name alone.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && focused == edtPass && !edtPass->text().isEmpty() &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier))) {
+        btnLogin->click();
+        return true;
+    }
+    return TClsHintForm::FormKeyDown(focused, event);
 }
 
 void TClsLogin::tryLogin()
@@ -143,7 +182,9 @@ void TClsLogin::refuse()
     m_candidate.id = 0;
     m_candidate.modulo.clear();
     SessionPrompts::ShowMessage(QStringLiteral("Login Incorreto."), this);
+    // Typing again replaces the refused password instead of adding to it.
     edtPass->setFocus();
+    edtPass->selectAll();
     ++m_attempts;
     if (m_attempts > 3) {
         m_loggedIn = false;
@@ -171,5 +212,5 @@ void TClsLogin::done(int result)
             GuardedApplication::handleException(this, std::current_exception());
         }
     }
-    QDialog::done(result);
+    TClsHintForm::done(result);
 }

@@ -2,7 +2,7 @@
 
 #include "loginstep.h"
 
-#include <QDialog>
+#include "framework/forms/clshintform.h"
 
 #include <memory>
 
@@ -15,7 +15,8 @@ class Statement;
 
 /// The login dialog: user name and password checked against USUARIO and the module grants; three refusals
 /// close it.
-class TClsLogin : public QDialog
+/// Enter in "Usuário:" moves on to the password; Enter after a typed password logs in.
+class TClsLogin : public TClsHintForm
 {
     Q_OBJECT
 public:
@@ -40,6 +41,8 @@ public:
     void done(int result) override;
 
 protected:
+    QAbstractButton *CancelButton() const override;
+    bool FormKeyDown(QWidget *focused, QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -3,54 +3,64 @@
 #include "logincredentials.h"
 #include "sessionprompts.h"
 
+#include "framework/controls/zelbutton.h"
+#include "framework/forms/zelpasswordecho.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
-QLineEdit *labelledEdit(QWidget *parent, const char *name, const QString &caption, int y)
+QLineEdit *labelledEdit(QWidget *parent, const char *name, const QString &caption)
 {
     auto *label = new QLabel(caption, parent);
-    label->setGeometry(24, y, 170, 16);
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
-    edit->setGeometry(24, y + 18, 170, 22);
     label->setBuddy(edit);
+    auto *layout = static_cast<QVBoxLayout *>(parent->layout());
+    layout->addWidget(label);
+    layout->addWidget(edit);
+    layout->addSpacing(12);
     return edit;
 }
 
 } // namespace
 
-TClsLoginConfirmUser::TClsLoginConfirmUser(const QString &user, QWidget *parent) : QDialog(parent)
+TClsLoginConfirmUser::TClsLoginConfirmUser(const QString &user, QWidget *parent) : TClsCustomDialog(parent)
 {
     setObjectName(QStringLiteral("TClsLoginConfirmUser"));
     setWindowTitle(QStringLiteral("Cadastrar Senha Usuário"));
 
-    edtUsuario = labelledEdit(this, "edtUsuario", QStringLiteral("Usuário"), 24);
+    auto *layout = new QVBoxLayout(pnArea());
+    layout->setContentsMargins(24, 20, 24, 8);
+    layout->setSpacing(2);
+    edtUsuario = labelledEdit(pnArea(), "edtUsuario", QStringLiteral("Usuário"));
     edtUsuario->setReadOnly(true);
     edtUsuario->setFocusPolicy(Qt::NoFocus);
     edtUsuario->setText(user);
-    edtPassword = labelledEdit(this, "edtPassword", QStringLiteral("Senha"), 80);
+    edtPassword = labelledEdit(pnArea(), "edtPassword", QStringLiteral("Senha"));
     edtPassword->setMaxLength(10);
-    edtPassword->setEchoMode(QLineEdit::Password);
-    edtConfirm = labelledEdit(this, "edtConfirm", QStringLiteral("Confirmar Senha"), 136);
+    ZelPasswordEcho(edtPassword);
+    edtConfirm = labelledEdit(pnArea(), "edtConfirm", QStringLiteral("Confirmar Senha"));
     edtConfirm->setMaxLength(10);
-    edtConfirm->setEchoMode(QLineEdit::Password);
+    ZelPasswordEcho(edtConfirm);
+    layout->addStretch(1);
 
-    btnOK = new QPushButton(QStringLiteral("&OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setGeometry(24, 224, 80, 26);
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("&Cancelar"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setGeometry(114, 224, 80, 26);
+    btnOK = TClsCustomDialog::btnOK();
+    btnCancel = TClsCustomDialog::btnCancel();
+    FitSize(QSize(219, 271));
 
-    setFixedSize(219, 271);
-    edtPassword->setFocus();
-
+    // "&OK" closes the dialog only for an acceptable password.
+    disconnect(btnOK, &QAbstractButton::clicked, this, &QDialog::accept);
     connect(btnOK, &QPushButton::clicked, this, &TClsLoginConfirmUser::confirm);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TClsLoginConfirmUser::showEvent(QShowEvent *event)
+{
+    TClsCustomDialog::showEvent(event);
+    edtPassword->setFocus();
 }
 
 void TClsLoginConfirmUser::confirm()

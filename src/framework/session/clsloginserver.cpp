@@ -8,46 +8,66 @@
 
 #include "framework/schema/version/clscustomversion.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
-TClsLoginServer::TClsLoginServer(QWidget *parent) : QDialog(parent)
+TClsLoginServer::TClsLoginServer(QWidget *parent) : TClsHintForm(parent)
 {
     setObjectName(QStringLiteral("TClsLoginServer"));
     setWindowTitle(QStringLiteral("Login"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setBorderIcons(false);
 
-    lblServerCaption = new QLabel(QStringLiteral("Servidor:"), this);
+    lblServerCaption = new QLabel(QStringLiteral("Servidor:"), ClientArea());
     lblServerCaption->setObjectName(QStringLiteral("lblServerCaption"));
-    lblServerCaption->setGeometry(8, 6, 60, 16);
-    lblServerName = new QLabel(this);
+    lblServerName = new QLabel(ClientArea());
     lblServerName->setObjectName(QStringLiteral("lblServerName"));
-    lblServerName->setGeometry(68, 6, 312, 16);
+    // A long path must not widen the window: the edit below holds the same text, scrollable.
+    lblServerName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
-    lblServidor = new QLabel(QStringLiteral("Servidor"), this);
+    lblServidor = new QLabel(QStringLiteral("Servidor"), ClientArea());
     lblServidor->setObjectName(QStringLiteral("lblServidor"));
-    lblServidor->setGeometry(8, 32, 200, 16);
-    edtServidor = new QLineEdit(this);
+    edtServidor = new QLineEdit(ClientArea());
     edtServidor->setObjectName(QStringLiteral("edtServidor"));
-    edtServidor->setGeometry(8, 48, 373, 22);
+    edtServidor->setMinimumWidth(373);
     edtServidor->setToolTip(QStringLiteral("<nome servidor>:<caminho do bando de dados>"));
     lblServidor->setBuddy(edtServidor);
 
-    btCreateDB = new QPushButton(QStringLiteral("Criar Banco de Dados..."), this);
-    btCreateDB->setObjectName(QStringLiteral("btCreateDB"));
-    btCreateDB->setGeometry(8, 84, 150, 26);
-    btConectar = new QPushButton(QStringLiteral("C&onectar"), this);
+    btConectar = new QPushButton(QStringLiteral("C&onectar"), ClientArea());
     btConectar->setObjectName(QStringLiteral("btConectar"));
     btConectar->setToolTip(QStringLiteral("Conectar-se ao banco de dados"));
-    btConectar->setGeometry(205, 84, 85, 26);
-    btConectar->setDefault(true);
-    btCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    btCancelar = new QPushButton(QStringLiteral("&Cancelar"), ClientArea());
     btCancelar->setObjectName(QStringLiteral("btCancelar"));
     btCancelar->setToolTip(QStringLiteral("Cancelar Conexão"));
-    btCancelar->setGeometry(296, 84, 85, 26);
+    btCreateDB = new QPushButton(QStringLiteral("Criar Banco de Dados..."), ClientArea());
+    btCreateDB->setObjectName(QStringLiteral("btCreateDB"));
+    for (QPushButton *button : {btConectar, btCancelar})
+        button->setMinimumWidth(85);
 
-    setFixedSize(388, 119);
+    auto *top = new QHBoxLayout;
+    top->addWidget(lblServerCaption);
+    top->addWidget(lblServerName, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btCreateDB);
+    buttons->addStretch(1);
+    buttons->addWidget(btConectar);
+    buttons->addWidget(btCancelar);
+    auto *layout = new QVBoxLayout(ClientArea());
+    layout->setContentsMargins(8, 6, 8, 8);
+    layout->setSpacing(4);
+    layout->addLayout(top);
+    layout->addSpacing(6);
+    layout->addWidget(lblServidor);
+    layout->addWidget(edtServidor);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    setTabOrder(edtServidor, btConectar);
+    setTabOrder(btConectar, btCancelar);
+    setTabOrder(btCancelar, btCreateDB);
+    FitSize(QSize(388, 119));
 
     connect(btConectar, &QPushButton::clicked, this, &TClsLoginServer::connectClicked);
     connect(btCancelar, &QPushButton::clicked, this, &QDialog::reject);
@@ -59,10 +79,16 @@ QString TClsLoginServer::retryQuestion()
     return QStringLiteral("Não foi possível conectar o banco de dados, deseja tentar novamente?");
 }
 
+QAbstractButton *TClsLoginServer::CancelButton() const
+{
+    return btCancelar;
+}
+
 void TClsLoginServer::showEvent(QShowEvent *event)
 {
     const QString saved = ReadSavedDatabaseName();
     lblServerName->setText(saved);
+    lblServerName->setToolTip(saved);
     edtServidor->setText(saved);
     if (ClsDBDataModule) {
         m_wasConnected = ClsDBDataModule->dbMain->isConnected();
@@ -70,7 +96,7 @@ void TClsLoginServer::showEvent(QShowEvent *event)
     }
     btCreateDB->setVisible(bool(VersionModuleClass));
     edtServidor->setFocus();
-    QDialog::showEvent(event);
+    TClsHintForm::showEvent(event);
 }
 
 void TClsLoginServer::connectClicked()
@@ -105,5 +131,5 @@ void TClsLoginServer::done(int result)
             GuardedApplication::handleException(this, std::current_exception());
         }
     }
-    QDialog::done(result);
+    TClsHintForm::done(result);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "framework/forms/clshintform.h"
+
 #include <QString>
 
 class QLabel;
@@ -8,7 +9,7 @@ class QLineEdit;
 class QPushButton;
 
 /// The connection dialog: the database typed as server, colon and path, or a new one created here.
-class TClsLoginServer : public QDialog
+class TClsLoginServer : public TClsHintForm
 {
     Q_OBJECT
 public:
@@ -28,6 +29,7 @@ public:
     void done(int result) override;
 
 protected:
+    QAbstractButton *CancelButton() const override;
     void showEvent(QShowEvent *event) override;
 
 private:

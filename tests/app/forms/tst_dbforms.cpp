@@ -17,6 +17,7 @@
 #include "framework/forms/clsareadbform.h"
 #include "framework/forms/clscustomdbform.h"
 #include "framework/forms/clserrorsform.h"
+#include "framework/forms/clsnavchilddbform.h"
 #include "framework/forms/clsnavdbform.h"
 #include "framework/forms/clsspockdbformcontroller.h"
 #include "framework/session/clsdbdatamodule.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -169,6 +171,29 @@ public:
     QStringList enabledNames() const { return enabledNamesOf(*this); }
 };
 
+/// An item window over notes, opened from a note window: the client's name in its content.
+class ItemNoteWindow : public TClsNavChildDBForm
+{
+public:
+    ItemNoteWindow(TClsSpockDBForm *owner, TZelDataSet *dataSet, TGender gender = gnMale)
+        : TClsNavChildDBForm(owner)
+    {
+        setObjectName(QStringLiteral("frmItemNota1"));
+        SetCaptions(QStringLiteral("Item"), QStringLiteral("Itens"), gender);
+        auto *source = new db::DataSource(this);
+        source->setDataSet(dataSet);
+        SetActiveDataSource(source);
+        nome = new TZelSpockEdit(ClientArea());
+        nome->setObjectName(QStringLiteral("edtNome"));
+        nome->setDataSource(source);
+        nome->setDataField(QStringLiteral("CLI_NOME"));
+        auto *layout = new QVBoxLayout(ClientArea());
+        layout->addWidget(nome);
+        layout->addStretch(1);
+    }
+    TZelSpockEdit *nome;
+};
+
 /// The note window as the program builds it: the edit area above, the browse grid below.
 class GridNoteWindow : public TClsAreaDBGridForm
 {
@@ -287,7 +312,16 @@ private slots:
     void lockConflictWithAnotherProgram();
     void twoWindowsChangingTheSameNote();
 
+    void childWindowLayout();
+    void childHints_data();
+    void childHints();
+    void childWindowIsAlwaysEditing();
+    void childDeleteAndHistory();
+
 private:
+    /// The owner's notes window open and browsing; the item window over a second copy of the notes.
+    void openChild(std::unique_ptr<NavNoteWindow> &owner, std::unique_ptr<TdmLeilao> &items,
+                   std::unique_ptr<ItemNoteWindow> &child);
     void openWindow();
     void focusName(NoteWindow &w);
     void fillRest(db::DataSet &ds);
@@ -319,6 +353,20 @@ void TstDbForms::cleanup()
 {
     m_window.reset();
     m_s.reset();
+}
+
+void TstDbForms::openChild(std::unique_ptr<NavNoteWindow> &owner, std::unique_ptr<TdmLeilao> &items,
+                           std::unique_ptr<ItemNoteWindow> &child)
+{
+    owner = std::make_unique<NavNoteWindow>(m_s->dm->CONTROLE);
+    owner->ShowForm();
+    QVERIFY(QTest::qWaitForWindowExposed(owner.get()));
+    owner->Logic()->WaitWhileBusy();
+    items.reset(TClsDataModule::create<TdmLeilao>());
+    child = std::make_unique<ItemNoteWindow>(owner.get(), items->CONTROLE);
+    child->ShowForm();
+    QVERIFY(QTest::qWaitForWindowExposed(child.get()));
+    child->Logic()->WaitWhileBusy();
 }
 
 void TstDbForms::openWindow()
@@ -1219,6 +1267,208 @@ void TstDbForms::twoWindowsChangingTheSameNote()
         QCOMPARE(m_s->handled.size(), 1);
         QVERIFY(answerer.unexpected().isEmpty());
     }
+}
+
+
+void TstDbForms::childWindowLayout()
+{
+    NavNoteWindow owner(m_s->dm->CONTROLE);
+    std::unique_ptr<TdmLeilao> items(TClsDataModule::create<TdmLeilao>());
+    ItemNoteWindow w(&owner, items->CONTROLE);
+    // The owner lends its transaction and commits; the item window is always a Spock window.
+    QCOMPARE(w.ActiveTransaction(), owner.ActiveTransaction());
+    QVERIFY(!w.Logic()->AllowCommit_RollBack());
+    QVERIFY(w.DisableSpock());
+    QCOMPARE(w.Logic()->OwnerForm(), owner.Logic());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.bbtOk()->text(), QStringLiteral("&Adicionar"));
+    QCOMPARE(w.bbtCancel()->text(), QStringLiteral("&Cancelar"));
+    QCOMPARE(w.bbtDelete()->text(), QStringLiteral("&Excluir"));
+    QCOMPARE(w.bbtClose()->text(), QStringLiteral("Sai&r"));
+    QVERIFY(!w.bbtOptions()->isVisible());
+    QCOMPARE(w.HistricodoRegistro1()->shortcut(), QKeySequence(Qt::Key_F6));
+    QVERIFY(w.POPUP_SHORTCUT()->actions().contains(w.HistricodoRegistro1()));
+    QCOMPARE(w.HistricodoRegistro1()->text(), QStringLiteral("Histórico do Registro..."));
+    // A column at the right of the content, pictures above the captions, every caption whole.
+    for (TZelButton *b : {w.bbtOk(), w.bbtCancel(), w.bbtClose(), w.bbtDelete()}) {
+        QCOMPARE(b->Layout(), TZelButton::blGlyphTop);
+        QVERIFY(b->width() >= 64 && b->height() >= 40);
+        QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
+        QVERIFY(b->mapTo(&w, QPoint(0, 0)).x() > w.nome->mapTo(&w, QPoint(w.nome->width(), 0)).x());
+    }
+    QVERIFY(w.bbtDelete()->y() + w.pnlDelete()->y() > w.bbtClose()->y());
+    QVERIFY(w.bvlVertButtons()->isVisible());
+    // "Sai&r" sits right under "&Cancelar" while DisableSpock holds, one button lower without it.
+    const int step = w.bbtCancel()->y() - w.bbtOk()->y();
+    const int spock = w.bbtClose()->y();
+    QCOMPARE(spock, w.bbtCancel()->y() + step);
+    w.setDisableSpock(false);
+    w.pnlButtons()->layout()->activate();
+    QCOMPARE(w.bbtClose()->y(), spock + step);
+    w.setDisableSpock(true);
+    w.pnlButtons()->layout()->activate();
+    QCOMPARE(w.bbtClose()->y(), spock);
+}
+
+void TstDbForms::childHints_data()
+{
+    QTest::addColumn<int>("gender");
+    QTest::addColumn<QStringList>("hints");
+    QTest::newRow("masculino") << int(gnMale)
+                               << QStringList{QStringLiteral("Abandonar|Sai do cadastro de Itens"),
+                                              QStringLiteral("Cancelar|Cancela a operação"),
+                                              QStringLiteral("Gravar Registro|Grava os dados no Item"),
+                                              QStringLiteral("Excluir Registro|Exclui o Item atual <Ctrl+E>")};
+    QTest::newRow("feminino") << int(gnFemale)
+                              << QStringList{QStringLiteral("Abandonar|Sai do cadastro de Itens"),
+                                             QStringLiteral("Cancelar|Cancela a operação"),
+                                             QStringLiteral("Gravar Registro|Grava os dados na Item"),
+                                             QStringLiteral("Excluir Registro|Exclui a Item atual <Ctrl+E>")};
+}
+
+void TstDbForms::childHints()
+{
+    QFETCH(int, gender);
+    std::unique_ptr<TdmLeilao> items(TClsDataModule::create<TdmLeilao>());
+    ItemNoteWindow w(nullptr, items->CONTROLE, TGender(gender));
+    QTEST((QStringList{w.bbtClose()->toolTip(), w.bbtCancel()->toolTip(), w.bbtOk()->toolTip(),
+                       w.bbtDelete()->toolTip()}),
+          "hints");
+    QCOMPARE(w.windowTitle(), QStringLiteral("Cadastro de Itens - (15/02/2008)"));
+}
+
+// Shown, the item window edits the current item (a new one when there is none) and comes back to editing
+// after every save and cancel; what it saves stays in the owner's transaction until the owner commits, and
+// is logged under the owner's name and record.
+void TstDbForms::childWindowIsAlwaysEditing()
+{
+    std::unique_ptr<NavNoteWindow> owner;
+    std::unique_ptr<TdmLeilao> items;
+    std::unique_ptr<ItemNoteWindow> child;
+    openChild(owner, items, child);
+    ItemNoteWindow &w = *child;
+    TZelDataSet *ds = items->CONTROLE;
+    QTRY_COMPARE(w.State(), db::DataSetState::Edit);
+    QCOMPARE(ds->transaction(), owner->Transaction());
+    const int ownerId = m_s->dm->CONTROLE->fieldByName(QStringLiteral("ID")).asInteger();
+    const int itemId = ds->fieldByName(QStringLiteral("ID")).asInteger();
+    DialogAnswerer answerer(&w);
+
+    // Nothing acts until the window built on it activates its area.
+    QTest::mouseClick(w.bbtOk(), Qt::LeftButton);
+    QCOMPARE(w.State(), db::DataSetState::Edit);
+    w.setAreaActive(true);
+
+    // Cancelar answered No keeps the typing; Yes drops it and edits the item again.
+    w.activateWindow();
+    QTRY_VERIFY(w.isActiveWindow());
+    w.nome->setFocus();
+    w.nome->selectAll();
+    QTest::keyClicks(w.nome, QStringLiteral("OUTRO"));
+    Question kept;
+    answerer.expect(answer(kept, QMessageBox::No));
+    QTest::mouseClick(w.bbtCancel(), Qt::LeftButton);
+    QTRY_VERIFY(answerer.allHandled());
+    QCOMPARE(kept.text, QStringLiteral("Deseja realmente cancelar as alterações?"));
+    QCOMPARE(kept.defaultButton, QStringLiteral("Não"));
+    QCOMPARE(w.State(), db::DataSetState::Edit);
+    QCOMPARE(w.nome->text(), QStringLiteral("OUTRO"));
+    Question dropped;
+    answerer.expect(answer(dropped, QMessageBox::Yes));
+    QTest::mouseClick(w.bbtCancel(), Qt::LeftButton);
+    QTRY_VERIFY(answerer.allHandled());
+    QTRY_COMPARE(w.State(), db::DataSetState::Edit);
+    QCOMPARE(ds->fieldByName(QStringLiteral("CLI_NOME")).asString(),
+             scalar(QStringLiteral("select CLI_NOME from CONTROLE where ID = %1").arg(itemId)));
+
+    // Adicionar saves the item and starts a new one at once.
+    const QString oldName = ds->fieldByName(QStringLiteral("CLI_NOME")).asString();
+    ds->fieldByName(QStringLiteral("CLI_NOME")).setAsString(QStringLiteral("ITEM NOVO"));
+    QTest::mouseClick(w.bbtOk(), Qt::LeftButton);
+    QCOMPARE(w.State(), db::DataSetState::Insert);
+    QVERIFY(w.AreaActive());
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where CLI_NOME = 'ITEM NOVO'")),
+             QStringLiteral("0")); // the owner has not committed yet
+    owner->Logic()->CommitWork();
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where CLI_NOME = 'ITEM NOVO'")),
+             QStringLiteral("1"));
+    QCOMPARE(scalar(QStringLiteral("select TABLEID || '|' || FORMNAME || '|' || TELA || '|' || LOG from "
+                                   "USUARIO_LOG")),
+             QStringLiteral("%1|frmNavNota1|Cadastro de Notas|Item Modificado:|Nome:%2>>ITEM NOVO.")
+                 .arg(ownerId)
+                 .arg(oldName));
+    QVERIFY(answerer.unexpected().isEmpty());
+    QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
+
+    // Closing asks nothing and hands the data back.
+    w.close();
+    QVERIFY(!w.isVisible());
+    QVERIFY(answerer.unexpected().isEmpty());
+    QVERIFY(!ds->isActive());
+    QCOMPARE(owner->State(), db::DataSetState::Browse);
+}
+
+void TstDbForms::childDeleteAndHistory()
+{
+    std::unique_ptr<NavNoteWindow> owner;
+    std::unique_ptr<TdmLeilao> items;
+    std::unique_ptr<ItemNoteWindow> child;
+    openChild(owner, items, child);
+    ItemNoteWindow &w = *child;
+    TZelDataSet *ds = items->CONTROLE;
+    QTRY_COMPARE(w.State(), db::DataSetState::Edit);
+    w.setAreaActive(true);
+    DialogAnswerer answerer(&w);
+    QStringList opened;
+    const auto previousHook = TClsNavDBForm::RecordHistoryHook;
+    TClsNavDBForm::RecordHistoryHook = [&opened](QWidget *, const QString &form, int id) {
+        opened << form + u'|' + QString::number(id);
+    };
+    const auto restore = qScopeGuard([previousHook] { TClsNavDBForm::RecordHistoryHook = previousHook; });
+
+    // F6: the history of the item under the item window's own name.
+    const int id = ds->fieldByName(QStringLiteral("ID")).asInteger();
+    w.activateWindow();
+    QTRY_VERIFY(w.isActiveWindow());
+    QTest::keyClick(&w, Qt::Key_F6);
+    QCOMPARE(opened, QStringList{QStringLiteral("frmItemNota1|%1").arg(id)});
+
+    // Excluir: the stop sign, No as default; Yes deletes and the next item is edited.
+    Question deleted;
+    answerer.expect(answer(deleted, QMessageBox::Yes));
+    QTest::mouseClick(w.bbtDelete(), Qt::LeftButton);
+    QTRY_VERIFY(answerer.allHandled());
+    QCOMPARE(deleted.icon, QMessageBox::Critical);
+    QCOMPARE(deleted.defaultButton, QStringLiteral("Não"));
+    QTRY_COMPARE(w.State(), db::DataSetState::Edit);
+    QVERIFY(ds->fieldByName(QStringLiteral("ID")).asInteger() != id);
+    owner->Logic()->CommitWork();
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where ID = %1").arg(id)), QStringLiteral("0"));
+
+    // Deleting every item leaves a new one to fill in; deleting the new one logs nothing.
+    while (!ds->isEmpty() && w.State() == db::DataSetState::Edit) {
+        answerer.expect(answer(deleted, QMessageBox::Yes));
+        QTest::mouseClick(w.bbtDelete(), Qt::LeftButton);
+        QTRY_VERIFY(answerer.allHandled());
+        QTRY_VERIFY(w.State() != db::DataSetState::Browse);
+    }
+    QTRY_COMPARE(w.State(), db::DataSetState::Insert);
+    owner->Logic()->CommitWork();
+    const QString logged = scalar(QStringLiteral("select count(*) from USUARIO_LOG"));
+    answerer.expect(answer(deleted, QMessageBox::Yes));
+    QTest::mouseClick(w.bbtDelete(), Qt::LeftButton);
+    QTRY_VERIFY(answerer.allHandled());
+    QTRY_COMPARE(w.State(), db::DataSetState::Insert);
+    owner->Logic()->CommitWork();
+    QCOMPARE(scalar(QStringLiteral("select count(*) from USUARIO_LOG")), logged);
+
+    // F6 on a new item (no ID yet) opens nothing.
+    opened.clear();
+    QTest::keyClick(&w, Qt::Key_F6);
+    QVERIFY(opened.isEmpty());
+    QVERIFY(answerer.unexpected().isEmpty());
+    QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
 }
 
 QTEST_MAIN(TstDbForms)

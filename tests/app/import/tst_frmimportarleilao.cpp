@@ -3,8 +3,11 @@
 #include "app/import/dmimportaleilao.h"
 #include "app/import/frmimportarleilao.h"
 #include "app/import/importerror.h"
+#include "framework/controls/zelbutton.h"
+#include "framework/controls/zelstatusbar.h"
 #include "framework/data/mainconnection.h"
 #include "framework/data/zelsqlglobals.h"
+#include "framework/session/guardedapplication.h"
 #include "platform/db/database.h"
 
 #include <QApplication>
@@ -105,6 +108,8 @@ private slots:
     void failureGoesToHandler_data();
     void failureGoesToHandler();
     void failureWithoutHandlerShowsMessage();
+    void failureReachesTheApplicationHandler();
+    void dialogFrame();
     void closeButton();
 
 private:
@@ -152,7 +157,7 @@ void TestFrmImportarLeilao::controls()
 {
     TfrmImportarLeilao &form = *m_form;
     QCOMPARE(form.windowTitle(), QStringLiteral("Importar Leilão"));
-    QCOMPARE(form.size(), QSize(591, 129));
+    QVERIFY(form.width() >= 591 && form.height() >= 129);
     QCOMPARE(form.lblFileName()->text(), QStringLiteral("Nome arquivo importação"));
     QCOMPARE(form.lblFileName()->buddy(), form.edtFileNamePagadoria());
     QVERIFY(form.edtFileNamePagadoria()->isReadOnly());
@@ -403,6 +408,51 @@ void TestFrmImportarLeilao::failureWithoutHandlerShowsMessage()
     QCOMPARE(shown->icon, QMessageBox::Critical);
     QVERIFY(!shown->hourglass);
     QCOMPARE(storedCount(m_dbPath), 0);
+}
+
+// Without a handler of its own the window hands its failures to the application's handler (which logs them
+// in the program), never a message box of its own.
+void TestFrmImportarLeilao::failureReachesTheApplicationHandler()
+{
+    const QString file = m_workDir->filePath(QStringLiteral("leilao.txt"));
+    QStringList fourCounted = threeNoteFile();
+    fourCounted.last() = totalsLine(4, 40000);
+    writeFile(file, fourCounted);
+    m_form->edtFileNamePagadoria()->setText(file);
+    QStringList handled;
+    QObject *sender = nullptr;
+    const GuardedApplication::Handler previous =
+        GuardedApplication::setHandler([&](QObject *from, std::exception_ptr error) {
+            sender = from;
+            handled << GuardedApplication::messageOf(error);
+        });
+    std::optional<ShownBox> shown;
+    ModalWatcher watcher(recordBox(shown), 300);
+    QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
+    QTest::qWait(400);
+    GuardedApplication::setHandler(previous);
+    QCOMPARE(handled, QStringList{CountError});
+    QCOMPARE(sender, static_cast<QObject *>(m_form.get()));
+    QVERIFY(!shown.has_value());
+    QVERIFY(m_form->isVisible());
+    QCOMPARE(storedCount(m_dbPath), 0);
+}
+
+// The framework's dialog frame: "&Importar" and "&Fechar" at the bottom, today's date in the status bar,
+// Escape closes it, no minimise or maximise button.
+void TestFrmImportarLeilao::dialogFrame()
+{
+    TfrmImportarLeilao &form = *m_form;
+    QCOMPARE(form.btnOK()->text(), QStringLiteral("&Importar"));
+    QCOMPARE(form.btnCancel()->text(), QStringLiteral("&Fechar"));
+    QVERIFY(form.btnOK()->width() >= form.btnOK()->sizeHint().width());
+    QVERIFY(form.Info()->isVisible());
+    QCOMPARE(form.Info()->panelText(0), zelTodayText());
+    QVERIFY(!form.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QTest::keyClick(form.focusWidget(), Qt::Key_Escape);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(form.result(), int(QDialog::Rejected));
 }
 
 void TestFrmImportarLeilao::closeButton()

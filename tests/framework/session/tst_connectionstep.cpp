@@ -89,7 +89,8 @@ void TstConnectionStep::withoutConnectionIniTheDialogAsks()
         auto *dialog = static_cast<TClsLoginServer *>(w);
         shownName = dialog->edtServidor->text() + dialog->lblServerName->text();
         createVisible = dialog->btCreateDB->isVisible();
-        QCOMPARE(dialog->size(), QSize(388, 119));
+        // The designed size is a minimum: the fonts of the platform may need more.
+        QVERIFY(dialog->width() >= 388 && dialog->height() >= 119);
         dialog->edtServidor->setText(path);
         ModalDriver::click(dialog->btConectar);
     });
@@ -285,7 +286,7 @@ void TstConnectionStep::createDialogChecksItsFields()
     QFETCH(QString, message);
     TClsCreateDataBase dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Criar Banco de Dados"));
-    QCOMPARE(dialog.size(), QSize(324, 177));
+    QVERIFY(dialog.width() >= 324 && dialog.height() >= 177);
     dialog.edtServerName->setText(server);
     dialog.edtFile->setText(file);
     ModalDriver driver;

@@ -215,7 +215,7 @@ void TstLogin::rightPasswordLogsIn()
     bool unchecked = false;
     driver.on(QStringLiteral("TClsLogin"), [&](QWidget *w) {
         auto *dialog = static_cast<TClsLogin *>(w);
-        QCOMPARE(dialog->size(), QSize(345, 202));
+        QVERIFY(dialog->width() >= 345 && dialog->height() >= 202);
         QCOMPARE(dialog->edtUser->maxLength(), 10);
         QCOMPARE(dialog->edtPass->echoMode(), QLineEdit::Password);
         dialog->chbRemember->setChecked(false);

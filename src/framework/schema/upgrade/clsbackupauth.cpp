@@ -2,64 +2,75 @@
 
 #include "titlestrip.h"
 
+#include "framework/controls/zelbutton.h"
+
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPushButton>
+#include <QVBoxLayout>
 
-TClsBackupAuth::TClsBackupAuth(QWidget *parent) : QDialog(parent)
+QString TClsBackupAuth::warningText()
+{
+    return QStringList{
+        QStringLiteral("Com o objetivo de obter o máximo proveito desta nova versão, será necessário atualizar "
+                       "sua \"Base de Dados\"."),
+        QString(),
+        QStringLiteral("Para prosseguirmos com esta atualização é de supra importância realizar um backup de "
+                       "sua \"Base de Dados\"."),
+        QString(),
+        QStringLiteral("Caso sua empresa mantém rotinas apropriadas para backup e tiver plena certeza que foram "
+                       "realizadas com êxito, você poderá seguir direto para a atualização da \"Base de "
+                       "Dados\" desautorizando o backup abaixo."),
+    }
+        .join(QLatin1Char('\n'));
+}
+
+TClsBackupAuth::TClsBackupAuth(QWidget *parent) : TClsCustomDialog(parent)
 {
     setObjectName(QStringLiteral("ClsBackupAuth"));
     setWindowTitle(QStringLiteral("Controle de Versão Banco de Dados"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(542, 281);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, pal.color(QPalette::ToolTipBase));
-    setPalette(pal);
+    setBorderIcons(false);
+    QPalette info = pnArea()->palette();
+    info.setColor(QPalette::Window, info.color(QPalette::ToolTipBase));
+    info.setColor(QPalette::WindowText, info.color(QPalette::ToolTipText));
+    pnArea()->setPalette(info);
+    pnArea()->setAutoFillBackground(true);
 
-    CreateTitleStrip(this, QStringLiteral("Banco de Dados"), width());
+    QWidget *strip = CreateTitleStrip(pnArea(), QStringLiteral("Banco de Dados"));
 
-    auto *attention = new QLabel(QStringLiteral("ATENÇÃO!"), this);
+    auto *attention = new QLabel(QStringLiteral("ATENÇÃO!"), pnArea());
+    attention->setObjectName(QStringLiteral("lblAtencao"));
     QFont bold = attention->font();
     bold.setBold(true);
     attention->setFont(bold);
-    attention->setGeometry(16, 56, 200, 18);
 
-    memo = new QPlainTextEdit(this);
+    memo = new QPlainTextEdit(pnArea());
     memo->setObjectName(QStringLiteral("Memo"));
-    memo->setReadOnly(true);
-    memo->setFrameShape(QFrame::NoFrame);
-    memo->viewport()->setAutoFillBackground(false);
-    memo->setPlainText(QStringList{
-        QStringLiteral("Com o objetivo de obter o máximo proveito desta nova versão, será necessário "
-                       "atualizar sua \"Base de "),
-        QStringLiteral("Dados\"."),
-        QString(),
-        QStringLiteral("Para prosseguirmos com esta atualização é de supra importância realizar um backup de "
-                       "sua \"Base de "),
-        QStringLiteral("Dados\"."),
-        QString(),
-        QStringLiteral("Caso sua empresa mantém rotinas apropriadas para backup e tiver plena certeza que "
-                       "foram realizadas com "),
-        QStringLiteral("êxito, você poderá seguir direto para a atualização da \"Base de Dados\" "
-                       "desautorizando o backup abaixo."),
-    }
-                           .join(QLatin1Char('\n')));
-    memo->setGeometry(16, 76, 510, 130);
+    ShowWholeText(memo, warningText(), 510);
 
     chbMakeBackup =
-        new QCheckBox(QStringLiteral("Sim, desejo realizar o backup da \"Base de Dados\"."), this);
+        new QCheckBox(QStringLiteral("Sim, desejo realizar o backup da \"Base de Dados\"."), pnArea());
     chbMakeBackup->setObjectName(QStringLiteral("chbMakeBackup"));
     chbMakeBackup->setChecked(true);
-    chbMakeBackup->setGeometry(16, 214, 400, 22);
 
-    btnContinuar = new QPushButton(QStringLiteral("&Continuar"), this);
+    auto *content = new QVBoxLayout;
+    content->setContentsMargins(16, 8, 16, 8);
+    content->addWidget(attention);
+    content->addWidget(memo);
+    content->addWidget(chbMakeBackup);
+    content->addStretch(1);
+    auto *layout = new QVBoxLayout(pnArea());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(strip);
+    layout->addLayout(content, 1);
+
+    btnContinuar = btnOK();
     btnContinuar->setObjectName(QStringLiteral("btnContinuar"));
-    btnContinuar->setGeometry(436, 244, 90, 28);
-    btnContinuar->setDefault(true);
-    connect(btnContinuar, &QPushButton::clicked, this, &QDialog::accept);
+    btnContinuar->setText(QStringLiteral("&Continuar"));
+    btnCancel()->hide();
+    setTabOrder(chbMakeBackup, btnContinuar);
+    FitSize(QSize(542, 281));
 }
 
 bool TClsBackupAuth::skipBackup() const
@@ -67,12 +78,13 @@ bool TClsBackupAuth::skipBackup() const
     return !chbMakeBackup->isChecked();
 }
 
-void TClsBackupAuth::keyPressEvent(QKeyEvent *event)
+QAbstractButton *TClsBackupAuth::CancelButton() const
 {
-    // The only way out is "&Continuar": Escape must not close the window unanswered.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    return nullptr;
+}
+
+void TClsBackupAuth::showEvent(QShowEvent *event)
+{
+    TClsCustomDialog::showEvent(event);
+    chbMakeBackup->setFocus();
 }

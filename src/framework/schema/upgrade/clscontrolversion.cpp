@@ -4,51 +4,64 @@
 #include "titlestrip.h"
 #include "versionbackup.h"
 
+#include "framework/controls/zelbutton.h"
 #include "platform/db/database.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QVBoxLayout>
+
+QString TClsControlVersion::messageText()
+{
+    return QStringLiteral("Para continuar a executar o programa é necessário atualizar a base de dados, "
+                          "certifique-se que não tenha nenhum usuário utilizando o sistema ou conectado a base "
+                          "dados. Para atualizar clique no botão \"Atualizar\".");
+}
 
 TClsControlVersion::TClsControlVersion(db::Database &connection, const QString &databaseName, bool skipBackup,
                                        QWidget *parent)
-    : QDialog(parent), m_connection(connection), m_databaseName(databaseName), m_skipBackup(skipBackup)
+    : TClsCustomDialog(parent), m_connection(connection), m_databaseName(databaseName), m_skipBackup(skipBackup)
 {
     setObjectName(QStringLiteral("ClsControlVersion"));
     setWindowTitle(QStringLiteral("Controle de Versão Banco de Dados"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(542, 281);
-    CreateTitleStrip(this, QStringLiteral("Banco de Dados"), width());
+    setBorderIcons(false);
+    QWidget *strip = CreateTitleStrip(pnArea(), QStringLiteral("Banco de Dados"));
 
-    auto *icon = new QLabel(this);
+    auto *icon = new QLabel(pnArea());
     icon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
-    icon->setGeometry(16, 64, 32, 32);
+    icon->setAlignment(Qt::AlignTop);
 
-    memMensagem = new QPlainTextEdit(this);
+    memMensagem = new QPlainTextEdit(pnArea());
     memMensagem->setObjectName(QStringLiteral("memMensagem"));
-    memMensagem->setReadOnly(true);
-    memMensagem->setFrameShape(QFrame::NoFrame);
-    memMensagem->setPlainText(QStringList{
-        QStringLiteral("Para continuar a executar o programa é necessário atualizar a "),
-        QStringLiteral("base de dados, certifique-se que não tenha nenhum usuário "),
-        QStringLiteral("utilizando o sistema ou conectado a base dados. Para atualizar "),
-        QStringLiteral("clique no botão \"Atualizar\"."),
-    }
-                                  .join(QLatin1Char('\n')));
-    memMensagem->setGeometry(60, 60, 466, 160);
+    ShowWholeText(memMensagem, messageText(), 450);
 
-    btnOK = new QPushButton(QStringLiteral("&Atualizar"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setGeometry(340, 244, 90, 28);
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("&Fechar"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setGeometry(436, 244, 90, 28);
+    auto *content = new QHBoxLayout;
+    content->setContentsMargins(16, 12, 16, 8);
+    content->setSpacing(12);
+    content->addWidget(icon);
+    content->addWidget(memMensagem, 1);
+    auto *layout = new QVBoxLayout(pnArea());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(strip);
+    layout->addLayout(content);
+    layout->addStretch(1);
+
+    btnOK = TClsCustomDialog::btnOK();
+    btnCancel = TClsCustomDialog::btnCancel();
+    btnOK->setText(QStringLiteral("&Atualizar"));
+    btnCancel->setText(QStringLiteral("&Fechar"));
+    FitSize(QSize(542, 281));
+
+    disconnect(btnOK, &QAbstractButton::clicked, this, &QDialog::accept);
+    disconnect(btnCancel, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(btnOK, &QPushButton::clicked, this, &TClsControlVersion::atualizar);
-    // Escape rejects the dialog, which is "&Fechar".
+    // Escape clicks "&Fechar".
     connect(btnCancel, &QPushButton::clicked, this, [this] {
         m_proceed = false;
         reject();
@@ -62,7 +75,8 @@ TClsControlVersion::TClsControlVersion(db::Database &connection, const QString &
 
 void TClsControlVersion::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    TClsCustomDialog::showEvent(event);
+    btnOK->setFocus();
     // The backup runs once per showing, not again on later clicks.
     if (!m_skipBackup && !m_backupDone) {
         m_backupDone = true;

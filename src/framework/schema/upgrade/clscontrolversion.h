@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "framework/forms/clscustomdialog.h"
 
 #include <functional>
 
@@ -13,7 +13,7 @@ class Database;
 
 /// Confirms a schema upgrade: backs the database up on show (unless skipped) and lets the upgrade proceed
 /// only when no other user is attached and the backup was made or skipped.
-class TClsControlVersion : public QDialog
+class TClsControlVersion : public TClsCustomDialog
 {
     Q_OBJECT
 public:
@@ -21,8 +21,11 @@ public:
                        QWidget *parent = nullptr);
 
     QPlainTextEdit *memMensagem = nullptr;
+    /// The dialog's "&Atualizar" and "&Fechar".
     QPushButton *btnOK = nullptr;
     QPushButton *btnCancel = nullptr;
+
+    static QString messageText();
 
     bool proceed() const { return m_proceed; }
     QString backupFile() const { return m_backupFile; }

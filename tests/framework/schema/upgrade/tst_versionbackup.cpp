@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QUuid>
 #include <QtTest>
 
@@ -114,20 +115,42 @@ void TstVersionBackup::backupAuthDialog()
 {
     TClsBackupAuth dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Controle de Versão Banco de Dados"));
-    QCOMPARE(dialog.size(), QSize(542, 281));
+    QVERIFY(dialog.width() >= 542 && dialog.height() >= 281);
     QVERIFY(dialog.chbMakeBackup->isChecked());
     QCOMPARE(dialog.chbMakeBackup->text(),
              QStringLiteral("Sim, desejo realizar o backup da \"Base de Dados\"."));
-    QCOMPARE(dialog.memo->toPlainText().split(QLatin1Char('\n')).size(), 8);
-    QVERIFY(
-        dialog.memo->toPlainText().startsWith(QStringLiteral("Com o objetivo de obter o máximo proveito")));
+    // Three paragraphs that the memo wraps at its width: no line breaks inside a phrase.
+    const QStringList lines = dialog.memo->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 5);
+    QVERIFY(lines.at(1).isEmpty() && lines.at(3).isEmpty());
+    for (int i : {0, 2, 4})
+        QVERIFY2(lines.at(i).endsWith(QLatin1Char('.')) && lines.at(i).contains(QStringLiteral("\"Base de Dados\"")),
+                 qPrintable(lines.at(i)));
+    QVERIFY(lines.at(0).startsWith(QStringLiteral("Com o objetivo de obter o máximo proveito")));
+    QVERIFY(lines.at(4).endsWith(QStringLiteral("desautorizando o backup abaixo.")));
+    QCOMPARE(dialog.memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    // The focus starts on the box, never in the text: Space answers the box and scrolls nothing.
+    QCOMPARE(dialog.focusWidget(), static_cast<QWidget *>(dialog.chbMakeBackup));
+    QCOMPARE(dialog.memo->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(dialog.memo->verticalScrollBar()->maximum(), 0); // the whole text shows
+    QTest::keyClick(dialog.focusWidget(), Qt::Key_Space);
+    QVERIFY(!dialog.chbMakeBackup->isChecked());
+    QTest::keyClick(dialog.focusWidget(), Qt::Key_Space);
+    QVERIFY(dialog.chbMakeBackup->isChecked());
+    QCOMPARE(dialog.memo->verticalScrollBar()->value(), 0);
+
+    QTest::keyClick(dialog.focusWidget(), Qt::Key_Escape);
     QVERIFY(dialog.isVisible()); // only "&Continuar" answers it
     QVERIFY(!dialog.skipBackup());
-    dialog.chbMakeBackup->click();
-    QTest::mouseClick(dialog.btnContinuar, Qt::LeftButton);
+    // Space unticks the box, Enter moves on to "&Continuar", Space presses it.
+    QTest::keyClick(dialog.focusWidget(), Qt::Key_Space);
+    QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+    QCOMPARE(dialog.focusWidget(), static_cast<QWidget *>(dialog.btnContinuar));
+    QVERIFY(dialog.isVisible());
+    QTest::keyClick(dialog.focusWidget(), Qt::Key_Space);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(dialog.skipBackup());

@@ -1,0 +1,132 @@
+// Shows the session's dialogs one after the other on a real display and saves each as the screen shows it
+// (window frame and title included), then checks that the title the window manager received is the caption
+// alone. Run under a display with a window manager (scripts/dialog-screenshots.sh does it).
+// Usage: dialogs_screenshots <folder>
+
+#include "sessiontestsupport.h"
+
+#include "app/schema/dmversaoleilao.h"
+#include "framework/schema/upgrade/clsbackupauth.h"
+#include "framework/session/clscreatedatabase.h"
+#include "framework/session/clsdbdatamodule.h"
+#include "framework/session/clslogin.h"
+#include "framework/session/clsloginconfirmuser.h"
+#include "framework/session/clsloginserver.h"
+#include "framework/session/guardedapplication.h"
+#include "framework/session/programdirectory.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProcess>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+void wait(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+/// The title as the window manager has it, from the window's _NET_WM_NAME property.
+QString managedTitle(QWidget *w)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), QString::number(w->winId()), QStringLiteral("_NET_WM_NAME")});
+    xprop.waitForFinished(5000);
+    const QString out = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
+    const qsizetype quote = out.indexOf(u'"');
+    return quote < 0 ? out : out.mid(quote + 1).chopped(1);
+}
+
+/// Shows the dialog, saves its picture, checks its title; answers whether the title was exact.
+bool shoot(QWidget *w, const QString &file, const std::function<void()> &prepare = {})
+{
+    w->show();
+    w->raise();
+    w->activateWindow();
+    wait(800);
+    if (prepare) {
+        prepare();
+        wait(300);
+    }
+    const QRect frame = w->frameGeometry();
+    QApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).save(file);
+    const QString title = managedTitle(w);
+    const bool exact = title == w->windowTitle();
+    std::printf("%s: %dx%d, title \"%s\" %s\n", qPrintable(file), w->width(), w->height(), qPrintable(title),
+                exact ? "exact" : "DIFFERS");
+    w->hide();
+    wait(200);
+    return exact;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    GuardedApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quintaris"));
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: dialogs_screenshots <folder>\n");
+        return 2;
+    }
+    const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    QDir().mkpath(folder);
+    QTemporaryDir home;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
+    ProgramDirectory::setPath(home.path());
+    VersionModuleClass = [] { return std::make_unique<TdmVersaoLeilao>(); };
+
+    SchemaTemplate schema;
+    auto module = std::make_unique<TClsDBDataModule>(nullptr, TClsDBDataModule::StartSteps::none());
+    module->dbMain->setDatabaseName(schema.copy(QStringLiteral("telas.fdb")));
+    module->dbMain->open();
+    ApplicationModuleID = 1;
+
+    bool exact = true;
+    {
+        TClsLoginServer server;
+        exact &= shoot(&server, folder + QStringLiteral("/login-server.png"), [&] {
+            server.edtServidor->setText(QStringLiteral("servidor:/dados/quintaris/leilao.fdb"));
+        });
+    }
+    {
+        TClsLogin login;
+        login.setModuleNumber(1);
+        exact &= shoot(&login, folder + QStringLiteral("/login.png"), [&] {
+            login.edtUser->setText(QStringLiteral("MARIA"));
+            login.edtPass->setText(QStringLiteral("senha"));
+        });
+    }
+    {
+        TClsLoginConfirmUser confirm(QStringLiteral("MARIA"));
+        exact &= shoot(&confirm, folder + QStringLiteral("/login-first-password.png"),
+                       [&] { confirm.edtPassword->setText(QStringLiteral("abc")); });
+    }
+    {
+        TClsCreateDataBase create;
+        exact &= shoot(&create, folder + QStringLiteral("/create-database.png"), [&] {
+            create.edtServerName->setText(QStringLiteral("servidor"));
+            create.edtFile->setText(QStringLiteral("/dados/quintaris/novo.fdb"));
+        });
+    }
+    {
+        TClsBackupAuth backup;
+        exact &= shoot(&backup, folder + QStringLiteral("/backup-warning.png"));
+    }
+    if (module->trMain->isActive())
+        module->trMain->commit();
+    return exact ? 0 : 1;
+}
