@@ -2,7 +2,7 @@
 
 #include "framework/schema/version/clscustomversion.h"
 
-/// The application's version module: the framework's scripts followed by LEILAO.SQL 1.00 to 1.02.
+/// The application's version module: the framework's scripts followed by LEILAO.SQL 1.00 to 1.03.
 class TdmVersaoLeilao : public TClsCustomVersion
 {
     Q_OBJECT

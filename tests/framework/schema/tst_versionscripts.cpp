@@ -41,7 +41,8 @@ QList<Version> allVersions()
         versions.append({QStringLiteral("COMMON.SQL"), number,
                          CommonFolder + QStringLiteral("/COMMON_") + number + QStringLiteral(".SQL"), 1});
     }
-    for (const QString &number : {QStringLiteral("1.00"), QStringLiteral("1.01"), QStringLiteral("1.02")})
+    for (const QString &number :
+         {QStringLiteral("1.00"), QStringLiteral("1.01"), QStringLiteral("1.02"), QStringLiteral("1.03")})
         versions.append({QStringLiteral("LEILAO.SQL"), number,
                          LeilaoFolder + QStringLiteral("/LEILAO_") + number + QStringLiteral(".SQL"), 2});
     return versions;
@@ -493,7 +494,7 @@ QString table(const char *name, std::initializer_list<const char *> columns)
     return QStringLiteral("TABLE %1 (%2)").arg(QString::fromUtf8(name), join(columns));
 }
 
-// The schema after COMMON 1.08 and LEILAO 1.02, with the generators as a new database leaves them.
+// The schema after COMMON 1.08 and LEILAO 1.03, with the generators as a new database leaves them.
 QStringList expectedCatalogue()
 {
     return {
@@ -634,6 +635,7 @@ QStringList expectedCatalogue()
         QStringLiteral(
             "INDEX FK_USUARIO_LOG_USUARIO ON USUARIO_LOG (USUARIOID) FOREIGN KEY FK_USUARIO_LOG_USUARIO "
             "REFERENCES USUARIO (ID) ON UPDATE CASCADE ON DELETE CASCADE"),
+        QStringLiteral("INDEX IXC_CONTROLE_NOTA_NUMERO ON CONTROLE (NOTA_NUMERO)"),
         QStringLiteral("INDEX IXC_FORNECEDOR_CODIGO ON FORNECEDOR (CODIGO)"),
         QStringLiteral("INDEX IXC_USUARIO_LOG_01 ON USUARIO_LOG (FORMNAME, TABLEID, DATA, HORA)"),
         QStringLiteral("INDEX PK_BANCO ON BANCO (BANCO) PRIMARY KEY PK_BANCO"),
@@ -1005,7 +1007,7 @@ void TestVersionScripts::initialRows()
 {
     QCOMPARE(
         queryLines(m_connection.get(), QStringLiteral("select ID, SCRIPT, NUMERO from VERSAO order by ID")),
-        QStringList({QStringLiteral("1|COMMON.SQL|1.08"), QStringLiteral("2|LEILAO.SQL|1.02")}));
+        QStringList({QStringLiteral("1|COMMON.SQL|1.08"), QStringLiteral("2|LEILAO.SQL|1.03")}));
     QCOMPARE(queryLines(m_connection.get(), QStringLiteral("select ID, MODULO from MODULO order by ID")),
              QStringList({QStringLiteral("1|QUINTARIS"), QStringLiteral("3|USUÁRIOS")}));
     QCOMPARE(
@@ -1141,6 +1143,10 @@ void TestVersionScripts::versionChanges_data()
     QTest::newRow("LEILAO 1.02") << QStringLiteral("LEILAO.SQL 1.01") << QStringLiteral("LEILAO.SQL 1.02")
                                  << QStringList{
                                         addedFromCatalogue(QStringLiteral("INDEX PARAMETROS_CHAVE "))};
+    // The note window counts the notes of a number before every save.
+    QTest::newRow("LEILAO 1.03") << QStringLiteral("LEILAO.SQL 1.02") << QStringLiteral("LEILAO.SQL 1.03")
+                                 << QStringList{addedFromCatalogue(
+                                        QStringLiteral("INDEX IXC_CONTROLE_NOTA_NUMERO "))};
 }
 
 void TestVersionScripts::versionChanges()
@@ -1422,8 +1428,13 @@ void TestVersionScripts::duplicatesFromOlderVersionsAreRemoved()
     TestDatabase database(QStringLiteral("duplicates.fdb"));
     database.transaction().commit();
     database.database().close();
-    QList<Version> versions = allVersions();
-    const Version last = versions.takeLast();
+    QList<Version> versions;
+    for (const Version &version : allVersions()) {
+        if (version.family == QLatin1String("LEILAO.SQL") && version.number == QLatin1String("1.02"))
+            break;
+        versions.append(version);
+    }
+    const Version last = allVersions().at(versions.size());
     QCOMPARE(last.number, QStringLiteral("1.02"));
     applyVersions(database, versions, DdlMode::SeparateTransaction);
     if (QTest::currentTestFailed())

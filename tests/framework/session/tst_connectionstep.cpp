@@ -303,7 +303,7 @@ void TstConnectionStep::createdDatabasePassesTheSchemaCheck()
     const QString path = m_programDir->filePath(QStringLiteral("novo.fdb"));
     QVERIFY(TClsCreateDataBase::CreateDataBase(path));
     QCOMPARE(scalarOn(path, QStringLiteral("select NUMERO from VERSAO where SCRIPT = 'LEILAO.SQL'")),
-             QStringLiteral("1.02"));
+             QStringLiteral("1.03"));
     QCOMPARE(scalarOn(path, QStringLiteral("select MON$PAGE_SIZE from MON$DATABASE")),
              QStringLiteral("4096"));
     ModalDriver driver;

@@ -388,7 +388,7 @@ void TstLogin::initLocalPreparesAFirstLogin()
     QCOMPARE(ReadSavedDatabaseName(), path);
     ProgramDirectory::setPath({});
     QCOMPARE(scalarOn(path, QStringLiteral("select NUMERO from VERSAO where SCRIPT = 'LEILAO.SQL'")),
-             QStringLiteral("1.02"));
+             QStringLiteral("1.03"));
     execOn(path, {QStringLiteral("update USUARIO set SENHA = 'X' where ID = 1")});
     // Once only: a second run keeps the database and its data.
     QCOMPARE(commands.run(args, out, err), 0);

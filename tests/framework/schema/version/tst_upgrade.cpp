@@ -119,6 +119,7 @@ private slots:
     void upToDateDatabaseRunsNothing();
     void olderCommonRunsTheMissingVersionsOnce();
     void missingFamilyRunsWholeFamily();
+    void noteNumberIndexAddedByUpgrade();
     void newerDatabaseIsRefused();
     void missingDatabaseIsRefusedSilently();
     void declinedUpgradeIsRefused();
@@ -197,7 +198,7 @@ void TstUpgrade::programWritesTheFirstRows_data()
     const QString grants =
         QStringLiteral("select USUARIOID, MODULOID, TUDO from USUARIO_MODULO order by 1, 2");
     const QString versions = QStringLiteral("select ID, SCRIPT, NUMERO from VERSAO order by ID");
-    const QStringList current{QStringLiteral("1|COMMON.SQL|1.08"), QStringLiteral("2|LEILAO.SQL|1.02")};
+    const QStringList current{QStringLiteral("1|COMMON.SQL|1.08"), QStringLiteral("2|LEILAO.SQL|1.03")};
 
     QTest::newRow("new: modules") << QStringLiteral("full") << modulos << bothModules;
     QTest::newRow("new: users") << QStringLiteral("full") << users << admin;
@@ -256,13 +257,14 @@ void TstUpgrade::olderCommonRunsTheMissingVersionsOnce()
     ScriptedDialogs dialogs;
     QVERIFY(UpdateDatabase(module, path, dialogs));
     QCOMPARE(ran, (QStringList{QStringLiteral("COMMON.SQL - 1.06"), QStringLiteral("COMMON.SQL - 1.07"),
-                               QStringLiteral("COMMON.SQL - 1.08"), QStringLiteral("LEILAO.SQL - 1.02")}));
+                               QStringLiteral("COMMON.SQL - 1.08"), QStringLiteral("LEILAO.SQL - 1.02"),
+                               QStringLiteral("LEILAO.SQL - 1.03")}));
     QCOMPARE(dialogs.backupQuestions, 1);
     QCOMPARE(dialogs.confirmations, 1);
     QVERIFY(dialogs.lastSkip);
     QCOMPARE(dialogs.messages, QStringList{QStringLiteral("Banco de Dados foi atualizado com sucesso.")});
     QCOMPARE(installed(path),
-             (QStringList{QStringLiteral("COMMON.SQL-1.08"), QStringLiteral("LEILAO.SQL-1.02")}));
+             (QStringList{QStringLiteral("COMMON.SQL-1.08"), QStringLiteral("LEILAO.SQL-1.03")}));
 }
 
 void TstUpgrade::missingFamilyRunsWholeFamily()
@@ -275,9 +277,50 @@ void TstUpgrade::missingFamilyRunsWholeFamily()
     dialogs.makeBackup = true;
     QVERIFY(UpdateDatabase(module, path, dialogs));
     QCOMPARE(ran, (QStringList{QStringLiteral("LEILAO.SQL - 1.00"), QStringLiteral("LEILAO.SQL - 1.01"),
-                               QStringLiteral("LEILAO.SQL - 1.02")}));
+                               QStringLiteral("LEILAO.SQL - 1.02"), QStringLiteral("LEILAO.SQL - 1.03")}));
     QVERIFY(!dialogs.lastSkip);
-    QCOMPARE(installed(path).last(), QStringLiteral("LEILAO.SQL-1.02"));
+    QCOMPARE(installed(path).last(), QStringLiteral("LEILAO.SQL-1.03"));
+}
+
+void TstUpgrade::noteNumberIndexAddedByUpgrade()
+{
+    // A database the previous program left at LEILAO 1.02, with notes in it.
+    const QString path = m_dir.filePath(QStringLiteral("leilao102.fdb"));
+    createEmpty(path);
+    QVERIFY(partialModule(9, 3)->CreateSchema(path));
+    const QString indexes =
+        QStringLiteral("select trim(I.RDB$INDEX_NAME) || ':' || trim(S.RDB$FIELD_NAME) || ':' || "
+                       "coalesce(I.RDB$UNIQUE_FLAG, 0) from RDB$INDICES I join RDB$INDEX_SEGMENTS S on "
+                       "S.RDB$INDEX_NAME = I.RDB$INDEX_NAME where I.RDB$RELATION_NAME = 'CONTROLE' and "
+                       "S.RDB$FIELD_NAME = 'NOTA_NUMERO'");
+    QVERIFY(rowsOf(path, indexes).isEmpty());
+    for (int n : {7, 7, 8})
+        execOn(path,
+               QStringLiteral("insert into CONTROLE (NOTA_NUMERO, CLI_NOME) values (%1, 'ANA')").arg(n));
+
+    TdmVersaoLeilao module;
+    QStringList ran;
+    module.onVersionRun = [&](const TVersion &v) { ran << v.displayText(); };
+    ScriptedDialogs dialogs;
+    QVERIFY(UpdateDatabase(module, path, dialogs));
+    QCOMPARE(ran, QStringList{QStringLiteral("LEILAO.SQL - 1.03")});
+    QCOMPARE(installed(path).last(), QStringLiteral("LEILAO.SQL-1.03"));
+    // Not unique: two notes may share a number (the note rules only warn).
+    QCOMPARE(rowsOf(path, indexes), QStringList{QStringLiteral("IXC_CONTROLE_NOTA_NUMERO:NOTA_NUMERO:0")});
+    QCOMPARE(rowsOf(path, QStringLiteral("select NOTA_NUMERO, count(*) from CONTROLE group by 1 order by 1")),
+             (QStringList{QStringLiteral("7|2"), QStringLiteral("8|1")}));
+
+    // The count the note rules run before each save reads the index, not the whole table.
+    db::Database database;
+    database.setDatabaseName(path);
+    database.open();
+    db::Transaction tr;
+    tr.setDefaultDatabase(&database);
+    tr.start();
+    db::Statement count(&database, &tr);
+    count.setSql(QStringLiteral("SELECT COUNT(*) FROM CONTROLE WHERE  ( NOTA_NUMERO = :NOTA_NUMERO ) "));
+    QVERIFY2(count.plan().contains(QStringLiteral("INDEX (IXC_CONTROLE_NOTA_NUMERO)")),
+             qPrintable(count.plan()));
 }
 
 void TstUpgrade::newerDatabaseIsRefused()
@@ -315,7 +358,7 @@ void TstUpgrade::declinedUpgradeIsRefused()
     // One message for each family the database is behind in.
     QCOMPARE(dialogs.messages, (QStringList{kHeader + QStringLiteral("Programa: COMMON.SQL-1.08\r\n"
                                                                      "Banco de Dados: COMMON.SQL-1.05"),
-                                            kHeader + QStringLiteral("Programa: LEILAO.SQL-1.02\r\n"
+                                            kHeader + QStringLiteral("Programa: LEILAO.SQL-1.03\r\n"
                                                                      "Banco de Dados: LEILAO.SQL-1.01")}));
     QCOMPARE(installed(path).first(), QStringLiteral("COMMON.SQL-1.05"));
 }
@@ -437,7 +480,7 @@ void TstUpgrade::adminCommandsThroughServer()
     });
     out.flush();
     QVERIFY2(outText.contains(QStringLiteral("Banco de Dados criado com sucesso.")), qPrintable(errText));
-    QVERIFY(outText.contains(QStringLiteral("LEILAO.SQL - 1.02")));
+    QVERIFY(outText.contains(QStringLiteral("LEILAO.SQL - 1.03")));
     QCOMPARE(commands.run({QStringLiteral("upgrade"), name}, out, err),
              0); // nothing to run: no backup either
     {
