@@ -8,6 +8,7 @@
 #include "framework/controls/zelradiobutton.h"
 #include "framework/controls/zelspockedit.h"
 #include "framework/data/zeldataset.h"
+#include "framework/data/zelmessage.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 
@@ -22,6 +23,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+/// The longest statement text the server accepts, in bytes.
+constexpr qsizetype MaxStatementBytes = 65535;
 
 QPointer<TClsSqlSearchFiltersForm> sharedForm;
 
@@ -438,8 +442,12 @@ void TClsSqlSearchFiltersForm::okClicked()
         sql = SqlSearchFilter::FilteredSelect(m_baseSql, filter);
         // A value with a letter the database's character set lacks is refused like one that does not
         // convert: before the query is closed, so that the search window keeps its rows.
-        if (const db::Database *database = m_dataSet->database())
-            database->codec().encodeOrThrow(sql);
+        if (const db::Database *database = m_dataSet->database()) {
+            // Nor can the server take a statement past its 64 KiB (a pasted text of that size): refused the
+            // same way, rather than with the server's own message after the query is closed.
+            if (database->codec().encodeOrThrow(sql).size() > MaxStatementBytes)
+                ZelMessage::ErrorAbort(QStringLiteral("Valor inválido"));
+        }
     } catch (const db::SilentAbort &) {
         return; // a value that does not convert: its message has been shown, the query is untouched
     } catch (...) {

@@ -899,9 +899,10 @@ void TstFindForms::historyOfAFullLog()
         log += QStringLiteral("|Campo %1:%2>>%3").arg(i).arg(i * 11).arg(i * 13);
     log.truncate(255);
     QVERIFY(log.count(u'|') > 10);
-    execOn(m_s->path, QStringList{QStringLiteral("insert into USUARIO_LOG (USUARIOID, MODULOID, TABLEID, "
-                                                 "FORMNAME, TELA, LOG) values (1, 1, 7, 'frmCheio', 'Cheio', '%1')")
-                                      .arg(log)});
+    execOn(m_s->path,
+           QStringList{QStringLiteral("insert into USUARIO_LOG (USUARIOID, MODULOID, TABLEID, "
+                                      "FORMNAME, TELA, LOG) values (1, 1, 7, 'frmCheio', 'Cheio', '%1')")
+                           .arg(log)});
     QStringList memos;
     QString logDisplay;
     WindowDriver driver([&](QDialog *modal) {

@@ -17,6 +17,8 @@
 #include "framework/session/clsdbdatamodule.h"
 #include "platform/db/transaction.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDate>
 #include <QtTest>
 
@@ -85,6 +87,7 @@ private slots:
     void cancelLeavesTheQuery();
     void invalidValueKeepsTheWindowOpen();
     void valueTheDatabaseCannotHold();
+    void pastedTextTooLongForTheServer();
     void anotherKindOfConditionDropsTheValues();
     void clickingADescriptionLoadsItsField();
     void sharedWindowAndModalResult();
@@ -435,6 +438,29 @@ void TstSqlSearchFilters::valueTheDatabaseCannotHold()
     QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
     QVERIFY(!m_form->isVisible());
     QCOMPARE(names().size(), AllNotes);
+}
+
+// A text pasted into the values that makes the statement longer than the server takes is refused as an
+// invalid value before the query is touched.
+void TstSqlSearchFilters::pastedTextTooLongForTheServer()
+{
+    const QString before = m_query->selectSql();
+    showForm();
+    addCondition(QStringLiteral("Nome"), m_form->rbLike(), {QStringLiteral("a")});
+    QApplication::clipboard()->setText(QString(70000, u'z'));
+    QTest::mouseClick(m_form->mmEqualVals()->viewport(), Qt::LeftButton);
+    QTest::keyClick(m_form->mmEqualVals(), Qt::Key_V, Qt::ControlModifier);
+    QTest::mouseClick(m_form->btnAdd(), Qt::LeftButton);
+    QCOMPARE(m_form->Filter(rowOf(m_form->lbFields(), QStringLiteral("Nome")))->Values.join(QString()).size(),
+             70001);
+    QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
+    QCOMPARE(m_shown, QStringList{"Valor inválido"});
+    QVERIFY(m_s->handled.isEmpty());
+    QVERIFY(m_form->isVisible());
+    QVERIFY(m_query->isActive());
+    QCOMPARE(m_query->selectSql(), before);
+    QCOMPARE(names().size(), AllNotes);
+    m_form->hide();
 }
 
 void TstSqlSearchFilters::anotherKindOfConditionDropsTheValues()
