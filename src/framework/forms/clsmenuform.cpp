@@ -20,7 +20,9 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -256,14 +258,28 @@ void TClsMenuForm::placeStrip()
     if (!screen)
         return;
     const QRect whole = screen->geometry();
-    // The frame is known once the window manager has framed the window; before that the client area takes
-    // the whole strip and the next showing corrects it.
-    const QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
-                         frameGeometry().right() - geometry().right(),
-                         frameGeometry().bottom() - geometry().bottom());
+    // The frame is known once the window manager has framed the window: until then the client area takes
+    // the whole strip, and the strip is placed again when the frame arrives (moveEvent).
+    m_placedFrame = frameMargins();
     setMinimumSize(0, 0);
     move(whole.topLeft());
-    resize(whole.width() - frame.left() - frame.right(), StripHeight - frame.top() - frame.bottom());
+    resize(whole.width() - m_placedFrame.left() - m_placedFrame.right(),
+           StripHeight - m_placedFrame.top() - m_placedFrame.bottom());
+}
+
+QMargins TClsMenuForm::frameMargins() const
+{
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+
+void TClsMenuForm::moveEvent(QMoveEvent *event)
+{
+    TClsForm::moveEvent(event);
+    if (isVisible() && frameMargins() != m_placedFrame)
+        placeStrip();
 }
 
 void TClsMenuForm::closeEvent(QCloseEvent *event)

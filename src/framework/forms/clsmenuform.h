@@ -4,6 +4,7 @@
 
 #include <QIcon>
 #include <QList>
+#include <QMargins>
 #include <QPointer>
 #include <QString>
 
@@ -75,11 +76,13 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     void openForm(const void *variable, const std::function<QWidget *()> &get,
                   const std::function<void(QWidget *)> &set, const FormFactory &create, int options);
     void placeStrip();
+    QMargins frameMargins() const;
 
     QMenuBar *m_mnuMain;
     QMenu *m_mniCad;
@@ -94,6 +97,8 @@ private:
     const void *m_trackedVariable = nullptr;
     std::function<void(QWidget *)> m_setTracked;
     bool m_trackedOwnedByApplication = false;
+    /// The window frame the strip was last placed with.
+    QMargins m_placedFrame;
 };
 
 /// Centres a window that was never placed on the screen it will show on.

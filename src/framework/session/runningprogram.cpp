@@ -56,7 +56,10 @@ QString windowTitle(xcb_connection_t *c, xcb_window_t window, xcb_atom_t netWmNa
         return QString::fromUtf8(title);
     xcb_atom_t type = XCB_ATOM_NONE;
     const QByteArray old = property(c, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, &type);
-    return type == utf8 ? QString::fromUtf8(old) : QString::fromLatin1(old);
+    // Older programs write UTF-8 under the Latin-1 type too.
+    const QString decoded = QString::fromUtf8(old);
+    return type == utf8 || !decoded.contains(QChar::ReplacementCharacter) ? decoded
+                                                                          : QString::fromLatin1(old);
 }
 
 std::vector<xcb_window_t> windowList(xcb_connection_t *c, xcb_window_t window, xcb_atom_t name)
