@@ -121,12 +121,19 @@ void askForNoTitleBarButtons(QWidget *window)
         return;
     xcb_connection_t *connection = x11->connection();
     static const char name[] = "_MOTIF_WM_HINTS";
-    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, sizeof(name) - 1, name), nullptr);
+    xcb_intern_atom_reply_t *atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof(name) - 1, name), nullptr);
     if (!atom)
         return;
-    enum : uint32_t { HintsFunctions = 1, HintsDecorations = 2, FunctionMove = 4, DecorBorder = 2, DecorTitle = 8 };
-    const uint32_t hints[5] = {HintsFunctions | HintsDecorations, FunctionMove, DecorBorder | DecorTitle, 0, 0};
+    enum : uint32_t {
+        HintsFunctions = 1,
+        HintsDecorations = 2,
+        FunctionMove = 4,
+        DecorBorder = 2,
+        DecorTitle = 8
+    };
+    const uint32_t hints[5] = {HintsFunctions | HintsDecorations, FunctionMove, DecorBorder | DecorTitle, 0,
+                               0};
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), atom->atom,
                         atom->atom, 32, 5, hints);
     free(atom);

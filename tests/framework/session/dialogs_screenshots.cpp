@@ -58,9 +58,10 @@ QString managedTitle(QWidget *w)
     QProcess xprop;
     if (qEnvironmentVariableIsSet("SHOTS_DEBUG")) {
         QProcess all;
-        all.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(w->winId()),
-                                             QStringLiteral("_MOTIF_WM_HINTS"), QStringLiteral("_NET_FRAME_EXTENTS"),
-                                             QStringLiteral("WM_TRANSIENT_FOR"), QStringLiteral("_NET_WM_WINDOW_TYPE")});
+        all.start(QStringLiteral("xprop"),
+                  {QStringLiteral("-id"), QString::number(w->winId()), QStringLiteral("_MOTIF_WM_HINTS"),
+                   QStringLiteral("_NET_FRAME_EXTENTS"), QStringLiteral("WM_TRANSIENT_FOR"),
+                   QStringLiteral("_NET_WM_WINDOW_TYPE")});
         all.waitForFinished(5000);
         std::printf("%s\n", all.readAllStandardOutput().constData());
     }
