@@ -136,8 +136,8 @@ void TClsNavChildDBForm::setDisableSpock(bool value)
     // The base class sets it while being built, before the column exists.
     if (!m_closeGap || !pnlButtons()->layout())
         return;
-    const int step = qMax(m_bbtOk->minimumHeight(), m_bbtOk->sizeHint().height()) +
-                     pnlButtons()->layout()->spacing();
+    const int step =
+        qMax(m_bbtOk->minimumHeight(), m_bbtOk->sizeHint().height()) + pnlButtons()->layout()->spacing();
     m_closeGap->changeSize(0, value ? 0 : step, QSizePolicy::Minimum, QSizePolicy::Fixed);
     pnlButtons()->layout()->invalidate();
 }
@@ -252,8 +252,8 @@ void TClsNavChildDBForm::bbtCancelClick()
         return;
     TClsSpockDBFormController *logic = Logic();
     if (!logic->AskQuestion ||
-        !logic->AskQuestion(QStringLiteral("Confirmar"), QStringLiteral("Deseja realmente cancelar as alterações?"),
-                            false))
+        !logic->AskQuestion(QStringLiteral("Confirmar"),
+                            QStringLiteral("Deseja realmente cancelar as alterações?"), false))
         return;
     try {
         logic->CancelRecord();

@@ -52,7 +52,8 @@ protected:
 private:
     class ChildDataLink;
 
-    TZelButton *addColumnButton(QWidget *panel, const QString &name, const QString &caption, const QIcon &glyph);
+    TZelButton *addColumnButton(QWidget *panel, const QString &name, const QString &caption,
+                                const QIcon &glyph);
     void scheduleAutoState();
     void autoState();
     void reenter(void (TClsSpockDBFormController::*operation)());

@@ -1316,10 +1316,11 @@ void TstDbForms::childHints_data()
     QTest::addColumn<int>("gender");
     QTest::addColumn<QStringList>("hints");
     QTest::newRow("masculino") << int(gnMale)
-                               << QStringList{QStringLiteral("Abandonar|Sai do cadastro de Itens"),
-                                              QStringLiteral("Cancelar|Cancela a operação"),
-                                              QStringLiteral("Gravar Registro|Grava os dados no Item"),
-                                              QStringLiteral("Excluir Registro|Exclui o Item atual <Ctrl+E>")};
+                               << QStringList{
+                                      QStringLiteral("Abandonar|Sai do cadastro de Itens"),
+                                      QStringLiteral("Cancelar|Cancela a operação"),
+                                      QStringLiteral("Gravar Registro|Grava os dados no Item"),
+                                      QStringLiteral("Excluir Registro|Exclui o Item atual <Ctrl+E>")};
     QTest::newRow("feminino") << int(gnFemale)
                               << QStringList{QStringLiteral("Abandonar|Sai do cadastro de Itens"),
                                              QStringLiteral("Cancelar|Cancela a operação"),
@@ -1444,7 +1445,8 @@ void TstDbForms::childDeleteAndHistory()
     QTRY_COMPARE(w.State(), db::DataSetState::Edit);
     QVERIFY(ds->fieldByName(QStringLiteral("ID")).asInteger() != id);
     owner->Logic()->CommitWork();
-    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where ID = %1").arg(id)), QStringLiteral("0"));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where ID = %1").arg(id)),
+             QStringLiteral("0"));
 
     // Deleting every item leaves a new one to fill in; deleting the new one logs nothing.
     while (!ds->isEmpty() && w.State() == db::DataSetState::Edit) {

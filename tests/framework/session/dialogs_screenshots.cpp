@@ -38,10 +38,33 @@ void wait(int ms)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+/// The numbers of a window property ("_NET_FRAME_EXTENTS(CARDINAL) = 1, 1, 20, 1").
+QList<int> xpropNumbers(QWidget *w, const char *property)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), QString::number(w->winId()), QString::fromLatin1(property)});
+    xprop.waitForFinished(5000);
+    const QString out = QString::fromUtf8(xprop.readAllStandardOutput());
+    QList<int> numbers;
+    for (const QString &part : out.section(u'=', 1).split(u',', Qt::SkipEmptyParts))
+        numbers << part.trimmed().toInt();
+    return numbers;
+}
+
 /// The title as the window manager has it, from the window's _NET_WM_NAME property.
 QString managedTitle(QWidget *w)
 {
     QProcess xprop;
+    if (qEnvironmentVariableIsSet("SHOTS_DEBUG")) {
+        QProcess all;
+        all.start(QStringLiteral("xprop"),
+                  {QStringLiteral("-id"), QString::number(w->winId()), QStringLiteral("_MOTIF_WM_HINTS"),
+                   QStringLiteral("_NET_FRAME_EXTENTS"), QStringLiteral("WM_TRANSIENT_FOR"),
+                   QStringLiteral("_NET_WM_WINDOW_TYPE")});
+        all.waitForFinished(5000);
+        std::printf("%s\n", all.readAllStandardOutput().constData());
+    }
     xprop.start(QStringLiteral("xprop"),
                 {QStringLiteral("-id"), QString::number(w->winId()), QStringLiteral("_NET_WM_NAME")});
     xprop.waitForFinished(5000);
@@ -56,13 +79,17 @@ bool shoot(QWidget *w, const QString &file, const std::function<void()> &prepare
     w->show();
     w->raise();
     w->activateWindow();
-    wait(800);
+    wait(1000);
     if (prepare) {
         prepare();
         wait(300);
     }
-    const QRect frame = w->frameGeometry();
-    QApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).save(file);
+    // The frame as the window manager drew it: the client area grown by the frame's extents.
+    const QList<int> extents = xpropNumbers(w, "_NET_FRAME_EXTENTS");
+    QRect frame = w->geometry();
+    if (extents.size() == 4)
+        frame.adjust(-extents.at(0), -extents.at(2), extents.at(1), extents.at(3));
+    QApplication::primaryScreen()->grabWindow(0).copy(frame).save(file);
     const QString title = managedTitle(w);
     const bool exact = title == w->windowTitle();
     std::printf("%s: %dx%d, title \"%s\" %s\n", qPrintable(file), w->width(), w->height(), qPrintable(title),

@@ -31,7 +31,16 @@
 
 namespace {
 
-enum Dialog { LoginServer, Login, ConfirmUser, CreateDataBase, ErrorHandler, BackupAuth, ControlVersion, Progress };
+enum Dialog {
+    LoginServer,
+    Login,
+    ConfirmUser,
+    CreateDataBase,
+    ErrorHandler,
+    BackupAuth,
+    ControlVersion,
+    Progress
+};
 
 /// The labels and buttons whose text is cut when they are narrower than they ask to be.
 QStringList cutTexts(QWidget *window)
@@ -84,11 +93,12 @@ void TstSessionDialogs::initTestCase()
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
     VersionModuleClass = [] { return std::make_unique<TdmVersaoLeilao>(); };
     m_template = std::make_unique<SchemaTemplate>();
-    execOn(m_template->path(),
-           {QStringLiteral("insert into USUARIO (ID, USUARIO, SENHA, PRIMEIRO_NOME, ULTIMO_NOME, SUPERVISOR, "
-                           "SUPERVISORID, DESATIVADO) values (2, 'MARIA', '%1', 'Maria', 'Souza', 'F', 1, 'F')")
-                .arg(PasswordDigest(QStringLiteral("certa"))),
-            QStringLiteral("insert into USUARIO_MODULO (USUARIOID, MODULOID) values (2, 1)")});
+    execOn(
+        m_template->path(),
+        {QStringLiteral("insert into USUARIO (ID, USUARIO, SENHA, PRIMEIRO_NOME, ULTIMO_NOME, SUPERVISOR, "
+                        "SUPERVISORID, DESATIVADO) values (2, 'MARIA', '%1', 'Maria', 'Souza', 'F', 1, 'F')")
+             .arg(PasswordDigest(QStringLiteral("certa"))),
+         QStringLiteral("insert into USUARIO_MODULO (USUARIOID, MODULOID) values (2, 1)")});
 }
 
 void TstSessionDialogs::init()
@@ -124,8 +134,8 @@ std::unique_ptr<QDialog> TstSessionDialogs::make(int which)
     case ErrorHandler:
         return std::make_unique<TClsErrorHandler>(QList<TLogErrorDataBase>{
             {-902, QStringLiteral("Unable to complete network request to host \"servidor\"."),
-             QDateTime::currentDateTime(), QStringLiteral("servidor:/dados/leilao.fdb"), QStringLiteral("pc1"),
-             true}});
+             QDateTime::currentDateTime(), QStringLiteral("servidor:/dados/leilao.fdb"),
+             QStringLiteral("pc1"), true}});
     case BackupAuth:
         return std::make_unique<TClsBackupAuth>();
     case ControlVersion:
@@ -146,9 +156,10 @@ void TstSessionDialogs::titlesAndTitleBars_data()
     const QString version = QStringLiteral("Controle de Versão Banco de Dados");
     QTest::newRow("server") << int(LoginServer) << "Login" << false << QSize(388, 119) << true;
     QTest::newRow("login") << int(Login) << "Login" << false << QSize(345, 202) << true;
-    QTest::newRow("first password") << int(ConfirmUser) << "Cadastrar Senha Usuário" << true << QSize(219, 271)
-                                    << true;
-    QTest::newRow("create") << int(CreateDataBase) << "Criar Banco de Dados" << true << QSize(324, 177) << true;
+    QTest::newRow("first password") << int(ConfirmUser) << "Cadastrar Senha Usuário" << true
+                                    << QSize(219, 271) << true;
+    QTest::newRow("create") << int(CreateDataBase) << "Criar Banco de Dados" << true << QSize(324, 177)
+                            << true;
     QTest::newRow("database error") << int(ErrorHandler) << "Erro no Banco de Dados" << true << QSize(370, 0)
                                     << false;
     QTest::newRow("backup warning") << int(BackupAuth) << version << false << QSize(542, 281) << true;
@@ -255,7 +266,8 @@ void TstSessionDialogs::retypedPasswordReplacesTheRefusedOne()
                 QTest::keyClick(dialog->edtUser, Qt::Key_Return);
                 QTest::keyClicks(dialog->edtPass, QStringLiteral("errada"));
                 // From the event loop: the refusal's message box must find the driver free to answer it.
-                QTimer::singleShot(0, dialog->edtPass, [dialog] { QTest::keyClick(dialog->edtPass, Qt::Key_Return); });
+                QTimer::singleShot(0, dialog->edtPass,
+                                   [dialog] { QTest::keyClick(dialog->edtPass, Qt::Key_Return); });
             })
         .message(QStringLiteral("Login Incorreto."))
         .on(QStringLiteral("TClsLogin"), [&](QWidget *w) {

@@ -12,15 +12,17 @@
 QString TClsBackupAuth::warningText()
 {
     return QStringList{
-        QStringLiteral("Com o objetivo de obter o máximo proveito desta nova versão, será necessário atualizar "
-                       "sua \"Base de Dados\"."),
+        QStringLiteral(
+            "Com o objetivo de obter o máximo proveito desta nova versão, será necessário atualizar "
+            "sua \"Base de Dados\"."),
         QString(),
         QStringLiteral("Para prosseguirmos com esta atualização é de supra importância realizar um backup de "
                        "sua \"Base de Dados\"."),
         QString(),
-        QStringLiteral("Caso sua empresa mantém rotinas apropriadas para backup e tiver plena certeza que foram "
-                       "realizadas com êxito, você poderá seguir direto para a atualização da \"Base de "
-                       "Dados\" desautorizando o backup abaixo."),
+        QStringLiteral(
+            "Caso sua empresa mantém rotinas apropriadas para backup e tiver plena certeza que foram "
+            "realizadas com êxito, você poderá seguir direto para a atualização da \"Base de "
+            "Dados\" desautorizando o backup abaixo."),
     }
         .join(QLatin1Char('\n'));
 }

@@ -18,14 +18,16 @@
 
 QString TClsControlVersion::messageText()
 {
-    return QStringLiteral("Para continuar a executar o programa é necessário atualizar a base de dados, "
-                          "certifique-se que não tenha nenhum usuário utilizando o sistema ou conectado a base "
-                          "dados. Para atualizar clique no botão \"Atualizar\".");
+    return QStringLiteral(
+        "Para continuar a executar o programa é necessário atualizar a base de dados, "
+        "certifique-se que não tenha nenhum usuário utilizando o sistema ou conectado a base "
+        "dados. Para atualizar clique no botão \"Atualizar\".");
 }
 
 TClsControlVersion::TClsControlVersion(db::Database &connection, const QString &databaseName, bool skipBackup,
                                        QWidget *parent)
-    : TClsCustomDialog(parent), m_connection(connection), m_databaseName(databaseName), m_skipBackup(skipBackup)
+    : TClsCustomDialog(parent), m_connection(connection), m_databaseName(databaseName),
+      m_skipBackup(skipBackup)
 {
     setObjectName(QStringLiteral("ClsControlVersion"));
     setWindowTitle(QStringLiteral("Controle de Versão Banco de Dados"));

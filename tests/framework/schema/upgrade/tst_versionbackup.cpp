@@ -124,7 +124,8 @@ void TstVersionBackup::backupAuthDialog()
     QCOMPARE(lines.size(), 5);
     QVERIFY(lines.at(1).isEmpty() && lines.at(3).isEmpty());
     for (int i : {0, 2, 4})
-        QVERIFY2(lines.at(i).endsWith(QLatin1Char('.')) && lines.at(i).contains(QStringLiteral("\"Base de Dados\"")),
+        QVERIFY2(lines.at(i).endsWith(QLatin1Char('.')) &&
+                     lines.at(i).contains(QStringLiteral("\"Base de Dados\"")),
                  qPrintable(lines.at(i)));
     QVERIFY(lines.at(0).startsWith(QStringLiteral("Com o objetivo de obter o máximo proveito")));
     QVERIFY(lines.at(4).endsWith(QStringLiteral("desautorizando o backup abaixo.")));
