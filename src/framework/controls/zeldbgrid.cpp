@@ -610,7 +610,10 @@ void TZelDBGrid::updateRowHeights()
     const int needed = fontMetrics().height() + 4;
     if (m_myRowHeight < needed)
         m_myRowHeight = needed;
-    verticalHeader()->setDefaultSectionSize(m_multiLine ? 2 * m_myRowHeight : m_myRowHeight);
+    // Setting the size walks every row the view holds, even when it does not change.
+    const int rowHeight = m_multiLine ? 2 * m_myRowHeight : m_myRowHeight;
+    if (verticalHeader()->defaultSectionSize() != rowHeight)
+        verticalHeader()->setDefaultSectionSize(rowHeight);
     if (m_editButton)
         m_editButton->fitToGrid();
 }
