@@ -669,8 +669,15 @@ void TZelDBGrid::linkActiveChanged()
 
 void TZelDBGrid::linkDataSetChanged()
 {
+    std::vector<const TZelColumn *> columns;
+    for (const auto &c : m_columns)
+        columns.push_back(c.get());
     resolveFields();
-    m_model->reload();
+    bool sameColumns = columns.size() == m_columns.size();
+    for (size_t i = 0; sameColumns && i < columns.size(); ++i)
+        sameColumns = columns[i] == m_columns[i].get();
+    if (m_editor || !sameColumns || !m_model->refreshRows())
+        m_model->reload();
     applyColumnsToView();
     followCurrentRecord();
 }
