@@ -6,11 +6,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QWidget>
+
+#include <optional>
 
 namespace ZelAreaEnabling {
 
@@ -43,13 +46,36 @@ bool canTakeFocus(const QWidget *w)
     return w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus);
 }
 
-} // namespace
-
-void enableControls(QWidget *container, bool active, db::DataSetState state, bool focusFirst,
-                    const TLookUpFunction &lookUpFunction, TFormClass lookUpFormClass)
+/// Whether the area's rules disable this control now; nothing when the area does not drive it.
+std::optional<bool> disabledByArea(QWidget *child, bool active, db::DataSetState state)
 {
-    if (!container)
-        return;
+    TCommonProperties *cp = TCommonProperties::of(child);
+    if (!cp || !cp->OwnerCommands().testFlag(ocDoControl) || !isWindowedControl(child))
+        return std::nullopt;
+    const TOwnerCommands commands = cp->OwnerCommands();
+    const bool editing = active && (state == db::DataSetState::Insert ||
+                                    (state == db::DataSetState::Edit && !commands.testFlag(ocInsertOnly)));
+    return editing == commands.testFlag(ocInverseBehave);
+}
+
+void applyEnabling(QWidget *child, bool active, bool disable)
+{
+    const TOwnerCommands commands = TCommonProperties::of(child)->OwnerCommands();
+    if (disable && commands.testFlag(ocInsertOnly))
+        ZelColors::setColor(child, active ? ZelColors::clBtnFace() : ZelColors::clWindow());
+    child->setEnabled(!disable);
+    if (isTextEdit(child))
+        ZelColors::setFontColor(child, disable ? ZelColors::clGrayText() : ZelColors::clWindowText());
+}
+
+/// Disabling the control that holds the focus moves the focus to the next control of the tab order that is
+/// still enabled. That control is switched last: by then the controls after it are disabled too, and the
+/// focus moves once to where it would have ended anyway, instead of entering and leaving each of them in
+/// turn.
+void enableChildren(QWidget *container, bool active, db::DataSetState state,
+                    const TLookUpFunction &lookUpFunction, TFormClass lookUpFormClass, QWidget *focused,
+                    QPointer<QWidget> &deferred)
+{
     const QList<QWidget *> children = container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (QWidget *child : children) {
         if (child->isWindow())
@@ -59,21 +85,31 @@ void enableControls(QWidget *container, bool active, db::DataSetState state, boo
             edit->LookUpFormClass = lookUpFormClass;
         }
         if (isWindowedControl(child) && !child->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty())
-            enableControls(child, active, state, false, lookUpFunction, lookUpFormClass);
-        TCommonProperties *cp = TCommonProperties::of(child);
-        if (!cp || !cp->OwnerCommands().testFlag(ocDoControl) || !isWindowedControl(child))
+            enableChildren(child, active, state, lookUpFunction, lookUpFormClass, focused, deferred);
+        const std::optional<bool> disable = disabledByArea(child, active, state);
+        if (!disable)
             continue;
-        const TOwnerCommands commands = cp->OwnerCommands();
-        const bool editing =
-            active && (state == db::DataSetState::Insert ||
-                       (state == db::DataSetState::Edit && !commands.testFlag(ocInsertOnly)));
-        const bool disable = editing == commands.testFlag(ocInverseBehave);
-        if (disable && commands.testFlag(ocInsertOnly))
-            ZelColors::setColor(child, active ? ZelColors::clBtnFace() : ZelColors::clWindow());
-        child->setEnabled(!disable);
-        if (isTextEdit(child))
-            ZelColors::setFontColor(child, disable ? ZelColors::clGrayText() : ZelColors::clWindowText());
+        if (*disable && !deferred && focused && (child == focused || child->isAncestorOf(focused))) {
+            deferred = child;
+            continue;
+        }
+        applyEnabling(child, active, *disable);
     }
+}
+
+} // namespace
+
+void enableControls(QWidget *container, bool active, db::DataSetState state, bool focusFirst,
+                    const TLookUpFunction &lookUpFunction, TFormClass lookUpFormClass)
+{
+    if (!container)
+        return;
+    QPointer<QWidget> deferred;
+    QWidget *focused = container->window()->focusWidget();
+    enableChildren(container, active, state, lookUpFunction, lookUpFormClass,
+                   focused && container->isAncestorOf(focused) ? focused : nullptr, deferred);
+    if (deferred)
+        applyEnabling(deferred, active, true);
 
     if (!focusFirst || !active || !container->window()->isVisible())
         return;

@@ -610,7 +610,10 @@ void TZelDBGrid::updateRowHeights()
     const int needed = fontMetrics().height() + 4;
     if (m_myRowHeight < needed)
         m_myRowHeight = needed;
-    verticalHeader()->setDefaultSectionSize(m_multiLine ? 2 * m_myRowHeight : m_myRowHeight);
+    // Setting the size walks every row the view holds, even when it does not change.
+    const int rowHeight = m_multiLine ? 2 * m_myRowHeight : m_myRowHeight;
+    if (verticalHeader()->defaultSectionSize() != rowHeight)
+        verticalHeader()->setDefaultSectionSize(rowHeight);
     if (m_editButton)
         m_editButton->fitToGrid();
 }
@@ -666,8 +669,15 @@ void TZelDBGrid::linkActiveChanged()
 
 void TZelDBGrid::linkDataSetChanged()
 {
+    std::vector<const TZelColumn *> columns;
+    for (const auto &c : m_columns)
+        columns.push_back(c.get());
     resolveFields();
-    m_model->reload();
+    bool sameColumns = columns.size() == m_columns.size();
+    for (size_t i = 0; sameColumns && i < columns.size(); ++i)
+        sameColumns = columns[i] == m_columns[i].get();
+    if (m_editor || !sameColumns || !m_model->refreshRows())
+        m_model->reload();
     applyColumnsToView();
     followCurrentRecord();
 }

@@ -105,13 +105,32 @@ void ZelGridModel::fetchMore(const QModelIndex &parent)
     syncRows();
 }
 
+int ZelGridModel::rowsWanted() const
+{
+    // Enough rows to fill the view and to give it something to scroll to; the rest come as it scrolls.
+    return qMax(FirstRows, 2 * m_grid->viewport()->height() / qMax(1, m_grid->MyRowHeight()));
+}
+
+bool ZelGridModel::refreshRows()
+{
+    const db::DataSet *ds = m_grid->DataSet();
+    if (!ds || !ds->isActive() || m_rows == 0)
+        return false;
+    const int fetched = ds->fetchedCount();
+    if (qAbs(fetched - m_rows) > 1 || (fetched < rowsWanted() && !ds->allFetched()))
+        return false;
+    syncRows();
+    if (m_rows > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(m_rows - 1, columnCount() - 1));
+    return true;
+}
+
 void ZelGridModel::reload()
 {
     beginResetModel();
     db::DataSet *ds = m_grid->DataSet();
     if (ds && ds->isActive()) {
-        // Enough rows to fill the view and to give it something to scroll to; the rest come as it scrolls.
-        const int wanted = qMax(FirstRows, 2 * m_grid->viewport()->height() / qMax(1, m_grid->MyRowHeight()));
+        const int wanted = rowsWanted();
         if (ds->fetchedCount() < wanted) {
             try {
                 ds->fetchRows(wanted - ds->fetchedCount());

@@ -28,12 +28,17 @@ public:
 
     /// Everything may have changed: rows, their order, the columns.
     void reload();
+    /// Redisplays every row without a reset when the data set gained or lost at most one row and holds the
+    /// rows a reload would read; false when a reload is needed. A reset makes the view rebuild its row
+    /// sections one by one, and a new or saved record would pay for that on a month of notes.
+    bool refreshRows();
     /// The data set fetched rows (or lost some) on its own: tell the view.
     void syncRows();
     void rowChanged(int row);
     void titlesChanged();
 
 private:
+    int rowsWanted() const;
     TZelDBGrid *m_grid;
     int m_rows = 0;
 };

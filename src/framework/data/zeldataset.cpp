@@ -5,6 +5,7 @@
 
 #include "platform/db/dberror.h"
 #include "platform/db/statement.h"
+#include "platform/db/statementcache.h"
 #include "platform/regional/regional.h"
 
 #include <QRegularExpression>
@@ -354,9 +355,12 @@ bool recordExists(db::Database *database, db::Transaction &transaction, const QS
         conditions << (isNullValue(values.at(i)) ? QStringLiteral(" ( %1 is null ) ").arg(f)
                                                  : QStringLiteral(" ( %1 = :%1 ) ").arg(f));
     }
-    db::Statement st(database, &transaction);
-    st.setSql(QStringLiteral("SELECT COUNT(*) FROM ") + tableName + QStringLiteral(" WHERE ") +
-              conditions.join(QStringLiteral(" AND ")));
+    // A data-entry window counts before every save: the count stays prepared for the next one.
+    static db::StatementCache counts;
+    db::Statement &st =
+        counts.statement(database, &transaction,
+                         QStringLiteral("SELECT COUNT(*) FROM ") + tableName + QStringLiteral(" WHERE ") +
+                             conditions.join(QStringLiteral(" AND ")));
     for (qsizetype i = 0; i < fields.size(); ++i)
         if (!isNullValue(values.at(i)))
             st.param(fields.at(i).trimmed()).setValue(values.at(i));

@@ -10,6 +10,7 @@
 #include "platform/db/dberror.h"
 #include "platform/db/field.h"
 #include "platform/db/statement.h"
+#include "platform/db/statementcache.h"
 #include "platform/regional/datetimeformat.h"
 #include "platform/regional/numberformat.h"
 
@@ -27,6 +28,13 @@ namespace {
 
 constexpr int kDefaultRecordChangeInterval = 280;
 const QString kSavepoint = QStringLiteral("ZEL_FORM_WORK");
+
+/// The savepoint and generator statements every save and new record runs, kept prepared between them.
+db::StatementCache &formStatements()
+{
+    static db::StatementCache statements;
+    return statements;
+}
 
 /// A value as the activity log writes it: dates and numbers in the regional format, empty for null.
 QString valueText(const QVariant &value)
@@ -384,8 +392,8 @@ int TClsSpockDBFormController::NextGeneratorID()
     try {
         if (!m_activeTransaction->isActive())
             m_activeTransaction->start();
-        db::Statement st(database, m_activeTransaction);
-        st.setSql(
+        db::Statement &st = formStatements().statement(
+            database, m_activeTransaction,
             QStringLiteral("select gen_id(gen_%1_id, 1) as ID from rdb$database").arg(zds->TableName()));
         st.execute();
         const int id = st.next() ? int(st.field(0).asInt64()) : 0;
@@ -409,9 +417,7 @@ void TClsSpockDBFormController::underSavepoint(const std::function<void()> &work
     db::Database *database = ActiveDataSet() ? ActiveDataSet()->database() : nullptr;
     const bool guarded = database && m_activeTransaction && m_activeTransaction->isActive();
     auto run = [&](const QString &sql) {
-        db::Statement st(database, m_activeTransaction);
-        st.setSql(sql);
-        st.execute();
+        formStatements().statement(database, m_activeTransaction, sql).execute();
     };
     if (guarded)
         run(QStringLiteral("savepoint ") + kSavepoint);

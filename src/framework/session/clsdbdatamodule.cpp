@@ -178,9 +178,12 @@ void TClsDBDataModule::LogActivity(db::Transaction *transaction, const QString &
         db::Database *database = transaction->defaultDatabase() ? transaction->defaultDatabase() : dbMain;
         IBSQLLOG->setDatabase(database);
         IBSQLLOG->setTransaction(transaction);
-        IBSQLLOG->setSql(
+        // Prepared once: every save of a data-entry window writes a row.
+        const QString insert =
             QStringLiteral("insert into USUARIO_LOG (USUARIOID,MODULOID,TABLEID,FORMNAME,TELA,LOG) "
-                           "values (:USUARIOID,:MODULOID,:TABLEID,:FORMNAME,:TELA,:LOG)"));
+                           "values (:USUARIOID,:MODULOID,:TABLEID,:FORMNAME,:TELA,:LOG)");
+        if (IBSQLLOG->sql() != insert)
+            IBSQLLOG->setSql(insert);
         IBSQLLOG->param(QStringLiteral("USUARIOID")).setInteger(ZelSQLGlobals->UsuarioID());
         IBSQLLOG->param(QStringLiteral("MODULOID")).setInteger(ZelSQLGlobals->ModuloID());
         if (rowId > 0)

@@ -3,6 +3,7 @@
 #include "blob.h"
 #include "datasource.h"
 #include "dberror.h"
+#include "statementcache.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -938,12 +939,13 @@ void DataSet::edit()
 qint64 DataSet::generatorValue(const QString &generator, int increment)
 {
     requireTransaction();
-    Statement st(m_database, m_transaction);
-    st.setSql(QStringLiteral("select gen_id(%1, %2) from rdb$database").arg(generator).arg(increment));
+    // Every new row asks again: the statement stays prepared between rows.
+    static StatementCache statements;
+    Statement &st = statements.statement(
+        m_database, m_transaction,
+        QStringLiteral("select gen_id(%1, %2) from rdb$database").arg(generator).arg(increment));
     st.execute();
-    if (!st.next())
-        return 0;
-    const qint64 v = st.field(0).asInt64();
+    const qint64 v = st.next() ? st.field(0).asInt64() : 0;
     st.close();
     return v;
 }

@@ -20,6 +20,23 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+namespace {
+
+/// Counts the times a widget receives the focus.
+class FocusInCounter : public QObject
+{
+public:
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
 class TstZelArea : public QObject
 {
     Q_OBJECT
@@ -28,6 +45,7 @@ private slots:
     void init();
     void cleanup();
     void areaFollowsDataSet();
+    void focusLeavesDisabledAreaOnce();
     void ownerCommands_data();
     void ownerCommands();
     void textColourFollowsArea_data();
@@ -100,6 +118,49 @@ void TstZelArea::areaFollowsDataSet()
     m_data.ds->cancel();
     QVERIFY(!area->Active());
     QVERIFY(!numero->isEnabled());
+}
+
+void TstZelArea::focusLeavesDisabledAreaOnce()
+{
+    // The edit holding the focus is disabled with the area: the focus goes straight to the next control
+    // still enabled, without passing through the area's other edits on the way.
+    auto *area = new TZelArea(m_window.get());
+    area->setGeometry(0, 0, 400, 300);
+    QList<TZelSpockEdit *> edits;
+    for (const char *field : {"LEILAO_NUMERO", "CLI_NOME", "CLI_DOCUMENTO"}) {
+        auto *edit = new TZelSpockEdit(area);
+        edit->setDataSource(m_data.source.get());
+        edit->setDataField(QLatin1String(field));
+        edit->move(10, 30 + 40 * int(edits.size()));
+        edits << edit;
+    }
+    auto *after = new QLineEdit(m_window.get());
+    after->move(300, 350);
+    area->setDataSource(m_data.source.get());
+    showWindow();
+    m_data.ds->append();
+    QTRY_VERIFY(edits.first()->hasFocus());
+    FocusInCounter counters[2];
+    edits.at(1)->installEventFilter(&counters[0]);
+    edits.at(2)->installEventFilter(&counters[1]);
+    m_data.ds->cancel();
+    QVERIFY(!area->Active());
+    QTRY_VERIFY(after->hasFocus());
+    for (TZelSpockEdit *edit : edits) {
+        QVERIFY(!edit->isEnabled());
+        QCOMPARE(edit->FontColor(), ZelColors::clGrayText());
+    }
+    QCOMPARE(counters[0].count, 0);
+    QCOMPARE(counters[1].count, 0);
+    // Focused in the middle of the area: the same.
+    m_data.ds->append();
+    edits.at(1)->setFocus();
+    QTRY_VERIFY(edits.at(1)->hasFocus());
+    counters[1].count = 0;
+    m_data.ds->cancel();
+    QTRY_VERIFY(after->hasFocus());
+    QCOMPARE(counters[1].count, 0);
+    QVERIFY(!edits.at(1)->isEnabled());
 }
 
 void TstZelArea::ownerCommands_data()

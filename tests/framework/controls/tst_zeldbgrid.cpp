@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -267,6 +268,7 @@ private slots:
 
     void rowsReadAsTheViewNeedsThem();
     void currentRowFollowsBothWays();
+    void newAndSavedRowsKeepTheView();
     void titleClicksSort_data();
     void titleClicksSort();
     void calculatedColumnChangesFlagsOnly();
@@ -476,6 +478,39 @@ void TstZelDBGrid::currentRowFollowsBothWays()
     QCOMPARE(m_ds->recNo(), 2);
     m_ds->last();
     QCOMPARE(m_grid->currentIndex().row(), 3);
+}
+
+void TstZelDBGrid::newAndSavedRowsKeepTheView()
+{
+    // A new row, its post and a cancelled one redisplay the rows the view has; only a reopening resets it.
+    makeGrid(true);
+    QAbstractItemModel *model = m_grid->model();
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    m_ds->append();
+    QCOMPARE(model->rowCount(), 5);
+    QCOMPARE(m_grid->currentIndex().row(), 4);
+    m_ds->fieldByName(QStringLiteral("ID")).setAsInteger(5);
+    m_ds->fieldByName(QStringLiteral("CLI_NOME")).setAsString(QStringLiteral("BEATRIZ"));
+    m_ds->post();
+    QCOMPARE(model->rowCount(), 5);
+    QCOMPARE(model->index(4, 2).data().toString(), QStringLiteral("BEATRIZ"));
+    QCOMPARE(m_grid->currentIndex().row(), 4);
+    m_ds->append();
+    m_ds->cancel();
+    QCOMPARE(model->rowCount(), 5);
+    QCOMPARE(m_grid->currentIndex().row(), 4);
+    QCOMPARE(resets.count(), 0);
+    m_ds->first();
+    m_ds->edit();
+    m_ds->fieldByName(QStringLiteral("CLI_NOME")).setAsString(QStringLiteral("MARIANA"));
+    m_ds->post();
+    QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("MARIANA"));
+    QCOMPARE(resets.count(), 0);
+    m_ds->close();
+    m_ds->open();
+    QVERIFY(resets.count() > 0);
+    QCOMPARE(model->rowCount(), 5);
+    QCOMPARE(model->index(4, 2).data().toString(), QStringLiteral("BEATRIZ"));
 }
 
 void TstZelDBGrid::titleClicksSort_data()
