@@ -14,7 +14,6 @@
 #include "framework/forms/zelinputgrid.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
-#include "platform/db/engine.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 
@@ -198,19 +197,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "bench_search: cannot create a temporary folder\n");
             return 1;
         }
-        // A private engine root keeps the run away from the user's own database folder.
-        if (qEnvironmentVariableIsEmpty("QUINTARIS_FIREBIRD_ROOT"))
-            qputenv("QUINTARIS_FIREBIRD_ROOT", dir.filePath(QStringLiteral("engine")).toLocal8Bit());
-        db::Engine::configure(QString::fromLocal8Bit(qgetenv("QUINTARIS_FIREBIRD_ROOT")));
-        const QString path = dir.filePath(QStringLiteral("bench.fdb"));
         db::Database database;
-        database.setDatabaseName(path);
-        database.setParams({QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=masterkey"),
-                            QStringLiteral("lc_ctype=WIN1252")});
-        database.createDatabase();
-        database.close();
-        bench::disableForcedWrites(path);
-        database.open();
+        bench::openFreshDatabase(database, dir);
         fill(database, rows);
         qint64 ours = std::numeric_limits<qint64>::max();
         qint64 raw = std::numeric_limits<qint64>::max();

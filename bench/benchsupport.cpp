@@ -1,11 +1,13 @@
 #include "benchsupport.h"
 
 #include "platform/db/database.h"
+#include "platform/db/engine.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 
 #include <QFile>
 #include <QSqlError>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <stdexcept>
@@ -91,6 +93,22 @@ void peerCheck(bool ok, const QSqlError &error, const char *what)
 {
     if (!ok)
         throw std::runtime_error(std::string("peer ") + what + ": " + error.text().toStdString());
+}
+
+QString openFreshDatabase(db::Database &database, const QTemporaryDir &dir)
+{
+    if (qEnvironmentVariableIsEmpty("QUINTARIS_FIREBIRD_ROOT"))
+        qputenv("QUINTARIS_FIREBIRD_ROOT", dir.filePath(QStringLiteral("engine")).toLocal8Bit());
+    db::Engine::configure(QString::fromLocal8Bit(qgetenv("QUINTARIS_FIREBIRD_ROOT")));
+    const QString path = dir.filePath(QStringLiteral("bench.fdb"));
+    database.setDatabaseName(path);
+    database.setParams({QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=masterkey"),
+                        QStringLiteral("lc_ctype=WIN1252")});
+    database.createDatabase();
+    database.close();
+    disableForcedWrites(path);
+    database.open();
+    return path;
 }
 
 void execDdl(db::Database &database, const QString &sql)

@@ -9,6 +9,8 @@
 
 /// What the benchmark programs share: the raw side's error handling, the peer's connection, the database
 /// set-up every side gets, and the result line.
+class QTemporaryDir;
+
 namespace db {
 class Database;
 }
@@ -42,6 +44,12 @@ void closePeer(const QString &connectionName);
 
 /// Throws std::runtime_error with the peer's last error when ok is false.
 void peerCheck(bool ok, const QSqlError &error, const char *what);
+
+/// A fresh database file "bench.fdb" in dir, opened on database with the program's character set and forced
+/// writes off; the engine is rooted in dir too (a private root keeps the run away from the user's own database
+/// folder) unless QUINTARIS_FIREBIRD_ROOT names one, which the programs a benchmark starts inherit. Returns the
+/// file's path.
+QString openFreshDatabase(db::Database &database, const QTemporaryDir &dir);
 
 /// Runs one statement (data definition, usually) in a transaction of its own and commits it.
 void execDdl(db::Database &database, const QString &sql);

@@ -3,6 +3,7 @@
 // them (window frame included): run under a real display with a window manager.
 // Usage: forms_screenshots <folder>
 
+#include "screenshotsupport.h"
 #include "notesession.h"
 #include "sessiontestsupport.h"
 
@@ -31,23 +32,6 @@
 #include <memory>
 
 namespace {
-
-void wait(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-void shoot(QWidget *w, const QString &file)
-{
-    const QRect frame = w->frameGeometry();
-    QApplication::primaryScreen()
-        ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
-        .save(file);
-    std::printf("saved %s\n", qPrintable(file));
-}
 
 /// Four fields of the note in two rows, each with its caption, above the browse grid.
 class NoteTestWindow : public TClsAreaDBGridForm
@@ -132,15 +116,15 @@ int main(int argc, char **argv)
         w.ShowForm();
         w.Logic()->WaitWhileBusy();
         w.activateWindow();
-        wait(1500);
-        shoot(&w, folder + QStringLiteral("/forms-browse.png"));
+        screenshots::settle(1500);
+        screenshots::shootFrame(&w, folder + QStringLiteral("/forms-browse.png"));
 
         w.bbtModify()->click();
         w.nome->setFocus();
         w.nome->selectAll();
         w.nome->insert(QStringLiteral("ANA PAULA SOUZA E FILHOS"));
-        wait(800);
-        shoot(&w, folder + QStringLiteral("/forms-edit.png"));
+        screenshots::settle(800);
+        screenshots::shootFrame(&w, folder + QStringLiteral("/forms-edit.png"));
         leilao->CONTROLE->cancel();
         w.Logic()->setAreaActive(false);
         w.close();

@@ -2,6 +2,7 @@
 // the screen shows them (window frame included): run under a real display with a window manager.
 // Usage: notes_screenshots <folder>
 
+#include "screenshotsupport.h"
 #include "sessiontestsupport.h"
 
 #include "app/data/dmcommon.h"
@@ -28,23 +29,6 @@
 #include <memory>
 
 namespace {
-
-void wait(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-void shoot(QWidget *w, const QString &file)
-{
-    const QRect frame = w->frameGeometry();
-    QApplication::primaryScreen()
-        ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
-        .save(file);
-    std::printf("saved %s\n", qPrintable(file));
-}
 
 QStringList notes()
 {
@@ -112,8 +96,8 @@ int main(int argc, char **argv)
         w.ShowForm();
         w.Logic()->WaitWhileBusy();
         w.activateWindow();
-        wait(1500);
-        shoot(&w, folder + QStringLiteral("/notes-browse.png"));
+        screenshots::settle(1500);
+        screenshots::shootFrame(&w, folder + QStringLiteral("/notes-browse.png"));
 
         w.bbtNew()->click();
         TZelDataSet *ds = dmLeilao->CONTROLE;
@@ -127,8 +111,8 @@ int main(int argc, char **argv)
         ds->fieldByName(QStringLiteral("NOTA_TAXA_ADMIN")).setAsCurrency(db::Currency::fromUnits(10));
         w.ValorComissao();
         w.edtTaxa()->setFocus();
-        wait(800);
-        shoot(&w, folder + QStringLiteral("/notes-edit.png"));
+        screenshots::settle(800);
+        screenshots::shootFrame(&w, folder + QStringLiteral("/notes-edit.png"));
 
         ds->fieldByName(QStringLiteral("NOTA_TOTAL")).setAsCurrency(db::Currency::fromUnits(40));
         QTimer::singleShot(1500, [&] {
@@ -146,7 +130,7 @@ int main(int argc, char **argv)
                 list->close();
         });
         w.bbtOk()->click();
-        wait(300);
+        screenshots::settle(300);
         ds->cancel();
         w.Logic()->setAreaActive(false);
         w.close();
@@ -155,7 +139,7 @@ int main(int argc, char **argv)
         TfrmDadosEmpresa d;
         d.move(60, 60);
         QTimer::singleShot(1500, [&] {
-            shoot(&d, folder + QStringLiteral("/company-data.png"));
+            screenshots::shootFrame(&d, folder + QStringLiteral("/company-data.png"));
             d.reject();
         });
         d.exec();

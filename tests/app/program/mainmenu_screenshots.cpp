@@ -3,6 +3,7 @@
 // a real display with a window manager; not a test.
 // Usage: mainmenu_screenshots <folder>
 
+#include "screenshotsupport.h"
 #include "sessiontestsupport.h"
 
 #include "app/forms/frmlancanotas.h"
@@ -26,20 +27,6 @@
 #include <cstdio>
 
 namespace {
-
-void wait(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-void shoot(const QRect &area, const QString &file)
-{
-    QApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(file);
-    std::printf("saved %s\n", qPrintable(file));
-}
 
 /// A month of notes: three auctions of February 2008.
 QStringList monthOfNotes()
@@ -108,31 +95,31 @@ int main(int argc, char **argv)
     QuintarisProgram program(steps);
     TfrmMainMenu *menu = program.MainMenu();
     program.ShowMainMenu();
-    wait(1500);
-    shoot(menu->frameGeometry(), folder + QStringLiteral("/main-menu.png"));
+    screenshots::settle(1500);
+    screenshots::shootArea(menu->frameGeometry(), folder + QStringLiteral("/main-menu.png"));
 
     menu->LanarNotas1()->trigger();
-    wait(300);
+    screenshots::settle(300);
     frmLancaNotas->edtDataRef()->setData(QDate(2008, 2, 15));
     frmLancaNotas->Logic()->WaitWhileBusy();
-    wait(1500);
-    shoot(menu->frameGeometry().united(frmLancaNotas->frameGeometry()).adjusted(0, 0, 0, 8),
+    screenshots::settle(1500);
+    screenshots::shootArea(menu->frameGeometry().united(frmLancaNotas->frameGeometry()).adjusted(0, 0, 0, 8),
           folder + QStringLiteral("/main-menu-notes.png"));
 
     QTimer::singleShot(1500, [&] {
         if (auto *about = qobject_cast<TClsAboutForm *>(QApplication::activeModalWidget())) {
-            shoot(about->frameGeometry(), folder + QStringLiteral("/about.png"));
+            screenshots::shootArea(about->frameGeometry(), folder + QStringLiteral("/about.png"));
             about->accept();
         }
     });
     menu->About1()->trigger();
 
     menu->ImportarLeilo1()->trigger();
-    wait(300);
+    screenshots::settle(300);
     frmImportarLeilao->edtFileNamePagadoria()->setText(
         QStringLiteral("/home/leiloeira/pagadoria/leilao_0215.txt"));
-    wait(1500);
-    shoot(frmImportarLeilao->frameGeometry(), folder + QStringLiteral("/import.png"));
+    screenshots::settle(1500);
+    screenshots::shootArea(frmImportarLeilao->frameGeometry(), folder + QStringLiteral("/import.png"));
     menu->CloseTrackedForm();
     return 0;
 }

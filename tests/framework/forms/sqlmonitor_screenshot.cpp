@@ -3,6 +3,7 @@
 // (window frame included): run under a real display with a window manager.
 // Usage: sqlmonitor_screenshot <file.png>
 
+#include "screenshotsupport.h"
 #include "framework/controls/zellistview.h"
 #include "framework/forms/clssqlmonitorform.h"
 #include "platform/db/statement.h"
@@ -19,14 +20,6 @@
 #include <cstdio>
 
 namespace {
-
-void wait(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 void run(TestDatabase &test, const QString &sql, const QList<std::pair<QString, QVariant>> &params = {})
 {
@@ -62,7 +55,7 @@ int main(int argc, char **argv)
 
     TClsSQLMonitorForm *monitor = TClsSQLMonitorForm::Open();
     monitor->move(40, 40);
-    wait(300);
+    screenshots::settle(300);
     const QString insert =
         QStringLiteral("insert into CLIENTE (ID, NOME, DOCUMENTO)\nvalues (:ID, :NOME, :DOC)");
     run(test, insert, {{"ID", 1}, {"NOME", QStringLiteral("JOSÉ DA CONCEIÇÃO")}, {"DOC", "52998224725"}});
@@ -70,7 +63,7 @@ int main(int argc, char **argv)
         {{"ID", 2}, {"NOME", QStringLiteral("LEILOEIRA D'OESTE LTDA")}, {"DOC", "11222333000181"}});
     test.transaction().commitRetaining();
     run(test, QStringLiteral("select ID, NOME\n  from CLIENTE\n where NOME like 'JOS%'\n order by NOME"));
-    wait(200);
+    screenshots::settle(200);
 
     TZelListView *list = monitor->ZelListView1();
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
@@ -81,13 +74,13 @@ int main(int argc, char **argv)
     }
     monitor->raise();
     monitor->activateWindow();
-    wait(700);
+    screenshots::settle(700);
     const QRect frame = monitor->frameGeometry();
     QApplication::primaryScreen()
         ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
         .save(QString::fromLocal8Bit(argv[1]));
     std::printf("saved %s\n", argv[1]);
     monitor->close();
-    wait(100);
+    screenshots::settle(100);
     return 0;
 }

@@ -3,6 +3,7 @@
 // alone. Run under a display with a window manager (scripts/dialog-screenshots.sh does it).
 // Usage: dialogs_screenshots <folder>
 
+#include "screenshotsupport.h"
 #include "sessiontestsupport.h"
 
 #include "app/schema/dmversaoleilao.h"
@@ -29,14 +30,6 @@
 #include <memory>
 
 namespace {
-
-void wait(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 /// The numbers of a window property ("_NET_FRAME_EXTENTS(CARDINAL) = 1, 1, 20, 1").
 QList<int> xpropNumbers(QWidget *w, const char *property)
@@ -79,10 +72,10 @@ bool shoot(QWidget *w, const QString &file, const std::function<void()> &prepare
     w->show();
     w->raise();
     w->activateWindow();
-    wait(1000);
+    screenshots::settle(1000);
     if (prepare) {
         prepare();
-        wait(300);
+        screenshots::settle(300);
     }
     // The frame as the window manager drew it: the client area grown by the frame's extents.
     const QList<int> extents = xpropNumbers(w, "_NET_FRAME_EXTENTS");
@@ -95,7 +88,7 @@ bool shoot(QWidget *w, const QString &file, const std::function<void()> &prepare
     std::printf("%s: %dx%d, title \"%s\" %s\n", qPrintable(file), w->width(), w->height(), qPrintable(title),
                 exact ? "exact" : "DIFFERS");
     w->hide();
-    wait(200);
+    screenshots::settle(200);
     return exact;
 }
 
