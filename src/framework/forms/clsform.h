@@ -68,7 +68,7 @@ public:
     NotifyEvent OnAtivaEmpresa;
     NotifyEvent OnAlterCaption;
 
-    /// Ctrl+Shift+M on any window: opens the SQL monitor (the main window installs it).
+    /// Ctrl+Shift+M on any window: opens the SQL monitor (by default; a program may put another operation).
     static std::function<void(TClsForm *form)> SqlMonitorHook;
 
     virtual void CompanyActivated();

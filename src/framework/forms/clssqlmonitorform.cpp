@@ -113,11 +113,6 @@ TClsSQLMonitorForm *TClsSQLMonitorForm::instance()
     return openMonitor();
 }
 
-void TClsSQLMonitorForm::InstallHook()
-{
-    TClsForm::SqlMonitorHook = [](TClsForm *) { Open(); };
-}
-
 QString TClsSQLMonitorForm::ItemCaption(const QString &text)
 {
     QString caption = text;

@@ -34,8 +34,6 @@ public:
     static TClsSQLMonitorForm *Open();
     /// The open monitor, or none.
     static TClsSQLMonitorForm *instance();
-    /// Ctrl+Shift+M on any framework window opens the monitor from now on.
-    static void InstallHook();
 
     /// A line of the list: the text with every carriage return and line feed made a blank.
     static QString ItemCaption(const QString &text);

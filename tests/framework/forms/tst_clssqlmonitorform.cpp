@@ -178,13 +178,6 @@ void TstClsSQLMonitorForm::ctrlShiftMOpensOneMonitor()
     QTest::keyClick(first->ZelListView1(), Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(TClsSQLMonitorForm::instance(), first);
     QCOMPARE(openMonitors().size(), 1);
-
-    // What the program's start-up installs does the same.
-    TClsForm::SqlMonitorHook = nullptr;
-    TClsSQLMonitorForm::InstallHook();
-    QVERIFY(TClsForm::SqlMonitorHook);
-    QCOMPARE(pressCtrlShiftM(), first);
-    QCOMPARE(openMonitors().size(), 1);
 }
 
 void TstClsSQLMonitorForm::statementsAfterOpeningAreListedInOrderWithTheirTimes()
