@@ -6,6 +6,8 @@
 #include <QPalette>
 #include <QWidget>
 
+#include <initializer_list>
+
 namespace ZelColors {
 
 namespace {
@@ -15,12 +17,40 @@ bool hasTextArea(const QWidget *w)
     return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QAbstractScrollArea *>(w);
 }
 
-void setRole(QWidget *w, QPalette::ColorRole role, const QColor &c)
+constexpr QPalette::ColorGroup kGroups[] = {QPalette::Active, QPalette::Inactive, QPalette::Disabled};
+
+/// Whether the widget already holds \a c of its own for \a role in \a group. A colour the parent set is
+/// marked as set in the child's palette too, so one the parent also sets cannot be told apart and counts
+/// as not held.
+bool holdsOwn(const QWidget *w, const QPalette &p, QPalette::ColorGroup group, QPalette::ColorRole role,
+              const QColor &c)
+{
+    if (!w->testAttribute(Qt::WA_SetPalette) || !p.isBrushSet(group, role))
+        return false;
+    const QWidget *parent = w->parentWidget();
+    if (parent && parent->palette().isBrushSet(group, role))
+        return false;
+    const QBrush &brush = p.brush(group, role);
+    return brush.style() == Qt::SolidPattern && brush.color() == c;
+}
+
+/// Gives the widget its own colour \a c in every group for \a roles. A widget that already holds exactly
+/// that is left alone: setting a palette re-resolves it for the widget and each of its children and
+/// repaints them, which the area's enabling would otherwise pay for every edit on every switch.
+void setRoles(QWidget *w, std::initializer_list<QPalette::ColorRole> roles, const QColor &c)
 {
     QPalette p = w->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        p.setColor(group, role, c);
-    w->setPalette(p);
+    bool changed = false;
+    for (auto group : kGroups) {
+        for (auto role : roles) {
+            if (holdsOwn(w, p, group, role, c))
+                continue;
+            p.setColor(group, role, c);
+            changed = true;
+        }
+    }
+    if (changed)
+        w->setPalette(p);
 }
 
 } // namespace
@@ -77,7 +107,7 @@ QColor color(const QWidget *w)
 
 void setColor(QWidget *w, const QColor &c)
 {
-    setRole(w, hasTextArea(w) ? QPalette::Base : QPalette::Window, c);
+    setRoles(w, {hasTextArea(w) ? QPalette::Base : QPalette::Window}, c);
 }
 
 QColor fontColor(const QWidget *w)
@@ -87,11 +117,7 @@ QColor fontColor(const QWidget *w)
 
 void setFontColor(QWidget *w, const QColor &c)
 {
-    QPalette p = w->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
-            p.setColor(group, role, c);
-    w->setPalette(p);
+    setRoles(w, {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}, c);
 }
 
 } // namespace ZelColors

@@ -22,6 +22,19 @@
 
 namespace {
 
+/// Counts the palette changes a widget receives.
+class PaletteChangeCounter : public QObject
+{
+public:
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::PaletteChange)
+            ++count;
+        return false;
+    }
+};
+
 /// Counts the times a widget receives the focus.
 class FocusInCounter : public QObject
 {
@@ -50,6 +63,7 @@ private slots:
     void ownerCommands();
     void textColourFollowsArea_data();
     void textColourFollowsArea();
+    void coloursSetOnlyWhenChanged();
     void lookUpFunctionHandedOut();
     void pageAreaShowsPageOfField();
     void pageAreaFollowsFromEmptyPage();
@@ -226,6 +240,41 @@ void TstZelArea::textColourFollowsArea()
     m_data.ds->cancel();
     QVERIFY(!control->isEnabled());
     QCOMPARE(ZelColors::fontColor(control), ZelColors::clGrayText());
+}
+
+void TstZelArea::coloursSetOnlyWhenChanged()
+{
+    QWidget parent;
+    auto *edit = new QLineEdit(&parent);
+    PaletteChangeCounter changes;
+    edit->installEventFilter(&changes);
+    const QColor red(200, 0, 0);
+    const QColor blue(0, 0, 200);
+
+    ZelColors::setFontColor(edit, red);
+    ZelColors::setColor(edit, blue);
+    QCOMPARE(changes.count, 2);
+    ZelColors::setFontColor(edit, red);
+    ZelColors::setColor(edit, blue);
+    QCOMPARE(changes.count, 2);
+    ZelColors::setFontColor(edit, blue);
+    QCOMPARE(changes.count, 3);
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        QCOMPARE(edit->palette().color(group, QPalette::Text), blue);
+        QCOMPARE(edit->palette().color(group, QPalette::WindowText), blue);
+        QCOMPARE(edit->palette().color(group, QPalette::ButtonText), blue);
+        QCOMPARE(edit->palette().color(group, QPalette::Base), blue);
+    }
+
+    // A colour the edit only inherits from its parent is still made its own, so that it stays when the
+    // parent changes its colour later.
+    auto *other = new QLineEdit(&parent);
+    ZelColors::setFontColor(&parent, red);
+    QCOMPARE(ZelColors::fontColor(other), red);
+    ZelColors::setFontColor(other, red);
+    ZelColors::setFontColor(&parent, blue);
+    QCOMPARE(ZelColors::fontColor(other), red);
+    QCOMPARE(ZelColors::fontColor(edit), blue);
 }
 
 void TstZelArea::lookUpFunctionHandedOut()
