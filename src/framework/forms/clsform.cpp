@@ -30,11 +30,6 @@
 #include <climits>
 #include <cstdlib>
 
-#ifdef QUINTARIS_HAVE_XCB
-#include <QGuiApplication>
-#include <xcb/xcb.h>
-#endif
-
 // Every window opens the monitor from the start; a program may put another operation in its place.
 std::function<void(TClsForm *form)> TClsForm::SqlMonitorHook = [](TClsForm *) { TClsSQLMonitorForm::Open(); };
 
@@ -108,39 +103,6 @@ bool focusOn(QWidget *target)
         return false;
     target->setFocus(Qt::OtherFocusReason);
     return QApplication::focusWidget() == target || target->hasFocus();
-}
-
-/// A window without title-bar buttons: Qt asks an X11 window manager for all of a window's functions (and
-/// so all its buttons) when the window asks for none of minimise, maximise and close; the window's own
-/// Motif hints ask for a title and a border that can be moved, nothing else.
-void askForNoTitleBarButtons(QWidget *window)
-{
-#ifdef QUINTARIS_HAVE_XCB
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection())
-        return;
-    xcb_connection_t *connection = x11->connection();
-    static const char name[] = "_MOTIF_WM_HINTS";
-    xcb_intern_atom_reply_t *atom =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof(name) - 1, name), nullptr);
-    if (!atom)
-        return;
-    enum : uint32_t {
-        HintsFunctions = 1,
-        HintsDecorations = 2,
-        FunctionMove = 4,
-        DecorBorder = 2,
-        DecorTitle = 8
-    };
-    const uint32_t hints[5] = {HintsFunctions | HintsDecorations, FunctionMove, DecorBorder | DecorTitle, 0,
-                               0};
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), atom->atom,
-                        atom->atom, 32, 5, hints);
-    free(atom);
-    xcb_flush(connection);
-#else
-    Q_UNUSED(window);
-#endif
 }
 
 } // namespace
@@ -458,10 +420,6 @@ void TClsForm::keyPressEvent(QKeyEvent *event)
 
 void TClsForm::showEvent(QShowEvent *event)
 {
-    const Qt::WindowFlags flags = windowFlags();
-    if (!event->spontaneous() && flags.testFlag(Qt::CustomizeWindowHint) &&
-        !flags.testFlag(Qt::WindowCloseButtonHint))
-        askForNoTitleBarButtons(this);
     if (!event->spontaneous()) {
         m_formStorage->setIniSection(windowTitle());
         m_formStorage->RestoreFormPlacement();

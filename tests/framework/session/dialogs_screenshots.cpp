@@ -1,6 +1,7 @@
 // Shows the session's dialogs one after the other on a real display and saves each as the screen shows it
 // (window frame and title included), then checks that the title the window manager received is the caption
-// alone. Run under a display with a window manager (scripts/dialog-screenshots.sh does it).
+// alone and that it was asked for no title-bar buttons beyond the close button the dialog has. Run under a
+// display with a window manager (scripts/dialog-screenshots.sh does it).
 // Usage: dialogs_screenshots <folder>
 
 #include "screenshotsupport.h"
@@ -41,8 +42,29 @@ QList<int> xpropNumbers(QWidget *w, const char *property)
     const QString out = QString::fromUtf8(xprop.readAllStandardOutput());
     QList<int> numbers;
     for (const QString &part : out.section(u'=', 1).split(u',', Qt::SkipEmptyParts))
-        numbers << part.trimmed().toInt();
+        numbers << part.trimmed().toInt(nullptr, 0);
     return numbers;
+}
+
+/// Whether the window manager was asked for exactly the title-bar buttons the window's flags give (never
+/// minimise or maximise; close only with the close button) and, the frame being fixed, offers no maximising.
+/// Some window managers (openbox) still draw buttons the hints refuse: the hints are what a program controls.
+bool buttonsAsked(QWidget *w)
+{
+    enum : int { FunctionMinimize = 8, FunctionMaximize = 16, FunctionClose = 32 };
+    const QList<int> motif = xpropNumbers(w, "_MOTIF_WM_HINTS");
+    const int functions = motif.size() >= 2 ? motif.at(1) : 0;
+    const bool close = w->windowFlags().testFlag(Qt::WindowCloseButtonHint);
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(w->winId()),
+                                          QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
+    xprop.waitForFinished(5000);
+    const bool maximisable = xprop.readAllStandardOutput().contains("_NET_WM_ACTION_MAXIMIZE");
+    const bool asked = !motif.isEmpty() && !(functions & (FunctionMinimize | FunctionMaximize)) &&
+                       bool(functions & FunctionClose) == close && !maximisable;
+    std::printf("  buttons asked: %s, maximisable: %s -> %s\n", close ? "close" : "none",
+                maximisable ? "yes" : "no", asked ? "as designed" : "WRONG");
+    return asked;
 }
 
 /// The title as the window manager has it, from the window's _NET_WM_NAME property.
@@ -66,7 +88,8 @@ QString managedTitle(QWidget *w)
     return quote < 0 ? out : out.mid(quote + 1).chopped(1);
 }
 
-/// Shows the dialog, saves its picture, checks its title; answers whether the title was exact.
+/// Shows the dialog, saves its picture, checks its title and title-bar buttons; answers whether both are
+/// right.
 bool shoot(QWidget *w, const QString &file, const std::function<void()> &prepare = {})
 {
     w->show();
@@ -87,9 +110,10 @@ bool shoot(QWidget *w, const QString &file, const std::function<void()> &prepare
     const bool exact = title == w->windowTitle();
     std::printf("%s: %dx%d, title \"%s\" %s\n", qPrintable(file), w->width(), w->height(), qPrintable(title),
                 exact ? "exact" : "DIFFERS");
+    const bool asked = buttonsAsked(w);
     w->hide();
     screenshots::settle(200);
-    return exact;
+    return exact && asked;
 }
 
 } // namespace
