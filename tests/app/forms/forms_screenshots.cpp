@@ -24,11 +24,8 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QScreen>
 #include <QTemporaryDir>
 
-#include <cstdio>
 #include <memory>
 
 namespace {

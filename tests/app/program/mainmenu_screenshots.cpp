@@ -18,13 +18,10 @@
 #include <QAction>
 #include <QDate>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <cstdio>
 
 namespace {
 

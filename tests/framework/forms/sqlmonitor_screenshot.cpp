@@ -12,7 +12,6 @@
 #include "testdatabase.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFont>
 #include <QScreen>
 #include <QTest>
