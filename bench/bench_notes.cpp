@@ -9,6 +9,7 @@
 // same inserts, each with its log row and its two generator values, on prepared statements, commit
 // retaining after each.
 // Options: --rows <n> (20000), --posts <n> (1000), --rounds <n> (3). Best of the rounds per side.
+// --trace prints the client events of three posts through the window instead.
 
 #include "app/data/dmcommon.h"
 #include "app/data/dmleilao.h"
@@ -21,6 +22,7 @@
 #include "platform/db/field.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
+#include "platform/db/trace.h"
 
 #include "benchsupport.h"
 #include "sessiontestsupport.h"
@@ -224,6 +226,7 @@ int main(int argc, char **argv)
                       QStringLiteral("1000")});
     parser.addOption({QStringLiteral("rounds"), QStringLiteral("rounds per side"), QStringLiteral("n"),
                       QStringLiteral("3")});
+    parser.addOption({QStringLiteral("trace"), QStringLiteral("print the statements of three posts and stop")});
     parser.process(app);
     const int rows = parser.value(QStringLiteral("rows")).toInt();
     const int posts = parser.value(QStringLiteral("posts")).toInt();
@@ -255,6 +258,14 @@ int main(int argc, char **argv)
         std::printf("info rows_fetched_by_window=%d\n", fetched);
         std::fflush(stdout);
 
+        if (parser.isSet(QStringLiteral("trace"))) {
+            module->dbMain->setTraceFlags(db::AllTraceFlags);
+            db::TraceMonitors::add([](db::TraceFlag f, const QString &t, const QDateTime &) {
+                std::printf("trace %d %s\n", int(f), qPrintable(t.left(150)));
+            });
+            postOurs(3, 900000);
+            return 0;
+        }
         ours = raw = std::numeric_limits<qint64>::max();
         int number = 1000000;
         for (int r = 0; r < rounds; ++r) {

@@ -63,9 +63,14 @@ void applyEnabling(QWidget *child, bool active, bool disable)
     const TOwnerCommands commands = TCommonProperties::of(child)->OwnerCommands();
     if (disable && commands.testFlag(ocInsertOnly))
         ZelColors::setColor(child, active ? ZelColors::clBtnFace() : ZelColors::clWindow());
+    const QColor fontColor = disable ? ZelColors::clGrayText() : ZelColors::clWindowText();
+    if (auto *edit = qobject_cast<TZelSpockCustom *>(child)) {
+        edit->setEnabledWithFontColor(!disable, fontColor);
+        return;
+    }
     child->setEnabled(!disable);
     if (isTextEdit(child))
-        ZelColors::setFontColor(child, disable ? ZelColors::clGrayText() : ZelColors::clWindowText());
+        ZelColors::setFontColor(child, fontColor);
 }
 
 /// Disabling the control that holds the focus moves the focus to the next control of the tab order that is

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <initializer_list>
+#include <span>
 
 namespace ZelColors {
 
@@ -17,7 +18,32 @@ bool hasTextArea(const QWidget *w)
     return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QAbstractScrollArea *>(w);
 }
 
-constexpr QPalette::ColorGroup kGroups[] = {QPalette::Active, QPalette::Inactive, QPalette::Disabled};
+constexpr QPalette::ColorGroup kAllGroups[] = {QPalette::Active, QPalette::Inactive, QPalette::Disabled};
+constexpr QPalette::ColorGroup kEnabledGroups[] = {QPalette::Active, QPalette::Inactive};
+constexpr QPalette::ColorGroup kDisabledGroups[] = {QPalette::Disabled};
+
+std::span<const QPalette::ColorGroup> groupsOf(Look look)
+{
+    switch (look) {
+    case Look::Enabled:
+        return kEnabledGroups;
+    case Look::Disabled:
+        return kDisabledGroups;
+    case Look::Both:
+        break;
+    }
+    return kAllGroups;
+}
+
+Look shownLook(const QWidget *w)
+{
+    return w->isEnabled() ? Look::Enabled : Look::Disabled;
+}
+
+QPalette::ColorGroup readGroup(Look look)
+{
+    return look == Look::Disabled ? QPalette::Disabled : QPalette::Active;
+}
 
 /// Whether the widget already holds \a c of its own for \a role in \a group. A colour the parent set is
 /// marked as set in the child's palette too, so one the parent also sets cannot be told apart and counts
@@ -34,14 +60,14 @@ bool holdsOwn(const QWidget *w, const QPalette &p, QPalette::ColorGroup group, Q
     return brush.style() == Qt::SolidPattern && brush.color() == c;
 }
 
-/// Gives the widget its own colour \a c in every group for \a roles. A widget that already holds exactly
+/// Gives the widget its own colour \a c in the groups of \a look for \a roles. A widget that already holds exactly
 /// that is left alone: setting a palette re-resolves it for the widget and each of its children and
 /// repaints them, which the area's enabling would otherwise pay for every edit on every switch.
-void setRoles(QWidget *w, std::initializer_list<QPalette::ColorRole> roles, const QColor &c)
+void setRoles(QWidget *w, std::initializer_list<QPalette::ColorRole> roles, const QColor &c, Look look)
 {
     QPalette p = w->palette();
     bool changed = false;
-    for (auto group : kGroups) {
+    for (auto group : groupsOf(look)) {
         for (auto role : roles) {
             if (holdsOwn(w, p, group, role, c))
                 continue;
@@ -102,22 +128,42 @@ QColor clWindowFrame()
 
 QColor color(const QWidget *w)
 {
-    return w->palette().color(QPalette::Active, hasTextArea(w) ? QPalette::Base : QPalette::Window);
+    return color(w, shownLook(w));
+}
+
+QColor color(const QWidget *w, Look look)
+{
+    return w->palette().color(readGroup(look), hasTextArea(w) ? QPalette::Base : QPalette::Window);
 }
 
 void setColor(QWidget *w, const QColor &c)
 {
-    setRoles(w, {hasTextArea(w) ? QPalette::Base : QPalette::Window}, c);
+    setColor(w, c, Look::Both);
+}
+
+void setColor(QWidget *w, const QColor &c, Look look)
+{
+    setRoles(w, {hasTextArea(w) ? QPalette::Base : QPalette::Window}, c, look);
 }
 
 QColor fontColor(const QWidget *w)
 {
-    return w->palette().color(QPalette::Active, hasTextArea(w) ? QPalette::Text : QPalette::WindowText);
+    return fontColor(w, shownLook(w));
+}
+
+QColor fontColor(const QWidget *w, Look look)
+{
+    return w->palette().color(readGroup(look), hasTextArea(w) ? QPalette::Text : QPalette::WindowText);
 }
 
 void setFontColor(QWidget *w, const QColor &c)
 {
-    setRoles(w, {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}, c);
+    setFontColor(w, c, Look::Both);
+}
+
+void setFontColor(QWidget *w, const QColor &c, Look look)
+{
+    setRoles(w, {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}, c, look);
 }
 
 } // namespace ZelColors

@@ -516,24 +516,40 @@ void TZelSpockCustom::focusOutEvent(QFocusEvent *event)
     QLineEdit::focusOutEvent(event);
 }
 
+// The colours shown while the edit is enabled live in the palette's active and inactive groups, those shown
+// while it is disabled in its disabled group: the colour properties read and write the look of the edit's
+// own state, and enabling or disabling it brings the other look without touching the palette.
+ZelColors::Look TZelSpockCustom::currentLook() const
+{
+    return m_ownEnabled ? ZelColors::Look::Enabled : ZelColors::Look::Disabled;
+}
+
 QColor TZelSpockCustom::Color() const
 {
-    return ZelColors::color(this);
+    return ZelColors::color(this, currentLook());
 }
 
 void TZelSpockCustom::setColor(const QColor &c)
 {
-    ZelColors::setColor(this, c);
+    ZelColors::setColor(this, c, currentLook());
 }
 
 QColor TZelSpockCustom::FontColor() const
 {
-    return ZelColors::fontColor(this);
+    return ZelColors::fontColor(this, currentLook());
 }
 
 void TZelSpockCustom::setFontColor(const QColor &c)
 {
-    ZelColors::setFontColor(this, c);
+    ZelColors::setFontColor(this, c, currentLook());
+}
+
+void TZelSpockCustom::setEnabledWithFontColor(bool enabled, const QColor &fontColor)
+{
+    m_switchFontColor = fontColor;
+    setEnabled(enabled);
+    m_switchFontColor = QColor();
+    setFontColor(fontColor);
 }
 
 void TZelSpockCustom::setFocusColor(const QColor &c)
@@ -570,14 +586,11 @@ void TZelSpockCustom::changeEvent(QEvent *event)
         const bool own = zelOwnEnabled(this);
         if (own != m_ownEnabled) {
             m_ownEnabled = own;
+            // Disabling shows the disabled colours; the enabled look stays in the palette for when the edit
+            // is enabled again, which brings back the colours it had.
             if (!own) {
-                m_savedDisabledColor = Color();
-                m_savedDisabledFontColor = FontColor();
                 setColor(m_disabledColor);
-                setFontColor(m_disabledFontColor);
-            } else if (m_savedDisabledColor.isValid()) {
-                setColor(m_savedDisabledColor);
-                setFontColor(m_savedDisabledFontColor);
+                setFontColor(m_switchFontColor.isValid() ? m_switchFontColor : m_disabledFontColor);
             }
         }
     } else if (event->type() == QEvent::FontChange) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zelcolors.h"
 #include "zelfielddatalink.h"
 
 #include <QColor>
@@ -121,6 +122,10 @@ public:
     void setColor(const QColor &c);
     QColor FontColor() const;
     void setFontColor(const QColor &c);
+    /// Enables or disables the edit and then gives it \a fontColor, as an area does when it switches its
+    /// controls. The enabled and the disabled look live in the palette side by side, so a switch that ends
+    /// where the previous one of the same kind did changes no palette.
+    void setEnabledWithFontColor(bool enabled, const QColor &fontColor);
     QColor FocusColor() const { return m_focusColor; }
     virtual void setFocusColor(const QColor &c);
     QColor FocusFontColor() const { return m_focusFontColor; }
@@ -225,6 +230,7 @@ protected:
     bool m_unboundNull = true;
 
 private:
+    ZelColors::Look currentLook() const;
     bool handleKeyPress(QKeyEvent *event);
     void showContextMenu(QContextMenuEvent *event);
     void receivedParent();
@@ -249,7 +255,8 @@ private:
     bool m_enterToNext = false;
     bool m_wantReturns = false;
     QColor m_disabledColor, m_disabledFontColor;
-    QColor m_savedDisabledColor, m_savedDisabledFontColor;
+    // The font colour an area gives the edit in the state it is switching to (see setEnabledWithFontColor).
+    QColor m_switchFontColor;
     QColor m_focusColor, m_focusFontColor;
     QColor m_savedFocusColor, m_savedFocusFontColor;
     int m_updateDepth = 0;

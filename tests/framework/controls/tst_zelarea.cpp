@@ -64,6 +64,7 @@ private slots:
     void textColourFollowsArea_data();
     void textColourFollowsArea();
     void coloursSetOnlyWhenChanged();
+    void editSwitchesLooksWithoutPaletteChange();
     void lookUpFunctionHandedOut();
     void pageAreaShowsPageOfField();
     void pageAreaFollowsFromEmptyPage();
@@ -275,6 +276,51 @@ void TstZelArea::coloursSetOnlyWhenChanged()
     ZelColors::setFontColor(&parent, blue);
     QCOMPARE(ZelColors::fontColor(other), red);
     QCOMPARE(ZelColors::fontColor(edit), blue);
+}
+
+// An edit keeps its enabled and its disabled colours side by side: after one round of insert and cancel,
+// the next rounds switch it without a single palette change, yet it shows and reports the right colours.
+void TstZelArea::editSwitchesLooksWithoutPaletteChange()
+{
+    auto *area = new TZelArea(m_window.get());
+    area->setGeometry(0, 0, 400, 300);
+    auto *edit = new TZelSpockEdit(area);
+    edit->move(10, 40);
+    const QColor yellow(255, 255, 160);
+    const QColor grey(220, 220, 220);
+    edit->setColor(yellow);
+    edit->setFocusColor(yellow);
+    edit->setDisabledColor(grey);
+    area->setDataSource(m_data.source.get());
+    showWindow();
+    m_data.ds->refresh();
+    m_data.ds->append();
+    m_data.ds->cancel();
+
+    PaletteChangeCounter changes;
+    edit->installEventFilter(&changes);
+    for (int round = 0; round < 3; ++round) {
+        m_data.ds->append();
+        QVERIFY(edit->isEnabled());
+        QCOMPARE(edit->Color(), yellow);
+        QCOMPARE(edit->FontColor(), ZelColors::clWindowText());
+        m_data.ds->cancel();
+        QVERIFY(!edit->isEnabled());
+        QCOMPARE(edit->Color(), grey);
+        QCOMPARE(ZelColors::color(edit), grey);
+        QCOMPARE(edit->FontColor(), ZelColors::clGrayText());
+    }
+    QCOMPARE(changes.count, 0);
+
+    // What the edit paints follows the same looks.
+    edit->setText(QString());
+    const QImage disabled = edit->grab().toImage();
+    QCOMPARE(disabled.pixelColor(disabled.width() / 2, disabled.height() / 2), grey);
+    m_data.ds->append();
+    edit->clear();
+    const QImage enabled = edit->grab().toImage();
+    QCOMPARE(enabled.pixelColor(enabled.width() / 2, enabled.height() / 2), yellow);
+    m_data.ds->cancel();
 }
 
 void TstZelArea::lookUpFunctionHandedOut()
