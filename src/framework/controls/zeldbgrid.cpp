@@ -76,7 +76,33 @@ class ZelGridHeader final : public QHeaderView
 public:
     explicit ZelGridHeader(TZelDBGrid *grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid) {}
 
+    /// The view asks for the title row's size after each change of its rows, and the header measures every
+    /// title again to answer. The answer depends only on the font, the sort mark and the titles shown, so it
+    /// is kept until one of them changes.
+    QSize sizeHint() const override
+    {
+        QString key = font().key();
+        key += isSortIndicatorShown() ? QLatin1Char('S') : QLatin1Char('-');
+        for (int i = 0; i < count(); ++i) {
+            key += QChar(0x1f);
+            if (!isSectionHidden(i) && model())
+                key += model()->headerData(i, orientation(), Qt::DisplayRole).toString();
+        }
+        if (key != m_sizeHintKey || !m_sizeHint.isValid()) {
+            m_sizeHint = QHeaderView::sizeHint();
+            m_sizeHintKey = key;
+        }
+        return m_sizeHint;
+    }
+
 protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+            m_sizeHint = QSize();
+        QHeaderView::changeEvent(event);
+    }
+
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
     {
         if (!rect.isValid() || logicalIndex < 0 || logicalIndex >= m_grid->ColumnCount())
@@ -114,6 +140,9 @@ protected:
     }
 
 private:
+    mutable QString m_sizeHintKey;
+    mutable QSize m_sizeHint;
+
     void drawSortMark(QPainter *painter, const QRect &rect, const db::Field *field, const QPalette &pal) const
     {
         const db::DataSet *ds = m_grid->DataSet();

@@ -298,6 +298,7 @@ private slots:
     void editButtonInCell();
     void columnMovingFollowsSetting();
     void sortTitleCut();
+    void titleRowSizeFollowsTitlesAndFont();
     void rowColours_data();
     void rowColours();
     void columnFontFromMenu_data();
@@ -1176,6 +1177,28 @@ void TstZelDBGrid::sortTitleCut()
     QVERIFY(fm.horizontalAdvance(title.left(cut.size() - 2)) >
             width - fm.horizontalAdvance(QStringLiteral("...")) - 14);
     QCOMPARE(TZelDBGrid::CutTitle(QStringLiteral("Nome"), fm, 200), QStringLiteral("Nome"));
+}
+
+// The title row keeps its measured size between changes of rows, but a new title or font is measured again.
+void TstZelDBGrid::titleRowSizeFollowsTitlesAndFont()
+{
+    makeGrid(true);
+    QHeaderView *header = m_grid->horizontalHeader();
+    const QSize first = header->sizeHint();
+    m_ds->append();
+    m_ds->cancel();
+    QCOMPARE(header->sizeHint(), first);
+
+    m_grid->Column(2)->setTitle(QStringLiteral("Nome completo do cliente como consta na nota fiscal"));
+    QVERIFY(header->sizeHint().width() > first.width() + 100);
+    m_grid->Column(2)->setTitle(QStringLiteral("Nome"));
+    QCOMPARE(header->sizeHint(), first);
+
+    QFont big = header->font();
+    big.setPointSize(big.pointSize() * 3);
+    header->setFont(big);
+    QVERIFY(header->sizeHint().height() > first.height() * 2);
+    QVERIFY(m_grid->viewport()->geometry().top() >= header->sizeHint().height());
 }
 
 void TstZelDBGrid::rowColours_data()
