@@ -9,7 +9,8 @@
 // same inserts, each with its log row and its two generator values, on prepared statements, commit
 // retaining after each.
 // Options: --rows <n> (20000), --posts <n> (1000), --rounds <n> (3). Best of the rounds per side.
-// --trace prints the client events of three posts through the window instead.
+// Also prints the time of the statements a save through the window sends, alone (the floor of the
+// window's ratio). --trace prints the client events of three posts through the window instead.
 
 #include "app/data/dmcommon.h"
 #include "app/data/dmleilao.h"
@@ -189,6 +190,62 @@ qint64 postRaw(db::Database &database, int posts, int firstNumber)
     return ns;
 }
 
+/// The statements a save through the window sends, alone, on prepared statements: the savepoint around the
+/// save, the generator, the duplicate-number look-up of the note rules, the log row, the note and the
+/// savepoint's release, then commit retaining. What the window costs above this is its own work.
+qint64 postWindowStatements(db::Database &database, int posts, int firstNumber)
+{
+    db::Transaction tr;
+    tr.setDefaultDatabase(&database);
+    tr.setParams(kTransactionParams);
+    tr.start();
+    QElapsedTimer timer;
+    timer.start();
+    auto prepared = [&](const QString &sql) {
+        auto st = std::make_unique<db::Statement>(&database, &tr);
+        st->setSql(sql);
+        return st;
+    };
+    auto savepoint = prepared(QStringLiteral("savepoint ZEL_FORM_WORK"));
+    auto release = prepared(QStringLiteral("release savepoint ZEL_FORM_WORK only"));
+    auto id = prepared(QStringLiteral("select gen_id(GEN_CONTROLE_ID, 1) from rdb$database"));
+    auto duplicate =
+        prepared(QStringLiteral("SELECT COUNT(*) FROM CONTROLE WHERE  ( NOTA_NUMERO = :NOTA_NUMERO ) "));
+    auto log = prepared(QStringLiteral(
+        "insert into USUARIO_LOG (USUARIOID,MODULOID,TABLEID,FORMNAME,TELA,LOG) values (1, 1, :TABLEID, "
+        "'frmLancaNotas', 'Cadastro de Lançamento de Notas', 'Registro Inserido.')"));
+    auto note = prepared(
+        QStringLiteral("insert into CONTROLE (ID, LEILAO_DATA, LEILAO_NUMERO, CLI_TIPO_PESSOA, "
+                       "CLI_DOCUMENTO, CLI_NOME, NOTA_NUMERO, NOTA_MERCADORIA, NOTA_PER_COMISSAO, "
+                       "NOTA_COMISSAO, NOTA_TAXA_ADMIN, NOTA_TOTAL, USUARIOID) values (:ID, :D, 'L-9', "
+                       "1, '52998224725', 'DIEGO', :NOTA, :M, 5, :C, 10, :T, 1)"));
+    for (int i = 0; i < posts; ++i) {
+        savepoint->execute();
+        id->execute();
+        id->next();
+        const int newId = id->field(0).asInteger();
+        id->close();
+        duplicate->param(QStringLiteral("NOTA_NUMERO")).setInteger(firstNumber + i);
+        duplicate->execute();
+        duplicate->next();
+        duplicate->close();
+        log->param(QStringLiteral("TABLEID")).setInteger(newId);
+        log->execute();
+        note->param(QStringLiteral("ID")).setInteger(newId);
+        note->param(QStringLiteral("D")).setDate(QDate(2008, 2, 20));
+        note->param(QStringLiteral("NOTA")).setInteger(firstNumber + i);
+        note->param(QStringLiteral("M")).setDouble(1000 + i);
+        note->param(QStringLiteral("C")).setDouble((1000 + i) * 0.05);
+        note->param(QStringLiteral("T")).setDouble((1000 + i) * 1.05 + 10);
+        note->execute();
+        release->execute();
+        tr.commitRetaining();
+    }
+    const qint64 ns = timer.nsecsElapsed();
+    tr.commit();
+    return ns;
+}
+
 /// The duplicate-number look-up the note rules run before each save, alone: prepared afresh each time, as
 /// the rule does.
 qint64 duplicateLookUps(db::Database &database, int count)
@@ -275,6 +332,13 @@ int main(int argc, char **argv)
             number += posts;
         }
         bench::reportNanoseconds(QStringLiteral("notes_post_%1").arg(posts), ours, raw);
+        qint64 statements = std::numeric_limits<qint64>::max();
+        for (int r = 0; r < rounds; ++r) {
+            statements = qMin(statements, postWindowStatements(*module->dbMain, posts, number));
+            number += posts;
+        }
+        std::printf("info window_statements_alone_ms=%lld ratio_to_raw=%.2f\n", statements / 1000000,
+                    double(statements) / double(raw));
         std::printf("info duplicate_lookups_%d_ms=%lld\n", posts,
                     duplicateLookUps(*module->dbMain, posts) / 1000000);
 
