@@ -8,7 +8,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/apt-lib.sh"
 
 packages=(
-    build-essential cmake ninja-build ccache
+    build-essential cmake ninja-build ccache lld
     qt6-base-dev qt6-translations-l10n fonts-dejavu-core fonts-liberation2 pkg-config libxcb1-dev
     libfbclient2 firebird-dev firebird3.0-server-core
     tzdata

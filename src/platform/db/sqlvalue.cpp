@@ -310,6 +310,7 @@ QDate toDate(const SqlType &t, const char *data, const TextCodec &codec, const Q
 
 QTime toTime(const SqlType &t, const char *data, const TextCodec &codec, const QString &name)
 {
+    Q_UNUSED(name);
     switch (t.type) {
     case SQL_TYPE_TIME:
         return iscToTime(load<ISC_TIME>(data));
