@@ -163,8 +163,6 @@ struct Checksum
 
 // The same transaction parameters as the data layer's "read_committed", "rec_version", "nowait".
 const char kTpb[] = {isc_tpb_version3, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
-const QStringList kTransactionParams = {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                        QStringLiteral("nowait")};
 
 /// An XSQLDA in a byte vector, sized for n variables.
 struct RawDa
@@ -273,9 +271,7 @@ const QString kSelect = QStringLiteral("select * from CONTROLE");
 Checksum readOurs(db::Database &database, qint64 &nanoseconds)
 {
     db::Transaction tr;
-    tr.setDefaultDatabase(&database);
-    tr.setParams(kTransactionParams);
-    tr.start();
+    bench::startReadCommitted(tr, database);
     Checksum sum;
     QElapsedTimer timer;
     timer.start();
@@ -435,9 +431,7 @@ Checksum readPeer(QSqlDatabase &peer, qint64 &nanoseconds)
 void insertOurs(db::Database &database, const QString &table, const std::vector<Note> &notes)
 {
     db::Transaction tr;
-    tr.setDefaultDatabase(&database);
-    tr.setParams(kTransactionParams);
-    tr.start();
+    bench::startReadCommitted(tr, database);
     {
         db::Statement st(&database, &tr);
         st.setSql(insertSql(table, true));
@@ -567,9 +561,7 @@ void insertPeer(QSqlDatabase &peer, const QString &table, const std::vector<Note
 QString tableFingerprint(db::Database &database, const QString &table)
 {
     db::Transaction tr;
-    tr.setDefaultDatabase(&database);
-    tr.setParams(kTransactionParams);
-    tr.start();
+    bench::startReadCommitted(tr, database);
     db::Statement st(&database, &tr);
     st.setSql(QStringLiteral("select count(*), sum(ID), sum(extract(day from LEILAO_DATA)), "
                              "sum(char_length(CLI_NOME)), sum(NOTA_TOTAL), sum(USUARIOID), count(USUARIOID), "

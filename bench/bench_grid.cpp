@@ -36,8 +36,6 @@
 
 namespace {
 
-const QStringList kTransactionParams{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                     QStringLiteral("nowait")};
 const QString kSelect = QStringLiteral("select * from CONTROLE order by ID");
 
 qint64 statusKb(const char *key)
@@ -59,9 +57,7 @@ void fill(db::Database &database, int rows)
                         "CLI_NOME varchar(50), NOTA_NUMERO integer, NOTA_MERCADORIA double precision, "
                         "NOTA_COMISSAO double precision, NOTA_TOTAL double precision)"));
     db::Transaction tr;
-    tr.setDefaultDatabase(&database);
-    tr.setParams(kTransactionParams);
-    tr.start();
+    bench::startReadCommitted(tr, database);
     db::Statement st(&database, &tr);
     st.setSql(
         QStringLiteral("insert into CONTROLE values (:ID, :D, :N, :T, :DOC, :NOME, :NOTA, :M, :C, :TOT)"));
@@ -112,9 +108,7 @@ int scrollToEnd(QTableView &view)
 qint64 roundOurs(db::Database &database, int &rows)
 {
     db::Transaction tr;
-    tr.setDefaultDatabase(&database);
-    tr.setParams(kTransactionParams);
-    tr.start();
+    bench::startReadCommitted(tr, database);
     QElapsedTimer timer;
     timer.start();
     {
@@ -137,9 +131,7 @@ qint64 roundOurs(db::Database &database, int &rows)
 qint64 roundRaw(db::Database &database, int &rows)
 {
     db::Transaction tr;
-    tr.setDefaultDatabase(&database);
-    tr.setParams(kTransactionParams);
-    tr.start();
+    bench::startReadCommitted(tr, database);
     QElapsedTimer timer;
     timer.start();
     {

@@ -22,8 +22,8 @@
 #include "platform/db/database.h"
 #include "platform/db/field.h"
 #include "platform/db/statement.h"
-#include "platform/db/transaction.h"
 #include "platform/db/trace.h"
+#include "platform/db/transaction.h"
 
 #include "benchsupport.h"
 #include "sessiontestsupport.h"
@@ -39,17 +39,13 @@
 
 namespace {
 
-const QStringList kTransactionParams{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                     QStringLiteral("nowait")};
 const QString kSelect = QStringLiteral("select * from CONTROLE where LEILAO_DATA >= :DATA_INI and "
                                        "LEILAO_DATA <= :DATA_FIM order by LEILAO_DATA");
 
 void fill(db::Database &database, int rows)
 {
     db::Transaction tr;
-    tr.setDefaultDatabase(&database);
-    tr.setParams(kTransactionParams);
-    tr.start();
+    bench::startReadCommitted(tr, database);
     db::Statement st(&database, &tr);
     st.setSql(QStringLiteral("insert into CONTROLE (ID, LEILAO_DATA, LEILAO_NUMERO, CLI_TIPO_PESSOA, "
                              "CLI_DOCUMENTO, CLI_NOME, NOTA_NUMERO, NOTA_MERCADORIA, NOTA_PER_COMISSAO, "
@@ -93,9 +89,7 @@ qint64 openRaw(db::Database &database, int fetch)
     QElapsedTimer timer;
     timer.start();
     db::Transaction tr;
-    tr.setDefaultDatabase(&database);
-    tr.setParams(kTransactionParams);
-    tr.start();
+    bench::startReadCommitted(tr, database);
     db::Statement st(&database, &tr);
     st.setSql(kSelect);
     st.param(QStringLiteral("DATA_INI")).setDate(QDate(2008, 2, 1));
@@ -149,40 +143,61 @@ qint64 postOurs(int posts, int firstNumber)
     return ns;
 }
 
+/// The generator, log row and note insert of one raw save, on statements prepared once.
+class RawNoteInserts
+{
+public:
+    RawNoteInserts(db::Database &database, db::Transaction &tr)
+        : m_id(&database, &tr), m_log(&database, &tr), m_note(&database, &tr)
+    {
+        m_id.setSql(QStringLiteral("select gen_id(GEN_CONTROLE_ID, 1) from rdb$database"));
+        m_note.setSql(
+            QStringLiteral("insert into CONTROLE (ID, LEILAO_DATA, LEILAO_NUMERO, CLI_TIPO_PESSOA, "
+                           "CLI_DOCUMENTO, CLI_NOME, NOTA_NUMERO, NOTA_MERCADORIA, NOTA_PER_COMISSAO, "
+                           "NOTA_COMISSAO, NOTA_TAXA_ADMIN, NOTA_TOTAL, USUARIOID) values (:ID, :D, 'L-9', "
+                           "1, '52998224725', 'DIEGO', :NOTA, :M, 5, :C, 10, :T, 1)"));
+        m_log.setSql(
+            QStringLiteral("insert into USUARIO_LOG (USUARIOID, MODULOID, TABLEID, FORMNAME, TELA, LOG) "
+                           "values (1, 1, :TABLEID, 'frmLancaNotas', 'Cadastro de Lançamento de Notas', "
+                           "'Registro Inserido.')"));
+    }
+
+    int nextId()
+    {
+        m_id.execute();
+        m_id.next();
+        const int id = m_id.field(0).asInteger();
+        m_id.close();
+        return id;
+    }
+
+    /// The log row, then note \a i of the round with the number given.
+    void insert(int id, int number, int i)
+    {
+        m_log.param(QStringLiteral("TABLEID")).setInteger(id);
+        m_log.execute();
+        m_note.param(QStringLiteral("ID")).setInteger(id);
+        m_note.param(QStringLiteral("D")).setDate(QDate(2008, 2, 20));
+        m_note.param(QStringLiteral("NOTA")).setInteger(number);
+        m_note.param(QStringLiteral("M")).setDouble(1000 + i);
+        m_note.param(QStringLiteral("C")).setDouble((1000 + i) * 0.05);
+        m_note.param(QStringLiteral("T")).setDouble((1000 + i) * 1.05 + 10);
+        m_note.execute();
+    }
+
+private:
+    db::Statement m_id, m_log, m_note;
+};
+
 qint64 postRaw(db::Database &database, int posts, int firstNumber)
 {
     db::Transaction tr;
-    tr.setDefaultDatabase(&database);
-    tr.setParams(kTransactionParams);
-    tr.start();
+    bench::startReadCommitted(tr, database);
     QElapsedTimer timer;
     timer.start();
-    db::Statement id(&database, &tr);
-    id.setSql(QStringLiteral("select gen_id(GEN_CONTROLE_ID, 1) from rdb$database"));
-    db::Statement note(&database, &tr);
-    note.setSql(
-        QStringLiteral("insert into CONTROLE (ID, LEILAO_DATA, LEILAO_NUMERO, CLI_TIPO_PESSOA, "
-                       "CLI_DOCUMENTO, CLI_NOME, NOTA_NUMERO, NOTA_MERCADORIA, NOTA_PER_COMISSAO, "
-                       "NOTA_COMISSAO, NOTA_TAXA_ADMIN, NOTA_TOTAL, USUARIOID) values (:ID, :D, 'L-9', "
-                       "1, '52998224725', 'DIEGO', :NOTA, :M, 5, :C, 10, :T, 1)"));
-    db::Statement log(&database, &tr);
-    log.setSql(QStringLiteral("insert into USUARIO_LOG (USUARIOID, MODULOID, TABLEID, FORMNAME, TELA, LOG) "
-                              "values (1, 1, :TABLEID, 'frmLancaNotas', 'Cadastro de Lançamento de Notas', "
-                              "'Registro Inserido.')"));
+    RawNoteInserts inserts(database, tr);
     for (int i = 0; i < posts; ++i) {
-        id.execute();
-        id.next();
-        const int newId = id.field(0).asInteger();
-        id.close();
-        log.param(QStringLiteral("TABLEID")).setInteger(newId);
-        log.execute();
-        note.param(QStringLiteral("ID")).setInteger(newId);
-        note.param(QStringLiteral("D")).setDate(QDate(2008, 2, 20));
-        note.param(QStringLiteral("NOTA")).setInteger(firstNumber + i);
-        note.param(QStringLiteral("M")).setDouble(1000 + i);
-        note.param(QStringLiteral("C")).setDouble((1000 + i) * 0.05);
-        note.param(QStringLiteral("T")).setDouble((1000 + i) * 1.05 + 10);
-        note.execute();
+        inserts.insert(inserts.nextId(), firstNumber + i, i);
         tr.commitRetaining();
     }
     const qint64 ns = timer.nsecsElapsed();
@@ -196,49 +211,25 @@ qint64 postRaw(db::Database &database, int posts, int firstNumber)
 qint64 postWindowStatements(db::Database &database, int posts, int firstNumber)
 {
     db::Transaction tr;
-    tr.setDefaultDatabase(&database);
-    tr.setParams(kTransactionParams);
-    tr.start();
+    bench::startReadCommitted(tr, database);
     QElapsedTimer timer;
     timer.start();
-    auto prepared = [&](const QString &sql) {
-        auto st = std::make_unique<db::Statement>(&database, &tr);
-        st->setSql(sql);
-        return st;
-    };
-    auto savepoint = prepared(QStringLiteral("savepoint ZEL_FORM_WORK"));
-    auto release = prepared(QStringLiteral("release savepoint ZEL_FORM_WORK only"));
-    auto id = prepared(QStringLiteral("select gen_id(GEN_CONTROLE_ID, 1) from rdb$database"));
-    auto duplicate =
-        prepared(QStringLiteral("SELECT COUNT(*) FROM CONTROLE WHERE  ( NOTA_NUMERO = :NOTA_NUMERO ) "));
-    auto log = prepared(QStringLiteral(
-        "insert into USUARIO_LOG (USUARIOID,MODULOID,TABLEID,FORMNAME,TELA,LOG) values (1, 1, :TABLEID, "
-        "'frmLancaNotas', 'Cadastro de Lançamento de Notas', 'Registro Inserido.')"));
-    auto note = prepared(
-        QStringLiteral("insert into CONTROLE (ID, LEILAO_DATA, LEILAO_NUMERO, CLI_TIPO_PESSOA, "
-                       "CLI_DOCUMENTO, CLI_NOME, NOTA_NUMERO, NOTA_MERCADORIA, NOTA_PER_COMISSAO, "
-                       "NOTA_COMISSAO, NOTA_TAXA_ADMIN, NOTA_TOTAL, USUARIOID) values (:ID, :D, 'L-9', "
-                       "1, '52998224725', 'DIEGO', :NOTA, :M, 5, :C, 10, :T, 1)"));
+    db::Statement savepoint(&database, &tr);
+    savepoint.setSql(QStringLiteral("savepoint ZEL_FORM_WORK"));
+    db::Statement release(&database, &tr);
+    release.setSql(QStringLiteral("release savepoint ZEL_FORM_WORK only"));
+    db::Statement duplicate(&database, &tr);
+    duplicate.setSql(QStringLiteral("SELECT COUNT(*) FROM CONTROLE WHERE  ( NOTA_NUMERO = :NOTA_NUMERO ) "));
+    RawNoteInserts inserts(database, tr);
     for (int i = 0; i < posts; ++i) {
-        savepoint->execute();
-        id->execute();
-        id->next();
-        const int newId = id->field(0).asInteger();
-        id->close();
-        duplicate->param(QStringLiteral("NOTA_NUMERO")).setInteger(firstNumber + i);
-        duplicate->execute();
-        duplicate->next();
-        duplicate->close();
-        log->param(QStringLiteral("TABLEID")).setInteger(newId);
-        log->execute();
-        note->param(QStringLiteral("ID")).setInteger(newId);
-        note->param(QStringLiteral("D")).setDate(QDate(2008, 2, 20));
-        note->param(QStringLiteral("NOTA")).setInteger(firstNumber + i);
-        note->param(QStringLiteral("M")).setDouble(1000 + i);
-        note->param(QStringLiteral("C")).setDouble((1000 + i) * 0.05);
-        note->param(QStringLiteral("T")).setDouble((1000 + i) * 1.05 + 10);
-        note->execute();
-        release->execute();
+        savepoint.execute();
+        const int id = inserts.nextId();
+        duplicate.param(QStringLiteral("NOTA_NUMERO")).setInteger(firstNumber + i);
+        duplicate.execute();
+        duplicate.next();
+        duplicate.close();
+        inserts.insert(id, firstNumber + i, i);
+        release.execute();
         tr.commitRetaining();
     }
     const qint64 ns = timer.nsecsElapsed();
@@ -251,9 +242,7 @@ qint64 postWindowStatements(db::Database &database, int posts, int firstNumber)
 qint64 duplicateLookUps(db::Database &database, int count)
 {
     db::Transaction tr;
-    tr.setDefaultDatabase(&database);
-    tr.setParams(kTransactionParams);
-    tr.start();
+    bench::startReadCommitted(tr, database);
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < count; ++i) {
@@ -283,7 +272,8 @@ int main(int argc, char **argv)
                       QStringLiteral("1000")});
     parser.addOption({QStringLiteral("rounds"), QStringLiteral("rounds per side"), QStringLiteral("n"),
                       QStringLiteral("3")});
-    parser.addOption({QStringLiteral("trace"), QStringLiteral("print the statements of three posts and stop")});
+    parser.addOption(
+        {QStringLiteral("trace"), QStringLiteral("print the statements of three posts and stop")});
     parser.process(app);
     const int rows = parser.value(QStringLiteral("rows")).toInt();
     const int posts = parser.value(QStringLiteral("posts")).toInt();

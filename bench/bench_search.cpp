@@ -34,8 +34,6 @@
 
 namespace {
 
-const QStringList kTransactionParams{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                     QStringLiteral("nowait")};
 const QString kName = QStringLiteral("ZELIA");
 const QString kTyped = QStringLiteral("zelia");
 
@@ -52,9 +50,7 @@ void fill(db::Database &database, int rows)
                                  "LEILAO_NUMERO varchar(8), CLI_DOCUMENTO varchar(14), CLI_NOME varchar(50), "
                                  "NOTA_NUMERO integer, NOTA_TOTAL double precision)"));
     db::Transaction tr;
-    tr.setDefaultDatabase(&database);
-    tr.setParams(kTransactionParams);
-    tr.start();
+    bench::startReadCommitted(tr, database);
     db::Statement st(&database, &tr);
     st.setSql(QStringLiteral("insert into CONTROLE values (:ID, :D, :N, :DOC, :NOME, :NOTA, :TOT)"));
     const QDate start(2005, 3, 1);
@@ -103,9 +99,7 @@ qint64 typeName(TClsSqlSearchForm *form, int expectedId)
 qint64 roundOurs(db::Database &database, int rows)
 {
     db::Transaction tr;
-    tr.setDefaultDatabase(&database);
-    tr.setParams(kTransactionParams);
-    tr.start();
+    bench::startReadCommitted(tr, database);
     TZelDataSet source;
     source.setObjectName(QStringLiteral("CONTROLE"));
     source.setDatabase(&database);
@@ -140,9 +134,7 @@ qint64 roundOurs(db::Database &database, int rows)
 qint64 roundRaw(db::Database &database, int rows)
 {
     db::Transaction tr;
-    tr.setDefaultDatabase(&database);
-    tr.setParams(kTransactionParams);
-    tr.start();
+    bench::startReadCommitted(tr, database);
     db::Statement st(&database, &tr);
     st.setSql(QStringLiteral("SELECT ID, CLI_NOME FROM CONTROLE WHERE CLI_NOME LIKE :P"));
     QElapsedTimer timer;

@@ -111,12 +111,17 @@ QString openFreshDatabase(db::Database &database, const QTemporaryDir &dir)
     return path;
 }
 
-void execDdl(db::Database &database, const QString &sql)
+void startReadCommitted(db::Transaction &tr, db::Database &database)
 {
-    db::Transaction tr;
     tr.setDefaultDatabase(&database);
     tr.setParams({QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
     tr.start();
+}
+
+void execDdl(db::Database &database, const QString &sql)
+{
+    db::Transaction tr;
+    startReadCommitted(tr, database);
     db::Statement st(&database, &tr);
     st.setParamCheck(false);
     st.setSql(sql);

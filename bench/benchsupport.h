@@ -13,7 +13,8 @@ class QTemporaryDir;
 
 namespace db {
 class Database;
-}
+class Transaction;
+} // namespace db
 
 namespace bench {
 
@@ -46,10 +47,13 @@ void closePeer(const QString &connectionName);
 void peerCheck(bool ok, const QSqlError &error, const char *what);
 
 /// A fresh database file "bench.fdb" in dir, opened on database with the program's character set and forced
-/// writes off; the engine is rooted in dir too (a private root keeps the run away from the user's own database
-/// folder) unless QUINTARIS_FIREBIRD_ROOT names one, which the programs a benchmark starts inherit. Returns the
-/// file's path.
+/// writes off; the engine is rooted in dir too (a private root keeps the run away from the user's own
+/// database folder) unless QUINTARIS_FIREBIRD_ROOT names one, which the programs a benchmark starts inherit.
+/// Returns the file's path.
 QString openFreshDatabase(db::Database &database, const QTemporaryDir &dir);
+
+/// Starts tr on database as the program's windows start theirs: read committed, record versions, no wait.
+void startReadCommitted(db::Transaction &tr, db::Database &database);
 
 /// Runs one statement (data definition, usually) in a transaction of its own and commits it.
 void execDdl(db::Database &database, const QString &sql);
