@@ -22,11 +22,15 @@
 #include "platform/db/field.h"
 #include "platform/regional/formatsettings.h"
 
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -55,6 +59,9 @@ template <class Edit> Edit *placed(Edit *edit, const QString &caption, int x, in
     }
     return edit;
 }
+
+/// Room an edit needs around its text: the frame, the text margins and the cursor.
+constexpr int kEditTextPadding = 14;
 
 /// The largest amount the note's numeric edits take (twelve integer digits), in cents.
 constexpr qint64 kLargestCents = 99999999999999;
@@ -144,7 +151,7 @@ TfrmLancaNotas::TfrmLancaNotas(QWidget *parent)
     Logic()->ZELEVALUATE->GetEvalClass = [](TEvalClass &c) { c = EvalClassOf<TEvalLancNotas>(); };
     connect(m_dsCONTROLE, &db::DataSource::dataChanged, this, &TfrmLancaNotas::fieldChanged);
 
-    resize(587, 601);
+    resize(qMax(587, Area()->minimumWidth() + 25), 601);
 
     connect(m_edtDataRef, &QDateEdit::dateChanged, this, [this] {
         try {
@@ -266,14 +273,35 @@ void TfrmLancaNotas::buildArea()
     m_edtTipoPessoa->setZelPanel(panel);
     if (TZelLabel *label = m_edtTipoPessoa->ZelLabel())
         label->move(button->x(), label->y());
-    placed(m_edtDocumento, QStringLiteral("Documento"), 154, 34, 122);
-    placed(m_edtNome, QStringLiteral("Nome"), 284, 34, 268);
-    placed(m_edtNotaNumero, QStringLiteral("Número"), 8, 34, 82);
-    placed(m_edtMercadoria, QStringLiteral("Valor Mercadoria"), 98, 34, 100);
-    placed(m_edtPerComissao, QStringLiteral("Perc.Com."), 206, 34, 62);
-    placed(m_edtComissao, QStringLiteral("Comissão"), 276, 34, 86);
-    placed(m_edtTaxa, QStringLiteral("Taxa Admin."), 370, 34, 86);
-    placed(m_edtTotal, QStringLiteral("Total"), 464, 34, 90);
+    // The document and the amounts are as wide as the font needs for a whole CNPJ and for amounts up to
+    // 99.999.999,99; the groups and the window widen with them when the font asks for more.
+    const QFontMetrics metrics(m_edtDocumento->font());
+    const auto fitting = [&metrics](const QString &sample, int least) {
+        return qMax(least, metrics.horizontalAdvance(sample) + kEditTextPadding);
+    };
+    const int documentWidth = fitting(QStringLiteral("00.000.000/0000-00"), 122);
+    const int amountWidth = fitting(QStringLiteral("99.999.999,99"), 90);
+    constexpr int gap = 8;
+    int x = 154;
+    placed(m_edtDocumento, QStringLiteral("Documento"), x, 34, documentWidth);
+    x += documentWidth + gap;
+    placed(m_edtNome, QStringLiteral("Nome"), x, 34, qMax(200, 552 - x));
+    x = gap;
+    for (const auto &[edit, caption, least] :
+         {std::tuple<TZelSpockCustom *, QString, int>{m_edtNotaNumero, QStringLiteral("Número"), 82},
+          {m_edtMercadoria, QStringLiteral("Valor Mercadoria"), amountWidth},
+          {m_edtPerComissao, QStringLiteral("Perc.Com."), 62},
+          {m_edtComissao, QStringLiteral("Comissão"), amountWidth},
+          {m_edtTaxa, QStringLiteral("Taxa Admin."), amountWidth},
+          {m_edtTotal, QStringLiteral("Total"), amountWidth}}) {
+        placed(edit, caption, x, 34, least);
+        x += least + gap;
+    }
+    const int groupWidth = std::max({562, x, m_edtNome->geometry().right() + gap + 2});
+    m_edtNome->resize(groupWidth - gap - m_edtNome->x(), m_edtNome->height());
+    m_grpCliente->resize(groupWidth, m_grpCliente->height());
+    m_grpNota->resize(groupWidth, m_grpNota->height());
+    area->setMinimumWidth(groupWidth + 2 * gap);
 
     // The fields' own order, whatever the order the companions were made in.
     setTabOrder(m_edtLeilaoData, m_edtLeilaoNumero);

@@ -305,6 +305,25 @@ void TstLancaNotas::layoutAndTabOrder()
                                           .arg(edit->ZelLabel()->geometry().bottom())
                                           .arg(edit->geometry().top())));
     }
+    // A whole CNPJ and amounts up to 99.999.999,99 show without being cut.
+    const auto textRoom = [](QLineEdit *edit) {
+        QStyleOptionFrame opt;
+        opt.initFrom(edit);
+        opt.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit);
+        const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit);
+        const QMargins margins = edit->textMargins();
+        return contents.width() - margins.left() - margins.right() - 2 * 2 - 1; // Qt's margin, the cursor
+    };
+    const QList<QPair<QLineEdit *, QString>> longest{
+        {w.edtDocumento(), QStringLiteral("11.222.333/0001-81")}, {w.edtMercadoria(), QStringLiteral("99.999.999,99")},
+        {w.edtComissao(), QStringLiteral("99.999.999,99")},       {w.edtTaxa(), QStringLiteral("99.999.999,99")},
+        {w.edtTotal(), QStringLiteral("99.999.999,99")}};
+    for (const auto &[edit, text] : longest)
+        QVERIFY2(edit->fontMetrics().horizontalAdvance(text) <= textRoom(edit), qPrintable(edit->objectName()));
+    QVERIFY(w.grpCliente()->geometry().right() < w.Area()->width());
+    QVERIFY(w.grpNota()->geometry().right() < w.Area()->width());
+    QCOMPARE(w.grpCliente()->width(), w.grpNota()->width());
+
     QCOMPARE(w.edtLeilaoNumero()->parentWidget(), static_cast<QWidget *>(w.Area()));
     QCOMPARE(w.edtDocumento()->parentWidget(), static_cast<QWidget *>(w.grpCliente()));
     QCOMPARE(w.edtTotal()->parentWidget(), static_cast<QWidget *>(w.grpNota()));
