@@ -2,7 +2,10 @@
 
 #include "platform/db/dberror.h"
 
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace {
 
@@ -12,12 +15,21 @@ GuardedApplication::Handler &installed()
     return handler;
 }
 
+/// Room a title bar takes beside the caption: the window icon, the buttons and their spacing.
+constexpr int kTitleBarAllowance = 110;
+
+const char *const kCaptionFitted = "quintarisCaptionFitted";
+
 } // namespace
 
 GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
 bool GuardedApplication::notify(QObject *receiver, QEvent *event)
 {
+    if (event->type() == QEvent::Show) {
+        if (auto *box = qobject_cast<QMessageBox *>(receiver))
+            fitCaption(*box);
+    }
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
@@ -66,4 +78,18 @@ void GuardedApplication::handleException(QObject *sender, std::exception_ptr err
     }
     QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(),
                           messageOf(error));
+}
+
+void GuardedApplication::fitCaption(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid || box.property(kCaptionFitted).toBool())
+        return;
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const int wanted = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarAllowance;
+    // The box sizes itself from its layout when shown: an empty row as wide as the caption needs.
+    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  qMax(1, grid->columnCount()));
+    box.setProperty(kCaptionFitted, true);
 }

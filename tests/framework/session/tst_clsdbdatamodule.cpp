@@ -81,6 +81,7 @@ private slots:
     void exceptionLogListsTheOpenWindows();
     void exceptionsFromEventHandlersReachTheHandler();
     void silentAbortIsDropped();
+    void messageBoxShowsItsWholeCaption();
     void unwritableLogIsReportedOnceAndKept();
 
     void errorWindowNavigation_data();
@@ -551,6 +552,31 @@ void TstClsDBDataModule::silentAbortIsDropped()
     GuardedApplication::handleException(nullptr, std::make_exception_ptr(db::SilentAbort()));
     QVERIFY(m_module->Logs().exceptions().isEmpty());
     QVERIFY(m_module->Logs().databaseErrors().isEmpty());
+}
+
+// A short message keeps its caption whole in the title bar: the box is widened as it is shown, once.
+void TstClsDBDataModule::messageBoxShowsItsWholeCaption()
+{
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const QFontMetrics metrics(titleFont);
+    for (const QString &title : {QStringLiteral("Quintaris"), QStringLiteral("Confirmar exclusão do registro")}) {
+        QMessageBox box(QMessageBox::NoIcon, title, QStringLiteral("Ok."), QMessageBox::Ok);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QVERIFY2(box.width() >= metrics.horizontalAdvance(title) + 100, qPrintable(title));
+        const int width = box.width();
+        box.hide();
+        box.show();
+        QCOMPARE(box.width(), width);
+    }
+    // A long text is not made any wider than it already is.
+    const QString text(60, QLatin1Char('x'));
+    QMessageBox plain(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok);
+    plain.show();
+    QMessageBox titled(QMessageBox::NoIcon, QStringLiteral("Quintaris"), text, QMessageBox::Ok);
+    titled.show();
+    QCOMPARE(titled.width(), plain.width());
 }
 
 void TstClsDBDataModule::unwritableLogIsReportedOnceAndKept()
