@@ -151,7 +151,8 @@ TfrmLancaNotas::TfrmLancaNotas(QWidget *parent)
     Logic()->ZELEVALUATE->GetEvalClass = [](TEvalClass &c) { c = EvalClassOf<TEvalLancNotas>(); };
     connect(m_dsCONTROLE, &db::DataSource::dataChanged, this, &TfrmLancaNotas::fieldChanged);
 
-    resize(qMax(587, Area()->minimumWidth() + 25), 601);
+    // The designed size, wider only when the groups are (the designed groups leave 17 pixels beside them).
+    resize(qMax(587, Area()->minimumWidth() + 17), 601);
 
     connect(m_edtDataRef, &QDateEdit::dateChanged, this, [this] {
         try {
@@ -273,35 +274,39 @@ void TfrmLancaNotas::buildArea()
     m_edtTipoPessoa->setZelPanel(panel);
     if (TZelLabel *label = m_edtTipoPessoa->ZelLabel())
         label->move(button->x(), label->y());
-    // The document and the amounts are as wide as the font needs for a whole CNPJ and for amounts up to
-    // 99.999.999,99; the groups and the window widen with them when the font asks for more.
+    // The designed widths hold a whole CNPJ, amounts up to 9.999.999,99 and percentages up to 100,00 in the
+    // usual fonts. A font that needs more widens the edit, and then the groups and the window with it.
     const QFontMetrics metrics(m_edtDocumento->font());
     const auto fitting = [&metrics](const QString &sample, int least) {
         return qMax(least, metrics.horizontalAdvance(sample) + kEditTextPadding);
     };
-    const int documentWidth = fitting(QStringLiteral("00.000.000/0000-00"), 122);
-    const int amountWidth = fitting(QStringLiteral("99.999.999,99"), 90);
+    const QString largestAmount = QStringLiteral("9.999.999,99");
     constexpr int gap = 8;
-    int x = 154;
-    placed(m_edtDocumento, QStringLiteral("Documento"), x, 34, documentWidth);
-    x += documentWidth + gap;
-    placed(m_edtNome, QStringLiteral("Nome"), x, 34, qMax(200, 552 - x));
-    x = gap;
-    for (const auto &[edit, caption, least] :
-         {std::tuple<TZelSpockCustom *, QString, int>{m_edtNotaNumero, QStringLiteral("Número"), 82},
-          {m_edtMercadoria, QStringLiteral("Valor Mercadoria"), amountWidth},
-          {m_edtPerComissao, QStringLiteral("Perc.Com."), 62},
-          {m_edtComissao, QStringLiteral("Comissão"), amountWidth},
-          {m_edtTaxa, QStringLiteral("Taxa Admin."), amountWidth},
-          {m_edtTotal, QStringLiteral("Total"), amountWidth}}) {
-        placed(edit, caption, x, 34, least);
-        x += least + gap;
-    }
-    const int groupWidth = std::max({562, x, m_edtNome->geometry().right() + gap + 2});
+    // Places the edits of a row from x on, each one at least as far from the next as its caption is wide.
+    const auto placeRow = [gap](int x, std::initializer_list<std::tuple<TZelSpockCustom *, QString, int>> row) {
+        for (const auto &[edit, caption, width] : row) {
+            placed(edit, caption, x, 34, width);
+            const int captionWidth = edit->ZelLabel() ? edit->ZelLabel()->sizeHint().width() + 2 : 0;
+            x += qMax(width, captionWidth) + gap;
+        }
+        return x;
+    };
+    const int clienteEnd = placeRow(
+        154, {{m_edtDocumento, QStringLiteral("Documento"), fitting(QStringLiteral("00.000.000/0000-00"), 122)},
+              {m_edtNome, QStringLiteral("Nome"), 200}});
+    const int notaEnd =
+        placeRow(gap, {{m_edtNotaNumero, QStringLiteral("Número"), fitting(QStringLiteral("999.999"), 64)},
+                       {m_edtMercadoria, QStringLiteral("Valor Mercadoria"), fitting(largestAmount, 94)},
+                       {m_edtPerComissao, QStringLiteral("Perc.Com."), fitting(QStringLiteral("100,00"), 56)},
+                       {m_edtComissao, QStringLiteral("Comissão"), fitting(largestAmount, 94)},
+                       {m_edtTaxa, QStringLiteral("Taxa Admin."), fitting(QStringLiteral("999.999,99"), 86)},
+                       {m_edtTotal, QStringLiteral("Total"), fitting(largestAmount, 94)}});
+    const int groupWidth = std::max({562, notaEnd, clienteEnd});
+    // The name takes the rest of its row.
     m_edtNome->resize(groupWidth - gap - m_edtNome->x(), m_edtNome->height());
     m_grpCliente->resize(groupWidth, m_grpCliente->height());
     m_grpNota->resize(groupWidth, m_grpNota->height());
-    area->setMinimumWidth(groupWidth + 2 * gap);
+    area->setMinimumWidth(m_grpNota->x() + groupWidth);
 
     // The fields' own order, whatever the order the companions were made in.
     setTabOrder(m_edtLeilaoData, m_edtLeilaoNumero);

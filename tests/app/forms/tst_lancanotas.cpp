@@ -305,7 +305,8 @@ void TstLancaNotas::layoutAndTabOrder()
                                           .arg(edit->ZelLabel()->geometry().bottom())
                                           .arg(edit->geometry().top())));
     }
-    // A whole CNPJ and amounts up to 99.999.999,99 show without being cut.
+    // A whole CNPJ, amounts up to 9.999.999,99 (fees up to 999.999,99) and percentages up to 100,00 show
+    // without being cut.
     const auto textRoom = [](QLineEdit *edit) {
         QStyleOptionFrame opt;
         opt.initFrom(edit);
@@ -315,11 +316,14 @@ void TstLancaNotas::layoutAndTabOrder()
         return contents.width() - margins.left() - margins.right() - 2 * 2 - 1; // Qt's margin, the cursor
     };
     const QList<QPair<QLineEdit *, QString>> longest{
-        {w.edtDocumento(), QStringLiteral("11.222.333/0001-81")}, {w.edtMercadoria(), QStringLiteral("99.999.999,99")},
-        {w.edtComissao(), QStringLiteral("99.999.999,99")},       {w.edtTaxa(), QStringLiteral("99.999.999,99")},
-        {w.edtTotal(), QStringLiteral("99.999.999,99")}};
+        {w.edtDocumento(), QStringLiteral("11.222.333/0001-81")}, {w.edtMercadoria(), QStringLiteral("9.999.999,99")},
+        {w.edtComissao(), QStringLiteral("9.999.999,99")},        {w.edtTaxa(), QStringLiteral("999.999,99")},
+        {w.edtTotal(), QStringLiteral("9.999.999,99")},           {w.edtPerComissao(), QStringLiteral("100,00")},
+        {w.edtNotaNumero(), QStringLiteral("999.999")}};
     for (const auto &[edit, text] : longest)
         QVERIFY2(edit->fontMetrics().horizontalAdvance(text) <= textRoom(edit), qPrintable(edit->objectName()));
+    // The designed size holds all of that in the fonts the office uses.
+    QCOMPARE(w.size(), QSize(587, 601));
     QVERIFY(w.grpCliente()->geometry().right() < w.Area()->width());
     QVERIFY(w.grpNota()->geometry().right() < w.Area()->width());
     QCOMPARE(w.grpCliente()->width(), w.grpNota()->width());
