@@ -186,8 +186,8 @@ void TZelLabel::react(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::FocusIn:
-        m_savedColor = ZelColors::color(this);
-        m_savedFontColor = ZelColors::fontColor(this);
+        m_savedColor = ZelColors::color(this, ZelColors::Look::Enabled);
+        m_savedFontColor = ZelColors::fontColor(this, ZelColors::Look::Enabled);
         ZelColors::setFontColor(this, m_focusFontColor);
         break;
     case QEvent::FocusOut:

@@ -152,8 +152,8 @@ void TZelPanel::react(QEvent *event)
             setEnabled(zelOwnEnabled(FocusControl()));
         break;
     case QEvent::FocusIn:
-        m_savedColor = ZelColors::color(this);
-        m_savedFontColor = ZelColors::fontColor(this);
+        m_savedColor = ZelColors::color(this, ZelColors::Look::Enabled);
+        m_savedFontColor = ZelColors::fontColor(this, ZelColors::Look::Enabled);
         ZelColors::setColor(this, m_focusColor);
         ZelColors::setFontColor(this, m_focusFontColor);
         break;

@@ -284,8 +284,8 @@ void TZelSpockMemo::changeEvent(QEvent *event)
         if (own != m_ownEnabled) {
             m_ownEnabled = own;
             if (!own) {
-                m_savedDisabledColor = ZelColors::color(this);
-                m_savedDisabledFontColor = ZelColors::fontColor(this);
+                m_savedDisabledColor = ZelColors::color(this, ZelColors::Look::Enabled);
+                m_savedDisabledFontColor = ZelColors::fontColor(this, ZelColors::Look::Enabled);
                 ZelColors::setColor(this, m_disabledColor);
                 ZelColors::setFontColor(this, m_disabledFontColor);
             } else if (m_savedDisabledColor.isValid()) {
@@ -350,8 +350,8 @@ void TZelSpockMemo::focusInEvent(QFocusEvent *event)
     } catch (...) {
         ZelErrorHandler::handle(std::current_exception());
     }
-    m_savedFocusColor = ZelColors::color(this);
-    m_savedFocusFontColor = ZelColors::fontColor(this);
+    m_savedFocusColor = ZelColors::color(this, ZelColors::Look::Enabled);
+    m_savedFocusFontColor = ZelColors::fontColor(this, ZelColors::Look::Enabled);
     ZelColors::setColor(this, m_focusColor);
     ZelColors::setFontColor(this, m_focusFontColor);
     if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)

@@ -61,7 +61,7 @@ void TZelStaticField::setAlignment(Qt::Alignment alignment)
 
 QColor TZelStaticField::NormalColor() const
 {
-    return ZelColors::color(m_label);
+    return ZelColors::color(m_label, ZelColors::Look::Enabled);
 }
 
 void TZelStaticField::setNormalColor(const QColor &c)
@@ -71,7 +71,7 @@ void TZelStaticField::setNormalColor(const QColor &c)
 
 QColor TZelStaticField::NormalFontColor() const
 {
-    return ZelColors::fontColor(m_label);
+    return ZelColors::fontColor(m_label, ZelColors::Look::Enabled);
 }
 
 void TZelStaticField::setNormalFontColor(const QColor &c)

@@ -1,5 +1,6 @@
 #include "controlstestsupport.h"
 
+#include "framework/controls/zelcolors.h"
 #include "framework/controls/zellabel.h"
 #include "framework/controls/zelmemostrings.h"
 #include "framework/controls/zelspockmemo.h"
@@ -26,6 +27,7 @@ private slots:
     void writeThroughAndLength();
     void leavingShowsDisplayText_data();
     void leavingShowsDisplayText();
+    void disablingShowsDisabledColoursAndEnablingRestores();
 
 private:
     ControleData m_data;
@@ -264,6 +266,26 @@ void TstZelSpockMemo::leavingShowsDisplayText()
     QTRY_VERIFY(!m->Focused());
     QCOMPARE(m_notes->fieldByName(QStringLiteral("TEXTO")).asString(), stored);
     QCOMPARE(m->Text(), stored.toUpper());
+}
+
+// A memo that was never given colours shows its disabled colours while disabled and its own ones again after.
+void TstZelSpockMemo::disablingShowsDisabledColoursAndEnablingRestores()
+{
+    TZelSpockMemo memo;
+    const QColor text = ZelColors::fontColor(&memo);
+    const QColor base = ZelColors::color(&memo);
+    const QColor grey(128, 128, 128);
+    const QColor yellow(255, 255, 200);
+    memo.setDisabledFontColor(grey);
+    memo.setDisabledColor(yellow);
+    for (int round = 0; round < 2; ++round) {
+        memo.setEnabled(false);
+        QCOMPARE(ZelColors::fontColor(&memo), grey);
+        QCOMPARE(ZelColors::color(&memo), yellow);
+        memo.setEnabled(true);
+        QCOMPARE(ZelColors::fontColor(&memo), text);
+        QCOMPARE(ZelColors::color(&memo), base);
+    }
 }
 
 QTEST_MAIN(TstZelSpockMemo)
