@@ -225,8 +225,9 @@ SideResult runChild(const QString &side, const QString &path, int rounds)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    if (!bench::prepareWindowRun(home, "bench_grid"))
+        return 1;
     QApplication app(argc, argv);
     QCommandLineParser parser;
     const QCommandLineOption rowsOption(QStringLiteral("rows"), QStringLiteral("rows"), QStringLiteral("n"),

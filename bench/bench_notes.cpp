@@ -32,6 +32,7 @@
 #include <QCommandLineParser>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <limits>
@@ -262,8 +263,9 @@ qint64 duplicateLookUps(db::Database &database, int count)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    if (!bench::prepareWindowRun(home, "bench_notes"))
+        return 1;
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("rows"), QStringLiteral("notes in the month"), QStringLiteral("n"),

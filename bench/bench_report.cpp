@@ -89,8 +89,9 @@ ReportTimes timeReport(db::Database &database, const QString &pdfPath)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    if (!bench::prepareWindowRun(home, "bench_report"))
+        return 1;
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Yearly report layout and PDF against its query"));

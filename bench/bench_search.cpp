@@ -160,15 +160,10 @@ qint64 roundRaw(db::Database &database, int rows)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     // The search window remembers where it was left: in a folder of the run's own, not the user's.
     QTemporaryDir home;
-    if (!home.isValid()) {
-        std::fprintf(stderr, "bench_search: cannot create a temporary folder\n");
+    if (!bench::prepareWindowRun(home, "bench_search"))
         return 1;
-    }
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
     QApplication app(argc, argv);
     QCommandLineParser parser;
     const QCommandLineOption rowsOption(QStringLiteral("rows"), QStringLiteral("rows"), QStringLiteral("n"),

@@ -100,15 +100,10 @@ Round roundWith(db::Database &database, int statements, bool monitor)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     // The monitor remembers where it was left: in a folder of the run's own, not the user's.
     QTemporaryDir home;
-    if (!home.isValid()) {
-        std::fprintf(stderr, "bench_sqlmonitor: cannot create a temporary folder\n");
+    if (!bench::prepareWindowRun(home, "bench_sqlmonitor"))
         return 1;
-    }
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
     QApplication app(argc, argv);
     QCommandLineParser parser;
     const QCommandLineOption statementsOption(QStringLiteral("statements"), QStringLiteral("statements"),

@@ -111,6 +111,18 @@ QString openFreshDatabase(db::Database &database, const QTemporaryDir &dir)
     return path;
 }
 
+bool prepareWindowRun(const QTemporaryDir &home, const char *program)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!home.isValid()) {
+        std::fprintf(stderr, "%s: cannot create a temporary folder\n", program);
+        return false;
+    }
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+    return true;
+}
+
 void startReadCommitted(db::Transaction &tr, db::Database &database)
 {
     tr.setDefaultDatabase(&database);

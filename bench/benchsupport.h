@@ -55,6 +55,11 @@ QString openFreshDatabase(db::Database &database, const QTemporaryDir &dir);
 /// Starts tr on database as the program's windows start theirs: read committed, record versions, no wait.
 void startReadCommitted(db::Transaction &tr, db::Database &database);
 
+/// For the benchmarks that show windows: headless unless a display platform was chosen, and windows that
+/// remember where they were left remember it in home, not in the user's own settings. Call before the
+/// application object is made; false (with a message naming program) when home cannot be used.
+bool prepareWindowRun(const QTemporaryDir &home, const char *program);
+
 /// Runs one statement (data definition, usually) in a transaction of its own and commits it.
 void execDdl(db::Database &database, const QString &sql);
 

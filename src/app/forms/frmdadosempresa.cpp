@@ -182,8 +182,7 @@ void TfrmDadosEmpresa::accept()
 {
     TZelDataSet *ds = dmCommon->DADOS_EMPRESA;
     try {
-        if (ds->isActive() &&
-            (ds->state() == db::DataSetState::Edit || ds->state() == db::DataSetState::Insert))
+        if (ds->isActive() && ds->isEditing())
             ds->post();
         if (db::Transaction *tr = ds->transaction(); tr && tr->isActive())
             tr->commitRetaining();

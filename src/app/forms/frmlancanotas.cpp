@@ -37,11 +37,6 @@ namespace {
 /// The date that stands for "no date" in the work-month edit.
 const QDate kNoDate(1900, 1, 1);
 
-bool isEditState(db::DataSetState state)
-{
-    return state == db::DataSetState::Edit || state == db::DataSetState::Insert;
-}
-
 TZelSQLGlobals *globals()
 {
     if (dmLeilao && dmLeilao->CONTROLE->SQLGlobals())
@@ -330,7 +325,7 @@ void TfrmLancaNotas::buildArea()
 
 bool TfrmLancaNotas::editing() const
 {
-    return isEditState(dmLeilao->CONTROLE->state());
+    return dmLeilao->CONTROLE->isEditing();
 }
 
 void TfrmLancaNotas::fieldChanged(db::Field *field)

@@ -184,12 +184,17 @@ void TClsForm::setBorderIcons(bool systemMenu)
 
 int TClsForm::CaptionWidth() const
 {
+    return CaptionWidthFor(windowTitle());
+}
+
+int TClsForm::CaptionWidthFor(const QString &caption)
+{
     // Window managers draw captions in a bold face of about the application's size, between the window's
     // icon and its buttons.
     QFont bold = QApplication::font();
     bold.setBold(true);
     constexpr int IconAndButtons = 128;
-    return QFontMetrics(bold).horizontalAdvance(windowTitle()) + IconAndButtons;
+    return QFontMetrics(bold).horizontalAdvance(caption) + IconAndButtons;
 }
 
 void TClsForm::FitSize(const QSize &designed)

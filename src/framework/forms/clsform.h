@@ -92,6 +92,8 @@ public:
 
     /// The width the caption needs in a title bar, its buttons included.
     int CaptionWidth() const;
+    /// The same for any window's caption.
+    static int CaptionWidthFor(const QString &caption);
 
 protected:
     /// Fixes the window at its designed size, grown where this platform's fonts need more room for the

@@ -166,8 +166,8 @@ void TClsNavChildDBForm::ExitControl(QWidget *control, QWidget *nextControl, boo
 
 bool TClsNavChildDBForm::editing() const
 {
-    const db::DataSetState state = State();
-    return state == db::DataSetState::Edit || state == db::DataSetState::Insert;
+    const db::DataSet *ds = ActiveDataSet();
+    return ds && ds->isEditing();
 }
 
 void TClsNavChildDBForm::scheduleAutoState()
@@ -288,12 +288,7 @@ void TClsNavChildDBForm::bbtDeleteClick()
 
 void TClsNavChildDBForm::HistoryClick()
 {
-    db::DataSet *ds = ActiveDataSet();
-    if (!ds || !ds->isActive())
-        return;
-    const db::Field *id = ds->findField(QStringLiteral("ID"));
-    if (id && id->asInteger() >= 1 && TClsNavDBForm::RecordHistoryHook)
-        TClsNavDBForm::RecordHistoryHook(this, objectName(), id->asInteger());
+    TClsNavDBForm::ShowRecordHistory(this, ActiveDataSet());
 }
 
 void TClsNavChildDBForm::AfterOpenDetailDataSets()

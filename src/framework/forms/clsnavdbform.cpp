@@ -303,12 +303,16 @@ void TClsNavDBForm::mnuHistoryClick()
 {
     if (!m_mnuHistory->isEnabled() || !m_mnuHistory->isVisible())
         return;
-    db::DataSet *ds = ActiveDataSet();
+    ShowRecordHistory(this, ActiveDataSet());
+}
+
+void TClsNavDBForm::ShowRecordHistory(QWidget *window, const db::DataSet *ds)
+{
     if (!ds || !ds->isActive())
         return;
-    const int id = ds->fieldByName(QStringLiteral("ID")).asInteger();
-    if (id > 0 && RecordHistoryHook)
-        RecordHistoryHook(this, objectName(), id);
+    const db::Field *id = ds->findField(QStringLiteral("ID"));
+    if (id && id->asInteger() > 0 && RecordHistoryHook)
+        RecordHistoryHook(window, window->objectName(), id->asInteger());
 }
 
 void TClsNavDBForm::BeforeOpenDataSets()

@@ -30,6 +30,9 @@ public:
 
     /// Opens the record history of a window's record (the window's component name and the record's ID).
     static std::function<void(QWidget *parent, const QString &formName, int id)> RecordHistoryHook;
+    /// Shows, through the hook, the history of the current record of ds under window's name; nothing when
+    /// the record has no stored ID yet.
+    static void ShowRecordHistory(QWidget *window, const db::DataSet *ds);
 
     void SetCaptions(const QString &sing, const QString &plur, TGender gender) override;
     void CompanyActivated() override;

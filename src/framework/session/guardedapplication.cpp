@@ -1,8 +1,8 @@
 #include "guardedapplication.h"
 
+#include "framework/forms/clsform.h"
 #include "platform/db/dberror.h"
 
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QSpacerItem>
@@ -14,9 +14,6 @@ GuardedApplication::Handler &installed()
     static GuardedApplication::Handler handler;
     return handler;
 }
-
-/// Room a title bar takes beside the caption: the window icon, the buttons and their spacing.
-constexpr int kTitleBarAllowance = 110;
 
 const char *const kCaptionFitted = "quintarisCaptionFitted";
 
@@ -85,11 +82,8 @@ void GuardedApplication::fitCaption(QMessageBox &box)
     auto *grid = qobject_cast<QGridLayout *>(box.layout());
     if (!grid || box.property(kCaptionFitted).toBool())
         return;
-    QFont titleFont = QApplication::font();
-    titleFont.setBold(true);
-    const int wanted = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarAllowance;
     // The box sizes itself from its layout when shown: an empty row as wide as the caption needs.
-    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+    grid->addItem(new QSpacerItem(TClsForm::CaptionWidthFor(box.windowTitle()), 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
                   qMax(1, grid->columnCount()));
     box.setProperty(kCaptionFitted, true);
 }
