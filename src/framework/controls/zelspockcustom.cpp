@@ -197,7 +197,15 @@ void TZelSpockCustom::putText(const QString &text, bool changeEvent)
             if (m_mask->editMask().displayFromStored(text) != QLineEdit::text())
                 m_mask->setDisplayText(text);
         } else if (text != QLineEdit::text()) {
+            // The limit is on typing: a display text longer than the field takes (a formatted CNPJ) shows
+            // whole. The line edit cuts any text to its limit, so the limit makes room while it is shown.
+            const int limit = m_maxLength > 0 ? m_maxLength : NoLimit;
+            const int room = qMax(limit, int(text.size()));
+            if (room > QLineEdit::maxLength())
+                QLineEdit::setMaxLength(room);
             QLineEdit::setText(text);
+            if (room < QLineEdit::maxLength())
+                QLineEdit::setMaxLength(room);
         }
     }
     m_oldText = QLineEdit::text();

@@ -840,7 +840,8 @@ void TstLancaNotas::documents()
         pasteInto(w.edtDocumento(), keys);
     else
         typeInto(w.edtDocumento(), keys);
-    QCOMPARE(w.edtDocumento()->text(), shown.isEmpty() ? stored : w.edtDocumento()->text());
+    // Left, the edit shows the document by the display rule, whole, though longer than the field takes.
+    QCOMPARE(w.edtDocumento()->text(), shown);
     QCOMPARE(field("CLI_DOCUMENTO").asString(), stored);
     typeInto(w.edtNome(), QStringLiteral("Cliente"));
     QStringList listed;
@@ -849,6 +850,17 @@ void TstLancaNotas::documents()
     QCOMPARE(w.State(), db::DataSetState::Browse);
     QCOMPARE(scalar(QStringLiteral("select CLI_DOCUMENTO from CONTROLE where NOTA_NUMERO = 7005")), stored);
     QCOMPARE(field("CLI_DOCUMENTO").displayText(), shown);
+    QCOMPARE(w.edtDocumento()->text(), shown);
+    // Edited again, the edit holds the digits, and typing stops at the field's size.
+    w.activateWindow();
+    QTRY_VERIFY(w.isActiveWindow());
+    QTest::mouseClick(w.bbtModify(), Qt::LeftButton);
+    w.edtDocumento()->setFocus();
+    QTRY_VERIFY(w.edtDocumento()->hasFocus());
+    QCOMPARE(w.edtDocumento()->text(), stored);
+    QTest::keyClick(w.edtDocumento(), Qt::Key_End);
+    QTest::keyClicks(w.edtDocumento(), QStringLiteral("9999999999999999"));
+    QCOMPARE(w.edtDocumento()->text().size(), 14);
     QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
 }
 
