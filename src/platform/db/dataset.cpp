@@ -361,6 +361,11 @@ Field &DataSet::addCalculatedField(const QString &name, FieldType type, int size
 
 Field *DataSet::findField(const QString &name) const
 {
+    // Callers nearly always spell the name as the field does: look for that first, as a comparison that
+    // ignores case folds every character of every name it passes.
+    for (const auto &f : m_fields)
+        if (f->fieldName() == name)
+            return f.get();
     for (const auto &f : m_fields)
         if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0)
             return f.get();
