@@ -103,7 +103,13 @@ bool TdmImportaLeilao::CheckFile()
     m_checkedFile.reset();
     LeilaoFile file = LeilaoFile::load(m_fileName);
     requireNotImported(m_fileName);
-    const LeilaoFileTotals totals = file.totals();
+    const qsizetype lineCount = m_progress ? file.lineCount() : 0;
+    qsizetype line = 0;
+    reportProgress(Step::Checking, line, lineCount);
+    const LeilaoFileTotals totals = file.totals([&](const TLeilao &) {
+        if (++line % ProgressInterval == 0 || line == lineCount)
+            reportProgress(Step::Checking, line, lineCount);
+    });
     LeilaoFile::checkTotals(totals);
     m_checked = totals;
     // The import pass inserts these very bytes, and makes sure the file still holds them when it renames it.
@@ -136,7 +142,9 @@ bool TdmImportaLeilao::ImportFile()
         TLeilao::RecordType lastType = TLeilao::RecordType::Ignored;
         TLeilao checkRecord;
         bool sumOverflows = false;
-        file.forEachRecord([&](const TLeilao &record, qsizetype) {
+        const qsizetype lineCount = m_progress ? file.lineCount() : 0;
+        reportProgress(Step::Importing, 0, lineCount);
+        file.forEachRecord([&](const TLeilao &record, qsizetype line) {
             lastType = record.recordType;
             if (record.recordType == TLeilao::RecordType::Note) {
                 InsertNote(record);
@@ -146,6 +154,8 @@ bool TdmImportaLeilao::ImportFile()
             } else if (record.recordType == TLeilao::RecordType::Totals) {
                 checkRecord = record;
             }
+            if (line % ProgressInterval == 0 || line == lineCount)
+                reportProgress(Step::Importing, line, lineCount);
         });
         // The check record must close the file: anything after it may be part of a second file appended
         // by mistake, or the rest of a cut one.
@@ -194,6 +204,12 @@ bool TdmImportaLeilao::ImportFile()
     m_importedCount = count;
     m_importedTotal = sum;
     return true;
+}
+
+void TdmImportaLeilao::reportProgress(Step step, qsizetype line, qsizetype lineCount) const
+{
+    if (m_progress && !m_progress(step, line, lineCount))
+        throw db::SilentAbort();
 }
 
 void TdmImportaLeilao::prepareInsert()

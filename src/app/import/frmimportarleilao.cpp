@@ -16,8 +16,13 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPalette>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
+
+#include <limits>
+#include <memory>
 
 const QString TfrmImportarLeilao::FileFilter = QStringLiteral("Arquivo Importação Resgate|*.txt");
 
@@ -32,6 +37,34 @@ public:
     WaitCursor(const WaitCursor &) = delete;
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
+
+// Shows how far the import has come in a window of its own, created at the first report, and lets the
+// program's events run (a click on "Cancelar" among them). False once the user has cancelled.
+bool showProgress(std::unique_ptr<QProgressDialog> &progress, QWidget *owner, TdmImportaLeilao::Step step,
+                  qsizetype line, qsizetype lineCount)
+{
+    if (!progress) {
+        progress = std::make_unique<QProgressDialog>(owner);
+        progress->setObjectName(QStringLiteral("dlgProgresso"));
+        progress->setWindowTitle(QStringLiteral("Importação"));
+        progress->setCancelButtonText(QStringLiteral("Cancelar"));
+        // Nothing else of the program may be used, or closed, while the file is imported.
+        progress->setWindowModality(Qt::ApplicationModal);
+        progress->setAutoReset(false);
+        progress->setAutoClose(false);
+        progress->setMinimumDuration(0);
+        progress->setMinimumWidth(360);
+    }
+    if (progress->wasCanceled())
+        return false;
+    progress->setLabelText(step == TdmImportaLeilao::Step::Checking
+                               ? QStringLiteral("Verificando o arquivo...")
+                               : QStringLiteral("Importando as notas..."));
+    progress->setMaximum(int(qMin<qsizetype>(lineCount, std::numeric_limits<int>::max())));
+    // A modal progress window runs the pending events as its value changes.
+    progress->setValue(int(qMin<qsizetype>(line, progress->maximum())));
+    return !progress->wasCanceled();
+}
 
 } // namespace
 
@@ -140,16 +173,32 @@ void TfrmImportarLeilao::selectFile()
 
 void TfrmImportarLeilao::importFile()
 {
+    // The progress window lets events run: a second click must not start an import inside the first.
+    if (m_importing)
+        return;
     const QString path = m_edtFileNamePagadoria->text();
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
+    const QScopedValueRollback<bool> importing(m_importing, true);
     bool imported = false;
     try {
         const WaitCursor hourglass;
+        // Outlives the module, whose handler shows it; both are gone before any message box.
+        std::unique_ptr<QProgressDialog> progress;
         TdmImportaLeilao module;
         module.setFileName(path);
-        if (module.CheckFile())
-            imported = module.ImportFile();
+        module.setProgressHandler(
+            [this, &progress](TdmImportaLeilao::Step step, qsizetype line, qsizetype lineCount) {
+                return lineCount < ProgressFromLines || showProgress(progress, this, step, line, lineCount);
+            });
+        const bool checked = module.CheckFile();
+        imported = checked && module.ImportFile();
+    } catch (const db::SilentAbort &) {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Importação"),
+                        QStringLiteral("Importação cancelada. Nenhuma nota foi importada."), QMessageBox::Ok,
+                        this);
+        box.exec();
+        return;
     } catch (...) {
         reportError(std::current_exception());
         return;
@@ -159,6 +208,13 @@ void TfrmImportarLeilao::importFile()
     QMessageBox box(QMessageBox::Information, QStringLiteral("Importação"),
                     QStringLiteral("Importação de leilão concluída."), QMessageBox::Ok, this);
     box.exec();
+}
+
+void TfrmImportarLeilao::reject()
+{
+    if (m_importing)
+        return;
+    TClsCustomDialog::reject();
 }
 
 void TfrmImportarLeilao::reportError(std::exception_ptr error)

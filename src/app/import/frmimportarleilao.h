@@ -21,6 +21,8 @@ public:
 
     /// The file dialog's filter, caption and pattern separated by "|".
     static const QString FileFilter;
+    /// Files of at least this many lines show the progress of their import in a window of their own.
+    static constexpr qsizetype ProgressFromLines = 1000;
 
     explicit TfrmImportarLeilao(QWidget *parent = nullptr);
 
@@ -47,8 +49,11 @@ public slots:
     /// nothing.
     void selectFile();
     /// "&Importar": nothing when no file exists at the edit's path; otherwise the validation and import
-    /// passes under the hourglass, then the success box. Failures go to the error handler.
+    /// passes under the hourglass, then the success box. Failures go to the error handler. A long import
+    /// shows its progress, which the user may cancel; the window stays open until it ends.
     void importFile();
+    /// "&Fechar" and Escape: refused while an import runs.
+    void reject() override;
 
 private:
     void reportError(std::exception_ptr error);
@@ -57,4 +62,5 @@ private:
     QLineEdit *m_edtFileNamePagadoria = nullptr;
     QPushButton *m_btnSelecionarPagadoria = nullptr;
     ErrorHandler m_errorHandler;
+    bool m_importing = false;
 };

@@ -10,6 +10,8 @@
 #include "framework/session/guardedapplication.h"
 #include "platform/db/database.h"
 
+#include "leilaofilegen.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -109,6 +112,9 @@ private slots:
     void failureGoesToHandler();
     void failureWithoutHandlerShowsMessage();
     void failureReachesTheApplicationHandler();
+    void longImportShowsProgress();
+    void longImportCancelled_data();
+    void longImportCancelled();
     void dialogFrame();
     void closeButton();
 
@@ -436,6 +442,136 @@ void TestFrmImportarLeilao::failureReachesTheApplicationHandler()
     QVERIFY(!shown.has_value());
     QVERIFY(m_form->isVisible());
     QCOMPARE(storedCount(m_dbPath), 0);
+}
+
+namespace {
+
+/// What a long import showed while it ran, seen from a timer that only fires when the import lets the
+/// program's events run.
+struct LongImport
+{
+    QStringList steps; // the progress window's texts, in the order shown
+    QList<int> values; // its values, each time it was seen
+    int maximum = 0;
+    bool formClosed = false; // the import window closed while the import ran
+    std::optional<ShownBox> box;
+};
+
+} // namespace
+
+// 3,000 notes: the progress window shows each pass over the file, the program keeps handling its events, and
+// the import window can neither close nor start a second import of the same file meanwhile.
+void TestFrmImportarLeilao::longImportShowsProgress()
+{
+    const int notes = 3000;
+    const QString file = m_workDir->filePath(QStringLiteral("grande.txt"));
+    QVERIFY(bench::writeLeilaoFile(file, notes));
+    m_form->edtFileNamePagadoria()->setText(file);
+    int errors = 0;
+    m_form->setErrorHandler([&errors](std::exception_ptr) { ++errors; });
+
+    LongImport seen;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *progress = qobject_cast<QProgressDialog *>(modal); progress && progress->isVisible()) {
+            if (seen.steps.isEmpty() || seen.steps.last() != progress->labelText())
+                seen.steps << progress->labelText();
+            seen.values << progress->value();
+            seen.maximum = progress->maximum();
+            if (seen.values.size() == 1) {
+                // What an impatient user tries: close the window, press "&Importar" again.
+                QTest::keyClick(m_form.get(), Qt::Key_Escape);
+                m_form->close();
+                seen.formClosed = !m_form->isVisible();
+                m_form->btnOK()->click();
+            }
+        } else if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->isVisible()) {
+            poll.stop();
+            recordBox(seen.box)(box);
+        }
+    });
+    poll.start();
+    QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
+    poll.stop();
+
+    QCOMPARE(errors, 0);
+    QVERIFY(seen.box.has_value());
+    QCOMPARE(seen.box->text, QStringLiteral("Importação de leilão concluída."));
+    QCOMPARE(seen.steps, (QStringList{QStringLiteral("Verificando o arquivo..."),
+                                      QStringLiteral("Importando as notas...")}));
+    QCOMPARE(seen.maximum, notes + 1); // the lines of the file
+    QVERIFY(seen.values.size() > 4);
+    QVERIFY(!seen.formClosed);
+    QVERIFY(m_form->isVisible());
+    QCOMPARE(storedCount(m_dbPath), notes);
+    QVERIFY(QFileInfo::exists(TdmImportaLeilao::ImportedFileName(file)));
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+void TestFrmImportarLeilao::longImportCancelled_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("while checking, button") << "Verificando o arquivo..." << false;
+    QTest::newRow("while importing, button") << "Importando as notas..." << false;
+    QTest::newRow("while importing, Escape") << "Importando as notas..." << true;
+}
+
+// Cancelled, the import stores nothing, the file keeps its name and the user is told; the same file then
+// imports whole.
+void TestFrmImportarLeilao::longImportCancelled()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, byEscape);
+    const int notes = 3000;
+    const QString file = m_workDir->filePath(QStringLiteral("grande.txt"));
+    QVERIFY(bench::writeLeilaoFile(file, notes));
+    m_form->edtFileNamePagadoria()->setText(file);
+    int errors = 0;
+    m_form->setErrorHandler([&errors](std::exception_ptr) { ++errors; });
+
+    // The first import is cancelled, the second left to finish.
+    std::optional<ShownBox> shown;
+    std::optional<ShownBox> again;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *progress = qobject_cast<QProgressDialog *>(modal); progress && progress->isVisible()) {
+            if (shown || progress->labelText() != step || progress->value() < 1000)
+                return;
+            if (byEscape) {
+                QTest::keyClick(progress, Qt::Key_Escape);
+            } else {
+                auto *cancel = progress->findChild<QPushButton *>();
+                QVERIFY(cancel);
+                QCOMPARE(cancel->text(), QStringLiteral("Cancelar"));
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            }
+        } else if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->isVisible()) {
+            recordBox(shown ? again : shown)(box);
+        }
+    });
+    poll.start();
+    QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
+
+    QCOMPARE(errors, 0);
+    QVERIFY(shown.has_value());
+    QCOMPARE(shown->title, QStringLiteral("Importação"));
+    QCOMPARE(shown->text, QStringLiteral("Importação cancelada. Nenhuma nota foi importada."));
+    QCOMPARE(shown->icon, QMessageBox::Information);
+    QVERIFY(!shown->hourglass);
+    QCOMPARE(storedCount(m_dbPath), 0);
+    QVERIFY(QFileInfo::exists(file));
+    QVERIFY(!QFileInfo::exists(TdmImportaLeilao::ImportedFileName(file)));
+
+    QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
+    poll.stop();
+    QVERIFY(again.has_value());
+    QCOMPARE(again->text, QStringLiteral("Importação de leilão concluída."));
+    QCOMPARE(storedCount(m_dbPath), notes);
 }
 
 // The framework's dialog frame: "&Importar" and "&Fechar" at the bottom, today's date in the status bar,
