@@ -68,10 +68,12 @@ public:
     /// The import pass: every note inserted in one transaction, the check record compared with what was
     /// inserted, the file renamed to FileName() + "_IMPORTADO", commit. It works on the bytes the last
     /// successful CheckFile of the same name read, or reads the file itself. False, with nothing done, when
-    /// the file does not exist. A file whose name already ends in "_IMPORTADO" is refused. Any failure, the
-    /// rename included, rolls everything back and passes the error on; the file then keeps its name (when
-    /// the commit fails the rename is undone). A file that no longer holds the bytes imported once it has
-    /// the new name (changed or replaced meanwhile) gets its name back and nothing is stored.
+    /// the file does not exist. A file whose name already ends in "_IMPORTADO" is refused, and so, before
+    /// any note goes in, is one that cannot take its new name (the name is taken, or the folder cannot be
+    /// written). Any failure, the rename included, rolls everything back and passes the error on; the file
+    /// then keeps its name (when the commit fails the rename is undone). A file that no longer holds the
+    /// bytes imported once it has the new name (changed or replaced meanwhile) gets its name back and
+    /// nothing is stored.
     bool ImportFile();
     /// Notes and total (currency ticks) of the last ImportFile that committed.
     int ImportedCount() const { return m_importedCount; }
