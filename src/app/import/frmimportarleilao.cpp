@@ -180,7 +180,6 @@ void TfrmImportarLeilao::importFile()
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
     const QScopedValueRollback<bool> importing(m_importing, true);
-    bool imported = false;
     try {
         const WaitCursor hourglass;
         // Outlives the module, whose handler shows it; both are gone before any message box.
@@ -191,8 +190,10 @@ void TfrmImportarLeilao::importFile()
             [this, &progress](TdmImportaLeilao::Step step, qsizetype line, qsizetype lineCount) {
                 return lineCount < ProgressFromLines || showProgress(progress, this, step, line, lineCount);
             });
-        const bool checked = module.CheckFile();
-        imported = checked && module.ImportFile();
+        module.CheckFile(); // true, or it throws
+        // False when the file is gone since it was checked (another user's import renamed it, say).
+        if (!module.ImportFile())
+            throw ImportError(QStringLiteral("Arquivo ") + path + QStringLiteral(" não existe."));
     } catch (const db::SilentAbort &) {
         QMessageBox box(QMessageBox::Information, QStringLiteral("Importação"),
                         QStringLiteral("Importação cancelada. Nenhuma nota foi importada."), QMessageBox::Ok,
@@ -203,8 +204,6 @@ void TfrmImportarLeilao::importFile()
         reportError(std::current_exception());
         return;
     }
-    if (!imported)
-        return;
     QMessageBox box(QMessageBox::Information, QStringLiteral("Importação"),
                     QStringLiteral("Importação de leilão concluída."), QMessageBox::Ok, this);
     box.exec();

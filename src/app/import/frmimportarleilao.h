@@ -49,8 +49,9 @@ public slots:
     /// nothing.
     void selectFile();
     /// "&Importar": nothing when no file exists at the edit's path; otherwise the validation and import
-    /// passes under the hourglass, then the success box. Failures go to the error handler. A long import
-    /// shows its progress, which the user may cancel; the window stays open until it ends.
+    /// passes under the hourglass, then the success box. Failures go to the error handler, a file gone
+    /// since its check among them ("Arquivo <path> não existe."). A long import shows its progress, which
+    /// the user may cancel; the window stays open until it ends.
     void importFile();
     /// "&Fechar" and Escape: refused while an import runs.
     void reject() override;

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -115,6 +116,7 @@ private slots:
     void longImportShowsProgress();
     void longImportCancelled_data();
     void longImportCancelled();
+    void fileGoneDuringCheck();
     void dialogFrame();
     void closeButton();
 
@@ -572,6 +574,37 @@ void TestFrmImportarLeilao::longImportCancelled()
     QVERIFY(again.has_value());
     QCOMPARE(again->text, QStringLiteral("Importação de leilão concluída."));
     QCOMPARE(storedCount(m_dbPath), notes);
+}
+
+// Another user's import renamed the file while this one was still checking it: the user is told that the file
+// is gone, never left without a word.
+void TestFrmImportarLeilao::fileGoneDuringCheck()
+{
+    const QString file = m_workDir->filePath(QStringLiteral("grande.txt"));
+    QVERIFY(bench::writeLeilaoFile(file, 3000));
+    m_form->edtFileNamePagadoria()->setText(file);
+    QStringList messages;
+    m_form->setErrorHandler(
+        [&messages](std::exception_ptr error) { messages << TfrmImportarLeilao::ErrorMessage(error); });
+    std::optional<ShownBox> shown;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *progress = qobject_cast<QProgressDialog *>(modal); progress && progress->isVisible()) {
+            if (progress->value() >= 1000 && QFileInfo::exists(file))
+                QVERIFY(QFile::rename(file, TdmImportaLeilao::ImportedFileName(file)));
+        } else if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->isVisible()) {
+            recordBox(shown)(box);
+        }
+    });
+    poll.start();
+    QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
+    poll.stop();
+    QVERIFY(!shown.has_value());
+    QCOMPARE(messages, QStringList{QStringLiteral("Arquivo %1 não existe.").arg(file)});
+    QCOMPARE(storedCount(m_dbPath), 0);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
 // The framework's dialog frame: "&Importar" and "&Fechar" at the bottom, today's date in the status bar,
