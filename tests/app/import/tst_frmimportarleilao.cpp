@@ -21,7 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QProgressDialog>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -452,17 +452,42 @@ namespace {
 /// program's events run.
 struct LongImport
 {
-    QStringList steps; // the progress window's texts, in the order shown
+    QStringList steps; // the progress bar's texts, in the order shown
     QList<int> values; // its values, each time it was seen
     int maximum = 0;
-    bool formClosed = false; // the import window closed while the import ran
-    std::optional<ShownBox> box;
+    QString cancelCaption;      // of "&Fechar" meanwhile
+    bool buttonsEnabled = true; // "Procurar..." or "&Importar" while the import ran
 };
+
+/// Calls onProgress every time the events run while the window's progress bar shows.
+std::unique_ptr<QTimer> watchProgress(TfrmImportarLeilao &form, LongImport &seen,
+                                      std::function<void(QProgressBar *)> onProgress = {})
+{
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(0);
+    QObject::connect(timer.get(), &QTimer::timeout, [&form, &seen, onProgress] {
+        QProgressBar *bar = form.pbImportacao();
+        if (!bar->isVisible())
+            return;
+        if (seen.steps.isEmpty() || seen.steps.last() != bar->format())
+            seen.steps << bar->format();
+        seen.values << bar->value();
+        seen.maximum = bar->maximum();
+        seen.cancelCaption = form.btnCancel()->text();
+        seen.buttonsEnabled =
+            seen.buttonsEnabled && form.btnOK()->isEnabled() && form.btnSelecionarPagadoria()->isEnabled();
+        if (onProgress)
+            onProgress(bar);
+    });
+    timer->start();
+    return timer;
+}
 
 } // namespace
 
-// 3,000 notes: the progress window shows each pass over the file, the program keeps handling its events, and
-// the import window can neither close nor start a second import of the same file meanwhile.
+// 3,000 notes: a bar beside the buttons shows each pass over the file while the program keeps handling its
+// events, no other window opens before the success box, and the import window can neither close nor start a
+// second import meanwhile.
 void TestFrmImportarLeilao::longImportShowsProgress()
 {
     const int notes = 3000;
@@ -471,42 +496,42 @@ void TestFrmImportarLeilao::longImportShowsProgress()
     m_form->edtFileNamePagadoria()->setText(file);
     int errors = 0;
     m_form->setErrorHandler([&errors](std::exception_ptr) { ++errors; });
+    const QSize size = m_form->size();
 
     LongImport seen;
-    QTimer poll;
-    poll.setInterval(0);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (auto *progress = qobject_cast<QProgressDialog *>(modal); progress && progress->isVisible()) {
-            if (seen.steps.isEmpty() || seen.steps.last() != progress->labelText())
-                seen.steps << progress->labelText();
-            seen.values << progress->value();
-            seen.maximum = progress->maximum();
-            if (seen.values.size() == 1) {
-                // What an impatient user tries: close the window, press "&Importar" again.
-                QTest::keyClick(m_form.get(), Qt::Key_Escape);
-                m_form->close();
-                seen.formClosed = !m_form->isVisible();
-                m_form->btnOK()->click();
-            }
-        } else if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->isVisible()) {
-            poll.stop();
-            recordBox(seen.box)(box);
+    bool closed = false;
+    const auto poll = watchProgress(*m_form, seen, [&](QProgressBar *) {
+        if (seen.values.size() != 1)
+            return;
+        // What an impatient user tries: close the window, press "&Importar" again.
+        m_form->close();
+        closed = !m_form->isVisible();
+        QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
     });
-    poll.start();
+    std::optional<ShownBox> shown;
+    ModalWatcher watcher(recordBox(shown));
     QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
-    poll.stop();
 
     QCOMPARE(errors, 0);
-    QVERIFY(seen.box.has_value());
-    QCOMPARE(seen.box->text, QStringLiteral("Importação de leilão concluída."));
-    QCOMPARE(seen.steps, (QStringList{QStringLiteral("Verificando o arquivo..."),
-                                      QStringLiteral("Importando as notas...")}));
+    QVERIFY(shown.has_value()); // the first window to open
+    QCOMPARE(shown->text, QStringLiteral("Importação de leilão concluída."));
+    QCOMPARE(seen.steps, (QStringList{QStringLiteral("Verificando o arquivo... %p%"),
+                                      QStringLiteral("Importando as notas... %p%")}));
     QCOMPARE(seen.maximum, notes + 1); // the lines of the file
     QVERIFY(seen.values.size() > 4);
-    QVERIFY(!seen.formClosed);
+    QCOMPARE(seen.cancelCaption, QStringLiteral("Cancelar"));
+    QVERIFY(!seen.buttonsEnabled);
+    QVERIFY(!closed);
     QVERIFY(m_form->isVisible());
+    QCOMPARE(m_form->size(), size);
+    QVERIFY(!m_form->pbImportacao()->isVisible());
+    QCOMPARE(m_form->btnCancel()->text(), QStringLiteral("&Fechar"));
+    QVERIFY(m_form->btnOK()->isEnabled());
     QCOMPARE(storedCount(m_dbPath), notes);
     QVERIFY(QFileInfo::exists(TdmImportaLeilao::ImportedFileName(file)));
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
@@ -516,9 +541,9 @@ void TestFrmImportarLeilao::longImportCancelled_data()
 {
     QTest::addColumn<QString>("step");
     QTest::addColumn<bool>("byEscape");
-    QTest::newRow("while checking, button") << "Verificando o arquivo..." << false;
-    QTest::newRow("while importing, button") << "Importando as notas..." << false;
-    QTest::newRow("while importing, Escape") << "Importando as notas..." << true;
+    QTest::newRow("while checking, button") << "Verificando o arquivo... %p%" << false;
+    QTest::newRow("while importing, button") << "Importando as notas... %p%" << false;
+    QTest::newRow("while importing, Escape") << "Importando as notas... %p%" << true;
 }
 
 // Cancelled, the import stores nothing, the file keeps its name and the user is told; the same file then
@@ -534,43 +559,38 @@ void TestFrmImportarLeilao::longImportCancelled()
     int errors = 0;
     m_form->setErrorHandler([&errors](std::exception_ptr) { ++errors; });
 
-    // The first import is cancelled, the second left to finish.
-    std::optional<ShownBox> shown;
-    std::optional<ShownBox> again;
-    QTimer poll;
-    poll.setInterval(0);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (auto *progress = qobject_cast<QProgressDialog *>(modal); progress && progress->isVisible()) {
-            if (shown || progress->labelText() != step || progress->value() < 1000)
-                return;
-            if (byEscape) {
-                QTest::keyClick(progress, Qt::Key_Escape);
-            } else {
-                auto *cancel = progress->findChild<QPushButton *>();
-                QVERIFY(cancel);
-                QCOMPARE(cancel->text(), QStringLiteral("Cancelar"));
-                QTest::mouseClick(cancel, Qt::LeftButton);
-            }
-        } else if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->isVisible()) {
-            recordBox(shown ? again : shown)(box);
-        }
+    LongImport seen;
+    bool cancelled = false;
+    auto poll = watchProgress(*m_form, seen, [&](QProgressBar *bar) {
+        if (cancelled || bar->format() != step || bar->value() < 1000)
+            return;
+        cancelled = true;
+        if (byEscape)
+            QTest::keyClick(m_form.get(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(m_form->btnCancel(), Qt::LeftButton);
     });
-    poll.start();
+    std::optional<ShownBox> shown;
+    ModalWatcher watcher(recordBox(shown));
     QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
 
+    QVERIFY(cancelled);
     QCOMPARE(errors, 0);
     QVERIFY(shown.has_value());
     QCOMPARE(shown->title, QStringLiteral("Importação"));
     QCOMPARE(shown->text, QStringLiteral("Importação cancelada. Nenhuma nota foi importada."));
     QCOMPARE(shown->icon, QMessageBox::Information);
     QVERIFY(!shown->hourglass);
+    QVERIFY(m_form->isVisible());
+    QCOMPARE(m_form->btnCancel()->text(), QStringLiteral("&Fechar"));
     QCOMPARE(storedCount(m_dbPath), 0);
     QVERIFY(QFileInfo::exists(file));
     QVERIFY(!QFileInfo::exists(TdmImportaLeilao::ImportedFileName(file)));
 
+    poll.reset();
+    std::optional<ShownBox> again;
+    ModalWatcher second(recordBox(again));
     QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
-    poll.stop();
     QVERIFY(again.has_value());
     QCOMPARE(again->text, QStringLiteral("Importação de leilão concluída."));
     QCOMPARE(storedCount(m_dbPath), notes);
@@ -586,21 +606,15 @@ void TestFrmImportarLeilao::fileGoneDuringCheck()
     QStringList messages;
     m_form->setErrorHandler(
         [&messages](std::exception_ptr error) { messages << TfrmImportarLeilao::ErrorMessage(error); });
-    std::optional<ShownBox> shown;
-    QTimer poll;
-    poll.setInterval(0);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (auto *progress = qobject_cast<QProgressDialog *>(modal); progress && progress->isVisible()) {
-            if (progress->value() >= 1000 && QFileInfo::exists(file))
-                QVERIFY(QFile::rename(file, TdmImportaLeilao::ImportedFileName(file)));
-        } else if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->isVisible()) {
-            recordBox(shown)(box);
-        }
+    LongImport seen;
+    const auto poll = watchProgress(*m_form, seen, [&](QProgressBar *bar) {
+        if (bar->value() >= 1000 && QFileInfo::exists(file))
+            QVERIFY(QFile::rename(file, TdmImportaLeilao::ImportedFileName(file)));
     });
-    poll.start();
+    std::optional<ShownBox> shown;
+    ModalWatcher watcher(recordBox(shown), 300);
     QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
-    poll.stop();
+    QTest::qWait(400);
     QVERIFY(!shown.has_value());
     QCOMPARE(messages, QStringList{QStringLiteral("Arquivo %1 não existe.").arg(file)});
     QCOMPARE(storedCount(m_dbPath), 0);
