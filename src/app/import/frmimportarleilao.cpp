@@ -213,8 +213,6 @@ bool TfrmImportarLeilao::showProgress(bool checking, qsizetype line, qsizetype l
         btnCancel()->setFocusPolicy(Qt::NoFocus);
         btnCancel()->setText(QStringLiteral("Cancelar"));
         m_pbImportacao->show();
-        // The hourglass with the arrow: "Cancelar" can still be clicked.
-        QGuiApplication::changeOverrideCursor(Qt::BusyCursor);
     }
     m_pbImportacao->setFormat(checking ? QStringLiteral("Verificando o arquivo... %p%")
                                        : QStringLiteral("Importando as notas... %p%"));
@@ -229,7 +227,6 @@ void TfrmImportarLeilao::hideProgress()
     if (m_pbImportacao->isHidden())
         return;
     m_pbImportacao->hide();
-    QGuiApplication::changeOverrideCursor(Qt::WaitCursor);
     btnCancel()->setText(QStringLiteral("&Fechar"));
     btnCancel()->setFocusPolicy(m_cancelFocusPolicy);
     m_btnSelecionarPagadoria->setEnabled(true);

@@ -457,7 +457,6 @@ struct LongImport
     int maximum = 0;
     QString cancelCaption;      // of "&Fechar" meanwhile
     bool buttonsEnabled = true; // "Procurar..." or "&Importar" while the import ran
-    bool busyCursor = true;     // the arrow with the hourglass, every time it was seen
 };
 
 /// Calls onProgress every time the events run while the window's progress bar shows.
@@ -475,8 +474,6 @@ std::unique_ptr<QTimer> watchProgress(TfrmImportarLeilao &form, LongImport &seen
         seen.values << bar->value();
         seen.maximum = bar->maximum();
         seen.cancelCaption = form.btnCancel()->text();
-        seen.busyCursor = seen.busyCursor && QGuiApplication::overrideCursor() &&
-                          QGuiApplication::overrideCursor()->shape() == Qt::BusyCursor;
         seen.buttonsEnabled =
             seen.buttonsEnabled && form.btnOK()->isEnabled() && form.btnSelecionarPagadoria()->isEnabled();
         if (onProgress)
@@ -528,7 +525,6 @@ void TestFrmImportarLeilao::longImportShowsProgress()
     QCOMPARE(seen.maximum, notes + 1); // the lines of the file
     QVERIFY(seen.values.size() > 4);
     QCOMPARE(seen.cancelCaption, QStringLiteral("Cancelar"));
-    QVERIFY(seen.busyCursor);
     QVERIFY(!seen.buttonsEnabled);
     QVERIFY(!closed);
     QVERIFY(m_form->isVisible());
