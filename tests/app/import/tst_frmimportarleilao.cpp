@@ -117,6 +117,7 @@ private slots:
     void longImportCancelled_data();
     void longImportCancelled();
     void fileGoneDuringCheck();
+    void longImportFailureRestoresWindow();
     void dialogFrame();
     void closeButton();
 
@@ -619,6 +620,38 @@ void TestFrmImportarLeilao::fileGoneDuringCheck()
     QCOMPARE(messages, QStringList{QStringLiteral("Arquivo %1 não existe.").arg(file)});
     QCOMPARE(storedCount(m_dbPath), 0);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// A long file refused at its last line: the message comes with the window as it was before the import.
+void TestFrmImportarLeilao::longImportFailureRestoresWindow()
+{
+    const int notes = 3000;
+    QByteArray bytes = bench::generateLeilaoFile(notes);
+    bytes.chop(2); // the last line break
+    const qsizetype lastLine = bytes.lastIndexOf('\n') + 1;
+    bytes.replace(lastLine + 1, 10, QByteArray("0000003001")); // the totals record counts one note more
+    const QString file = m_workDir->filePath(QStringLiteral("grande.txt"));
+    writeFile(file, bytes);
+    m_form->edtFileNamePagadoria()->setText(file);
+    LongImport seen;
+    const auto poll = watchProgress(*m_form, seen);
+    QStringList messages;
+    bool restored = false;
+    m_form->setErrorHandler([&](std::exception_ptr error) {
+        messages << TfrmImportarLeilao::ErrorMessage(error);
+        restored = !m_form->pbImportacao()->isVisible() && m_form->btnOK()->isEnabled() &&
+                   m_form->btnSelecionarPagadoria()->isEnabled() &&
+                   m_form->btnCancel()->text() == QStringLiteral("&Fechar");
+    });
+    QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
+    QVERIFY(!seen.values.isEmpty());
+    QCOMPARE(messages, QStringList{CountError});
+    QVERIFY(restored);
+    QCOMPARE(storedCount(m_dbPath), 0);
+    QVERIFY(QFileInfo::exists(file));
+    // Escape closes the window again.
+    QTest::keyClick(m_form.get(), Qt::Key_Escape);
+    QVERIFY(!m_form->isVisible());
 }
 
 // The framework's dialog frame: "&Importar" and "&Fechar" at the bottom, today's date in the status bar,
