@@ -56,6 +56,32 @@ void requireNotImported(const QString &fileName)
                 .arg(QDir::toNativeSeparators(fileName)));
 }
 
+// Why a file cannot take its new name, in words the user can act on.
+ImportError renameRefused(const QString &fileName, const QString &newName)
+{
+    const QString folder = QFileInfo(fileName).absolutePath();
+    if (!QFileInfo::exists(newName) && !QFileInfo(folder).isWritable())
+        return ImportError(
+            QStringLiteral(
+                "Não é possível renomear o arquivo %1 para %2, porque a pasta %3 não permite gravar. "
+                "Nenhuma nota foi importada. Copie o arquivo para uma pasta em que possa gravar e "
+                "importe-o de lá.")
+                .arg(QDir::toNativeSeparators(fileName), QFileInfo(newName).fileName(),
+                     QDir::toNativeSeparators(folder)));
+    return ImportError(
+        QStringLiteral("Não foi possível renomear o arquivo %1 para %2. Nenhuma nota foi importada. "
+                       "Verifique se já existe um arquivo com esse nome ou se o arquivo está sendo "
+                       "importado por outro usuário.")
+            .arg(QDir::toNativeSeparators(fileName), QFileInfo(newName).fileName()));
+}
+
+// Refused before the first note goes in, rather than after the whole file; the rename itself still decides.
+void requireRenamable(const QString &fileName, const QString &newName)
+{
+    if (QFileInfo::exists(newName) || !QFileInfo(QFileInfo(fileName).absolutePath()).isWritable())
+        throw renameRefused(fileName, newName);
+}
+
 db::Database *publishedDatabase()
 {
     return MainConnection::database();
@@ -103,7 +129,13 @@ bool TdmImportaLeilao::CheckFile()
     m_checkedFile.reset();
     LeilaoFile file = LeilaoFile::load(m_fileName);
     requireNotImported(m_fileName);
-    const LeilaoFileTotals totals = file.totals();
+    const qsizetype lineCount = m_progress ? file.lineCount() : 0;
+    qsizetype line = 0;
+    reportProgress(Step::Checking, line, lineCount);
+    const LeilaoFileTotals totals = file.totals([&](const TLeilao &) {
+        if (++line % ProgressInterval == 0 || line == lineCount)
+            reportProgress(Step::Checking, line, lineCount);
+    });
     LeilaoFile::checkTotals(totals);
     m_checked = totals;
     // The import pass inserts these very bytes, and makes sure the file still holds them when it renames it.
@@ -123,20 +155,23 @@ bool TdmImportaLeilao::ImportFile()
     if (m_usuarioId <= 0)
         throw db::ProgrammingError(QStringLiteral("TdmImportaLeilao: no user to stamp the notes with"));
     requireNotImported(m_fileName);
+    const QString newName = ImportedFileName(m_fileName);
+    requireRenamable(m_fileName, newName);
 
     if (!m_database->isConnected())
         m_database->open();
     m_transaction.start();
     int count = 0;
     qint64 sum = 0;
-    const QString newName = ImportedFileName(m_fileName);
     try {
         const bool checked = m_checkedFile && m_checkedName == m_fileName;
         const LeilaoFile file = checked ? *m_checkedFile : LeilaoFile::load(m_fileName);
         TLeilao::RecordType lastType = TLeilao::RecordType::Ignored;
         TLeilao checkRecord;
         bool sumOverflows = false;
-        file.forEachRecord([&](const TLeilao &record, qsizetype) {
+        const qsizetype lineCount = m_progress ? file.lineCount() : 0;
+        reportProgress(Step::Importing, 0, lineCount);
+        file.forEachRecord([&](const TLeilao &record, qsizetype line) {
             lastType = record.recordType;
             if (record.recordType == TLeilao::RecordType::Note) {
                 InsertNote(record);
@@ -146,6 +181,8 @@ bool TdmImportaLeilao::ImportFile()
             } else if (record.recordType == TLeilao::RecordType::Totals) {
                 checkRecord = record;
             }
+            if (line % ProgressInterval == 0 || line == lineCount)
+                reportProgress(Step::Importing, line, lineCount);
         });
         // The check record must close the file: anything after it may be part of a second file appended
         // by mistake, or the rest of a cut one.
@@ -157,11 +194,7 @@ bool TdmImportaLeilao::ImportFile()
         // renamed it meanwhile) would keep notes that are stored already under a name that can be imported
         // again. QFile::rename never replaces an existing file, so an earlier file of that name survives.
         if (!QFile::rename(m_fileName, newName))
-            throw ImportError(
-                QStringLiteral("Não foi possível renomear o arquivo %1 para %2. Nenhuma nota foi importada. "
-                               "Verifique se já existe um arquivo com esse nome ou se o arquivo está sendo "
-                               "importado por outro usuário.")
-                    .arg(QDir::toNativeSeparators(m_fileName), QFileInfo(newName).fileName()));
+            throw renameRefused(m_fileName, newName);
         // Compared after the rename, the bytes are those of the file that now carries the new name, whichever
         // file that is.
         if (!holdsExactly(newName, file.bytes())) {
@@ -194,6 +227,12 @@ bool TdmImportaLeilao::ImportFile()
     m_importedCount = count;
     m_importedTotal = sum;
     return true;
+}
+
+void TdmImportaLeilao::reportProgress(Step step, qsizetype line, qsizetype lineCount) const
+{
+    if (m_progress && !m_progress(step, line, lineCount))
+        throw db::SilentAbort();
 }
 
 void TdmImportaLeilao::prepareInsert()

@@ -10,6 +10,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace db {
@@ -26,6 +27,13 @@ public:
     /// The text LEILAO_NUMERO holds at most; auction numbers of the file may have up to 10 digits.
     static constexpr int AuctionNumberLength = TLeilao::AuctionNumberLength;
 
+    /// The pass over the file a progress report belongs to.
+    enum class Step { Checking, Importing };
+    /// Told how far a pass has come: line of lineCount lines done. Answering false stops the import there.
+    using ProgressHandler = std::function<bool(Step step, qsizetype line, qsizetype lineCount)>;
+    /// Lines between two progress reports; each pass also reports its start and its last line.
+    static constexpr qsizetype ProgressInterval = 256;
+
     /// Works on the main connection and as the logged-in user of the session globals.
     explicit TdmImportaLeilao(QObject *parent = nullptr);
     /// Works on database as the user usuarioId, for callers without a session (the administration tool).
@@ -37,6 +45,10 @@ public:
     db::Database *database() const { return m_database; }
     /// The user every imported note is stamped with (USUARIOID).
     int UsuarioID() const { return m_usuarioId; }
+
+    /// Called during CheckFile and ImportFile, before anything is renamed or committed. When it answers
+    /// false, the pass throws db::SilentAbort: nothing is stored and the file keeps its name.
+    void setProgressHandler(ProgressHandler handler) { m_progress = std::move(handler); }
 
     /// The import's own transaction: read_committed, rec_version, nowait; rolled back if it is left active.
     db::Transaction &ZelTransaction() { return m_transaction; }
@@ -56,10 +68,12 @@ public:
     /// The import pass: every note inserted in one transaction, the check record compared with what was
     /// inserted, the file renamed to FileName() + "_IMPORTADO", commit. It works on the bytes the last
     /// successful CheckFile of the same name read, or reads the file itself. False, with nothing done, when
-    /// the file does not exist. A file whose name already ends in "_IMPORTADO" is refused. Any failure, the
-    /// rename included, rolls everything back and passes the error on; the file then keeps its name (when
-    /// the commit fails the rename is undone). A file that no longer holds the bytes imported once it has
-    /// the new name (changed or replaced meanwhile) gets its name back and nothing is stored.
+    /// the file does not exist. A file whose name already ends in "_IMPORTADO" is refused, and so, before
+    /// any note goes in, is one that cannot take its new name (the name is taken, or the folder cannot be
+    /// written). Any failure, the rename included, rolls everything back and passes the error on; the file
+    /// then keeps its name (when the commit fails the rename is undone). A file that no longer holds the
+    /// bytes imported once it has the new name (changed or replaced meanwhile) gets its name back and
+    /// nothing is stored.
     bool ImportFile();
     /// Notes and total (currency ticks) of the last ImportFile that committed.
     int ImportedCount() const { return m_importedCount; }
@@ -90,6 +104,7 @@ private:
     };
 
     void prepareInsert();
+    void reportProgress(Step step, qsizetype line, qsizetype lineCount) const;
     void rollbackQuietly() noexcept;
 
     QString m_fileName;
@@ -103,6 +118,7 @@ private:
     // The file as the last successful CheckFile read it, and the name it was read under.
     std::optional<LeilaoFile> m_checkedFile;
     QString m_checkedName;
+    ProgressHandler m_progress;
     int m_importedCount = 0;
     qint64 m_importedTotal = 0;
 };

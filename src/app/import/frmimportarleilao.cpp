@@ -6,6 +6,8 @@
 #include "framework/session/guardedapplication.h"
 #include "platform/db/dberror.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -16,8 +18,13 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPalette>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
+
+#include <limits>
 
 const QString TfrmImportarLeilao::FileFilter = QStringLiteral("Arquivo Importação Resgate|*.txt");
 
@@ -67,6 +74,22 @@ TfrmImportarLeilao::TfrmImportarLeilao(QWidget *parent) : TClsCustomDialog(paren
     layout->addWidget(m_lblFileName);
     layout->addLayout(fileRow);
     layout->addStretch(1);
+
+    // In the free room left of the buttons, so that the window keeps its size.
+    m_pbImportacao = new QProgressBar(pnlBottom());
+    m_pbImportacao->setObjectName(QStringLiteral("pbImportacao"));
+    QFont normal = m_pbImportacao->font();
+    normal.setBold(false);
+    m_pbImportacao->setFont(normal);
+    m_pbImportacao->hide();
+    if (auto *bottom = qobject_cast<QBoxLayout *>(pnlBottom()->layout())) {
+        bottom->insertSpacing(0, 8);
+        bottom->insertWidget(1, m_pbImportacao);
+        // The bar takes the room the stretch held.
+        for (int i = 0; i < bottom->count(); ++i)
+            bottom->setStretch(i, bottom->itemAt(i)->widget() == m_pbImportacao ? 1 : 0);
+        bottom->insertSpacing(2, 8);
+    }
 
     btnOK()->setText(QStringLiteral("&Importar"));
     btnCancel()->setText(QStringLiteral("&Fechar"));
@@ -140,25 +163,93 @@ void TfrmImportarLeilao::selectFile()
 
 void TfrmImportarLeilao::importFile()
 {
+    // A long import lets events run: a second click must not start an import inside the first.
+    if (m_importing)
+        return;
     const QString path = m_edtFileNamePagadoria->text();
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
-    bool imported = false;
+    const QScopedValueRollback<bool> importing(m_importing, true);
+    m_cancelRequested = false;
     try {
         const WaitCursor hourglass;
+        const auto progressOff = qScopeGuard([this] { hideProgress(); });
         TdmImportaLeilao module;
         module.setFileName(path);
-        if (module.CheckFile())
-            imported = module.ImportFile();
+        module.setProgressHandler([this](TdmImportaLeilao::Step step, qsizetype line, qsizetype lineCount) {
+            return lineCount < ProgressFromLines ||
+                   showProgress(step == TdmImportaLeilao::Step::Checking, line, lineCount);
+        });
+        module.CheckFile(); // true, or it throws
+        // False when the file is gone since it was checked (another user's import renamed it, say).
+        if (!module.ImportFile())
+            throw ImportError(QStringLiteral("Arquivo ") + path + QStringLiteral(" não existe."));
+    } catch (const db::SilentAbort &) {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Importação"),
+                        QStringLiteral("Importação cancelada. Nenhuma nota foi importada."), QMessageBox::Ok,
+                        this);
+        box.exec();
+        return;
     } catch (...) {
         reportError(std::current_exception());
         return;
     }
-    if (!imported)
-        return;
     QMessageBox box(QMessageBox::Information, QStringLiteral("Importação"),
                     QStringLiteral("Importação de leilão concluída."), QMessageBox::Ok, this);
     box.exec();
+}
+
+// Shows how far the import has come and lets the program's events run, a click on "Cancelar" among them.
+// False once the user has cancelled.
+bool TfrmImportarLeilao::showProgress(bool checking, qsizetype line, qsizetype lineCount)
+{
+    if (m_pbImportacao->isHidden()) {
+        // Keys pressed while waiting must not reach "Cancelar" (Enter moves on to the next control): it
+        // takes clicks and Escape only.
+        m_edtFileNamePagadoria->setFocus();
+        btnOK()->setEnabled(false);
+        m_btnSelecionarPagadoria->setEnabled(false);
+        m_cancelFocusPolicy = btnCancel()->focusPolicy();
+        btnCancel()->setFocusPolicy(Qt::NoFocus);
+        btnCancel()->setText(QStringLiteral("Cancelar"));
+        m_pbImportacao->show();
+    }
+    m_pbImportacao->setFormat(checking ? QStringLiteral("Verificando o arquivo... %p%")
+                                       : QStringLiteral("Importando as notas... %p%"));
+    m_pbImportacao->setRange(0, int(qMin<qsizetype>(lineCount, std::numeric_limits<int>::max())));
+    m_pbImportacao->setValue(int(qMin<qsizetype>(line, m_pbImportacao->maximum())));
+    QCoreApplication::processEvents();
+    return !m_cancelRequested;
+}
+
+void TfrmImportarLeilao::hideProgress()
+{
+    if (m_pbImportacao->isHidden())
+        return;
+    m_pbImportacao->hide();
+    btnCancel()->setText(QStringLiteral("&Fechar"));
+    btnCancel()->setFocusPolicy(m_cancelFocusPolicy);
+    m_btnSelecionarPagadoria->setEnabled(true);
+    btnOK()->setEnabled(true);
+    btnOK()->setFocus();
+}
+
+void TfrmImportarLeilao::reject()
+{
+    if (m_importing) {
+        m_cancelRequested = true;
+        return;
+    }
+    TClsCustomDialog::reject();
+}
+
+void TfrmImportarLeilao::closeEvent(QCloseEvent *event)
+{
+    if (m_importing) {
+        event->ignore();
+        return;
+    }
+    TClsCustomDialog::closeEvent(event);
 }
 
 void TfrmImportarLeilao::reportError(std::exception_ptr error)

@@ -7,8 +7,10 @@
 #include <exception>
 #include <functional>
 
+class QCloseEvent;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 
 /// The window that picks an auction file and imports it into the main connection's database.
@@ -21,6 +23,8 @@ public:
 
     /// The file dialog's filter, caption and pattern separated by "|".
     static const QString FileFilter;
+    /// Files of at least this many lines show the progress of their import, which the user may cancel.
+    static constexpr qsizetype ProgressFromLines = 1000;
 
     explicit TfrmImportarLeilao(QWidget *parent = nullptr);
 
@@ -31,6 +35,8 @@ public:
     QLabel *lblFileName() const { return m_lblFileName; }
     QLineEdit *edtFileNamePagadoria() const { return m_edtFileNamePagadoria; }
     QPushButton *btnSelecionarPagadoria() const { return m_btnSelecionarPagadoria; }
+    /// Beside the buttons while a long import runs, hidden otherwise.
+    QProgressBar *pbImportacao() const { return m_pbImportacao; }
     /// The dialog frame's buttons, "&Importar" and "&Fechar".
     QPushButton *btnOK() const;
     QPushButton *btnCancel() const;
@@ -47,14 +53,28 @@ public slots:
     /// nothing.
     void selectFile();
     /// "&Importar": nothing when no file exists at the edit's path; otherwise the validation and import
-    /// passes under the hourglass, then the success box. Failures go to the error handler.
+    /// passes under the hourglass, then the success box. Failures go to the error handler, a file gone
+    /// since its check among them ("Arquivo <path> não existe."). A long import shows its progress and
+    /// keeps the program's events running; "&Fechar" becomes "Cancelar" meanwhile.
     void importFile();
+    /// "&Fechar" and Escape; while an import runs they cancel it instead.
+    void reject() override;
+
+protected:
+    /// Refused while an import runs: the window that owns it stays open.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    bool showProgress(bool checking, qsizetype line, qsizetype lineCount);
+    void hideProgress();
     void reportError(std::exception_ptr error);
 
     QLabel *m_lblFileName = nullptr;
     QLineEdit *m_edtFileNamePagadoria = nullptr;
     QPushButton *m_btnSelecionarPagadoria = nullptr;
+    QProgressBar *m_pbImportacao = nullptr;
     ErrorHandler m_errorHandler;
+    bool m_importing = false;
+    bool m_cancelRequested = false;
+    Qt::FocusPolicy m_cancelFocusPolicy = Qt::StrongFocus;
 };

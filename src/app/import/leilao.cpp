@@ -134,12 +134,22 @@ bool storableAs1252(char16_t c)
 }
 
 // A file read as UTF-8 may name a client with letters the database cannot store; refusing the line here keeps
-// the validation pass from accepting a file that the import pass would have to give up halfway.
+// the validation pass from accepting a file that the import pass would have to give up halfway. Control
+// characters inside the name are refused as well; around it they are padding.
 QString storableName(const QString &line, qsizetype lineNumber)
 {
     const QString name = trimmedText(text(line, Name));
     for (qsizetype i = 0; i < name.size(); ++i) {
         const char16_t c = name.at(i).unicode();
+        // No one types a tab or a NUL into a name; inside one, they come from a damaged file.
+        if (c < u' ' || c == 0x7F) {
+            const QString code = QString::number(c, 16).rightJustified(4, u'0').toUpper();
+            throw ImportError(
+                onLine(lineNumber,
+                       fieldName(Name) + QStringLiteral(" tem um caractere de controle (U+%1), que um nome "
+                                                        "não pode conter.")
+                                             .arg(code)));
+        }
         if (storableAs1252(c))
             continue;
         const char32_t code =

@@ -49,9 +49,10 @@ struct TLeilao
 ///
 /// Throws ImportError when a type-1 or type-2 line is not 168 characters long, when a numeric field holds
 /// anything else (blank, letters, a blank inside or after the number), when a note's number or auction number
-/// does not fit its column, when the client's name holds a character that Windows-1252 cannot store, and when
-/// a note's auction date does not exist. lineNumber (1-based, 0 when unknown) is named in the messages of
-/// the field checks: "Linha 3: o campo \"total da nota\" (posições 154 a 168) não é um número: \"12a\"."
+/// does not fit its column, when the client's name holds a character that Windows-1252 cannot store or a
+/// control character (a tab, a NUL) inside it, and when a note's auction date does not exist. lineNumber
+/// (1-based, 0 when unknown) is named in the messages of the field checks: "Linha 3: o campo \"total da
+/// nota\" (posições 154 a 168) não é um número: \"12a\"."
 TLeilao ParseLine(const QString &line, qsizetype lineNumber = 0);
 
 /// Throws ImportError "Linha <n>: o número do leilão <a> da nota <n> tem mais de 8 dígitos." when the decimal

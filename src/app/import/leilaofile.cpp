@@ -80,6 +80,32 @@ bool isUtf8(const char *data, qsizetype size, bool &hasMultiByte)
     return true;
 }
 
+// Hands every line of bytes, from start on, to visit (without its line break) and answers how many there
+// were. A line ends at CR LF, a lone CR or a lone LF; a break at the very end starts no other line.
+template <class Visit> qsizetype splitLines(const QByteArray &bytes, qsizetype start, Visit visit)
+{
+    const char *data = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype count = 0;
+    qsizetype i = start;
+    while (i < size) {
+        const char c = data[i];
+        if (c != '\r' && c != '\n') {
+            ++i;
+            continue;
+        }
+        visit(data + start, i - start);
+        ++count;
+        i += (c == '\r' && i + 1 < size && data[i + 1] == '\n') ? 2 : 1;
+        start = i;
+    }
+    if (start < size) {
+        visit(data + start, size - start);
+        ++count;
+    }
+    return count;
+}
+
 bool isLengthError(const ImportError &e)
 {
     return e.message().startsWith(QStringLiteral("Linha não contém 168 caracteres."));
@@ -140,6 +166,13 @@ QStringList LeilaoFile::lines() const
     return lines;
 }
 
+qsizetype LeilaoFile::lineCount() const
+{
+    if (!m_fromBytes)
+        return m_lines.size();
+    return splitLines(m_bytes, m_textStart, [](const char *, qsizetype) {});
+}
+
 void LeilaoFile::forEachLine(const std::function<void(const QString &, qsizetype)> &visit) const
 {
     if (!m_fromBytes) {
@@ -148,33 +181,15 @@ void LeilaoFile::forEachLine(const std::function<void(const QString &, qsizetype
         return;
     }
     const bool utf8 = m_encoding == Encoding::Utf8;
-    auto decode = [utf8](const char *data, qsizetype length, QString &text) {
-        if (utf8)
-            text = QString::fromUtf8(data, length);
-        else
-            decodeWindows1252(data, length, text);
-    };
-    const char *data = m_bytes.constData();
-    const qsizetype size = m_bytes.size();
     QString line;
     qsizetype lineNumber = 0;
-    qsizetype start = m_textStart;
-    qsizetype i = m_textStart;
-    while (i < size) {
-        const char c = data[i];
-        if (c != '\r' && c != '\n') {
-            ++i;
-            continue;
-        }
-        decode(data + start, i - start, line);
+    splitLines(m_bytes, m_textStart, [&](const char *data, qsizetype length) {
+        if (utf8)
+            line = QString::fromUtf8(data, length);
+        else
+            decodeWindows1252(data, length, line);
         visit(line, ++lineNumber);
-        i += (c == '\r' && i + 1 < size && data[i + 1] == '\n') ? 2 : 1;
-        start = i;
-    }
-    if (start < size) {
-        decode(data + start, size - start, line);
-        visit(line, ++lineNumber);
-    }
+    });
 }
 
 void LeilaoFile::forEachRecord(const std::function<void(const TLeilao &, qsizetype)> &visit) const

@@ -49,6 +49,8 @@ public:
     Encoding encoding() const { return m_encoding; }
 
     QStringList lines() const;
+    /// How many lines forEachLine visits, counted without decoding them.
+    qsizetype lineCount() const;
     /// Visits every line in file order with its 1-based number. Lines read from bytes are decoded one at a
     /// time into the same text, so that a file of a hundred thousand notes is never held twice over as
     /// decoded text.

@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -70,6 +72,7 @@ private slots:
     void databaseFailureRollsBackEverything();
     void renameFailureImportsNothing_data();
     void renameFailureImportsNothing();
+    void readOnlyFolderRefused();
     void alreadyImportedFileRefused_data();
     void alreadyImportedFileRefused();
     void insertPreparedOnce();
@@ -766,7 +769,8 @@ void TestDmImportaLeilao::renameFailureImportsNothing()
                             "está sendo importado por outro usuário.")
                  .arg(QDir::toNativeSeparators(file)));
     m_db->setTraceHook({});
-    QCOMPARE(inserts, 3);
+    // A name taken from the start is refused before the first note goes in.
+    QCOMPARE(inserts, obstacle == QLatin1String("taken") ? 3 : 0);
     QVERIFY(!module.ZelTransaction().isActive());
     QCOMPARE(module.ImportedCount(), 0);
     QCOMPARE(storedCount(m_dbPath), 0);
@@ -783,6 +787,49 @@ void TestDmImportaLeilao::renameFailureImportsNothing()
     } else {
         QVERIFY(QFileInfo(imported).isDir());
     }
+}
+
+// A file on a read-only share or in a protected folder cannot take its new name, so it cannot be imported
+// where it is: the user is told why, before any note goes in, and it can still be checked there.
+void TestDmImportaLeilao::readOnlyFolderRefused()
+{
+    const QString folder = filePath(QStringLiteral("somente leitura"));
+    QVERIFY(m_work.mkdir(QFileInfo(folder).fileName()));
+    const QString file = QDir(folder).filePath(QStringLiteral("leilao.txt"));
+    writeFile(file, threeNoteFile());
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                              QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    bool immutable = false;
+    const auto restore = qScopeGuard([&] {
+        if (immutable)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    // The superuser writes in any folder it has not marked immutable.
+    if (QFileInfo(folder).isWritable())
+        immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) == 0;
+    if (QFileInfo(folder).isWritable())
+        QSKIP("no folder here that this user cannot write");
+
+    int inserts = 0;
+    m_db->setTraceFlags(db::TraceFlag::Execute);
+    m_db->setTraceHook([&](db::TraceFlag, const QString &text, const QDateTime &) {
+        if (text.contains(QStringLiteral("insert into CONTROLE")))
+            ++inserts;
+    });
+    TdmImportaLeilao module;
+    module.setFileName(file);
+    QVERIFY(module.CheckFile());
+    QCOMPARE(
+        errorOf([&] { module.ImportFile(); }),
+        QStringLiteral("Não é possível renomear o arquivo %1 para leilao.txt_IMPORTADO, porque a pasta %2 "
+                       "não permite gravar. Nenhuma nota foi importada. Copie o arquivo para uma pasta em "
+                       "que possa gravar e importe-o de lá.")
+            .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(folder)));
+    m_db->setTraceHook({});
+    QCOMPARE(inserts, 0);
+    QVERIFY(!module.ZelTransaction().isActive());
+    expectUntouched(file);
 }
 
 void TestDmImportaLeilao::alreadyImportedFileRefused_data()

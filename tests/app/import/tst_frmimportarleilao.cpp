@@ -10,14 +10,18 @@
 #include "framework/session/guardedapplication.h"
 #include "platform/db/database.h"
 
+#include "leilaofilegen.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -109,6 +113,11 @@ private slots:
     void failureGoesToHandler();
     void failureWithoutHandlerShowsMessage();
     void failureReachesTheApplicationHandler();
+    void longImportShowsProgress();
+    void longImportCancelled_data();
+    void longImportCancelled();
+    void fileGoneDuringCheck();
+    void longImportFailureRestoresWindow();
     void dialogFrame();
     void closeButton();
 
@@ -436,6 +445,213 @@ void TestFrmImportarLeilao::failureReachesTheApplicationHandler()
     QVERIFY(!shown.has_value());
     QVERIFY(m_form->isVisible());
     QCOMPARE(storedCount(m_dbPath), 0);
+}
+
+namespace {
+
+/// What a long import showed while it ran, seen from a timer that only fires when the import lets the
+/// program's events run.
+struct LongImport
+{
+    QStringList steps; // the progress bar's texts, in the order shown
+    QList<int> values; // its values, each time it was seen
+    int maximum = 0;
+    QString cancelCaption;      // of "&Fechar" meanwhile
+    bool buttonsEnabled = true; // "Procurar..." or "&Importar" while the import ran
+};
+
+/// Calls onProgress every time the events run while the window's progress bar shows.
+std::unique_ptr<QTimer> watchProgress(TfrmImportarLeilao &form, LongImport &seen,
+                                      std::function<void(QProgressBar *)> onProgress = {})
+{
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(0);
+    QObject::connect(timer.get(), &QTimer::timeout, [&form, &seen, onProgress] {
+        QProgressBar *bar = form.pbImportacao();
+        if (!bar->isVisible())
+            return;
+        if (seen.steps.isEmpty() || seen.steps.last() != bar->format())
+            seen.steps << bar->format();
+        seen.values << bar->value();
+        seen.maximum = bar->maximum();
+        seen.cancelCaption = form.btnCancel()->text();
+        seen.buttonsEnabled =
+            seen.buttonsEnabled && form.btnOK()->isEnabled() && form.btnSelecionarPagadoria()->isEnabled();
+        if (onProgress)
+            onProgress(bar);
+    });
+    timer->start();
+    return timer;
+}
+
+} // namespace
+
+// 3,000 notes: a bar beside the buttons shows each pass over the file while the program keeps handling its
+// events, no other window opens before the success box, and the import window can neither close nor start a
+// second import meanwhile.
+void TestFrmImportarLeilao::longImportShowsProgress()
+{
+    const int notes = 3000;
+    const QString file = m_workDir->filePath(QStringLiteral("grande.txt"));
+    QVERIFY(bench::writeLeilaoFile(file, notes));
+    m_form->edtFileNamePagadoria()->setText(file);
+    int errors = 0;
+    m_form->setErrorHandler([&errors](std::exception_ptr) { ++errors; });
+    const QSize size = m_form->size();
+
+    LongImport seen;
+    bool closed = false;
+    const auto poll = watchProgress(*m_form, seen, [&](QProgressBar *) {
+        if (seen.values.size() != 1)
+            return;
+        // What an impatient user tries: close the window, press "&Importar" again.
+        m_form->close();
+        closed = !m_form->isVisible();
+        QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+    });
+    std::optional<ShownBox> shown;
+    ModalWatcher watcher(recordBox(shown));
+    QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
+
+    QCOMPARE(errors, 0);
+    QVERIFY(shown.has_value()); // the first window to open
+    QCOMPARE(shown->text, QStringLiteral("Importação de leilão concluída."));
+    QCOMPARE(seen.steps, (QStringList{QStringLiteral("Verificando o arquivo... %p%"),
+                                      QStringLiteral("Importando as notas... %p%")}));
+    QCOMPARE(seen.maximum, notes + 1); // the lines of the file
+    QVERIFY(seen.values.size() > 4);
+    QCOMPARE(seen.cancelCaption, QStringLiteral("Cancelar"));
+    QVERIFY(!seen.buttonsEnabled);
+    QVERIFY(!closed);
+    QVERIFY(m_form->isVisible());
+    QCOMPARE(m_form->size(), size);
+    QVERIFY(!m_form->pbImportacao()->isVisible());
+    QCOMPARE(m_form->btnCancel()->text(), QStringLiteral("&Fechar"));
+    QVERIFY(m_form->btnOK()->isEnabled());
+    QCOMPARE(storedCount(m_dbPath), notes);
+    QVERIFY(QFileInfo::exists(TdmImportaLeilao::ImportedFileName(file)));
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+void TestFrmImportarLeilao::longImportCancelled_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("while checking, button") << "Verificando o arquivo... %p%" << false;
+    QTest::newRow("while importing, button") << "Importando as notas... %p%" << false;
+    QTest::newRow("while importing, Escape") << "Importando as notas... %p%" << true;
+}
+
+// Cancelled, the import stores nothing, the file keeps its name and the user is told; the same file then
+// imports whole.
+void TestFrmImportarLeilao::longImportCancelled()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, byEscape);
+    const int notes = 3000;
+    const QString file = m_workDir->filePath(QStringLiteral("grande.txt"));
+    QVERIFY(bench::writeLeilaoFile(file, notes));
+    m_form->edtFileNamePagadoria()->setText(file);
+    int errors = 0;
+    m_form->setErrorHandler([&errors](std::exception_ptr) { ++errors; });
+
+    LongImport seen;
+    bool cancelled = false;
+    auto poll = watchProgress(*m_form, seen, [&](QProgressBar *bar) {
+        if (cancelled || bar->format() != step || bar->value() < 1000)
+            return;
+        cancelled = true;
+        if (byEscape)
+            QTest::keyClick(m_form.get(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(m_form->btnCancel(), Qt::LeftButton);
+    });
+    std::optional<ShownBox> shown;
+    ModalWatcher watcher(recordBox(shown));
+    QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
+
+    QVERIFY(cancelled);
+    QCOMPARE(errors, 0);
+    QVERIFY(shown.has_value());
+    QCOMPARE(shown->title, QStringLiteral("Importação"));
+    QCOMPARE(shown->text, QStringLiteral("Importação cancelada. Nenhuma nota foi importada."));
+    QCOMPARE(shown->icon, QMessageBox::Information);
+    QVERIFY(!shown->hourglass);
+    QVERIFY(m_form->isVisible());
+    QCOMPARE(m_form->btnCancel()->text(), QStringLiteral("&Fechar"));
+    QCOMPARE(storedCount(m_dbPath), 0);
+    QVERIFY(QFileInfo::exists(file));
+    QVERIFY(!QFileInfo::exists(TdmImportaLeilao::ImportedFileName(file)));
+
+    poll.reset();
+    std::optional<ShownBox> again;
+    ModalWatcher second(recordBox(again));
+    QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
+    QVERIFY(again.has_value());
+    QCOMPARE(again->text, QStringLiteral("Importação de leilão concluída."));
+    QCOMPARE(storedCount(m_dbPath), notes);
+}
+
+// Another user's import renamed the file while this one was still checking it: the user is told that the file
+// is gone, never left without a word.
+void TestFrmImportarLeilao::fileGoneDuringCheck()
+{
+    const QString file = m_workDir->filePath(QStringLiteral("grande.txt"));
+    QVERIFY(bench::writeLeilaoFile(file, 3000));
+    m_form->edtFileNamePagadoria()->setText(file);
+    QStringList messages;
+    m_form->setErrorHandler(
+        [&messages](std::exception_ptr error) { messages << TfrmImportarLeilao::ErrorMessage(error); });
+    LongImport seen;
+    const auto poll = watchProgress(*m_form, seen, [&](QProgressBar *bar) {
+        if (bar->value() >= 1000 && QFileInfo::exists(file))
+            QVERIFY(QFile::rename(file, TdmImportaLeilao::ImportedFileName(file)));
+    });
+    std::optional<ShownBox> shown;
+    ModalWatcher watcher(recordBox(shown), 300);
+    QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
+    QTest::qWait(400);
+    QVERIFY(!shown.has_value());
+    QCOMPARE(messages, QStringList{QStringLiteral("Arquivo %1 não existe.").arg(file)});
+    QCOMPARE(storedCount(m_dbPath), 0);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// A long file refused at its last line: the message comes with the window as it was before the import.
+void TestFrmImportarLeilao::longImportFailureRestoresWindow()
+{
+    const int notes = 3000;
+    QByteArray bytes = bench::generateLeilaoFile(notes);
+    bytes.chop(2); // the last line break
+    const qsizetype lastLine = bytes.lastIndexOf('\n') + 1;
+    bytes.replace(lastLine + 1, 10, QByteArray("0000003001")); // the totals record counts one note more
+    const QString file = m_workDir->filePath(QStringLiteral("grande.txt"));
+    writeFile(file, bytes);
+    m_form->edtFileNamePagadoria()->setText(file);
+    LongImport seen;
+    const auto poll = watchProgress(*m_form, seen);
+    QStringList messages;
+    bool restored = false;
+    m_form->setErrorHandler([&](std::exception_ptr error) {
+        messages << TfrmImportarLeilao::ErrorMessage(error);
+        restored = !m_form->pbImportacao()->isVisible() && m_form->btnOK()->isEnabled() &&
+                   m_form->btnSelecionarPagadoria()->isEnabled() &&
+                   m_form->btnCancel()->text() == QStringLiteral("&Fechar");
+    });
+    QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
+    QVERIFY(!seen.values.isEmpty());
+    QCOMPARE(messages, QStringList{CountError});
+    QVERIFY(restored);
+    QCOMPARE(storedCount(m_dbPath), 0);
+    QVERIFY(QFileInfo::exists(file));
+    // Escape closes the window again.
+    QTest::keyClick(m_form.get(), Qt::Key_Escape);
+    QVERIFY(!m_form->isVisible());
 }
 
 // The framework's dialog frame: "&Importar" and "&Fechar" at the bottom, today's date in the status bar,

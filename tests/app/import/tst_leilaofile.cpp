@@ -649,6 +649,24 @@ void TestLeilaoFile::encodings_data()
         << QStringLiteral(
                "Linha 1: o campo \"nome do cliente\" (posições 34 a 83) tem o caractere \"Ł\" (U+0141), "
                "que o banco de dados não pode gravar.");
+    // A name is text as typed in the note window: a tab or a NUL inside it comes from a damaged file.
+    const QString control = QStringLiteral(
+        "Linha 1: o campo \"nome do cliente\" (posições 34 a 83) tem um caractere de controle (U+%1), que um "
+        "nome não pode conter.");
+    QTest::newRow("tab inside a name")
+        << windows1252({note(QStringLiteral("JOSÉ\tSILVA")), totalsLine(1, 10000)}) << QString()
+        << control.arg(QStringLiteral("0009"));
+    QTest::newRow("nul inside a name")
+        << windows1252(
+               {note(QStringLiteral("JOSE") + QChar(0) + QStringLiteral("SILVA")), totalsLine(1, 10000)})
+        << QString() << control.arg(QStringLiteral("0000"));
+    QTest::newRow("utf-8 delete inside a name")
+        << utf8({note(QStringLiteral("JOSÉ\x7fSILVA")), totalsLine(1, 10000)}) << QString()
+        << control.arg(QStringLiteral("007F"));
+    // Blanks, tabs and the like around it are padding.
+    QTest::newRow("tab after a name")
+        << windows1252({note(QStringLiteral("JOSÉ SILVA\t")), totalsLine(1, 10000)}) << "JOSÉ SILVA"
+        << QString();
     QTest::newRow("utf-16")
         << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(utf8(file).constData()), 10)
         << QString()

@@ -43,6 +43,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -52,6 +54,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <QTimer>
 
 #include <csignal>
 #include <memory>
@@ -109,6 +112,7 @@ private slots:
     void reportItemsOpenSelections();
     void importShowsAfterRefresh();
     void importFailureReachesHandler();
+    void longImportHoldsItsWindow();
     void about();
     void sairEndsTheRun();
     void modulesSwitchToSibling();
@@ -608,6 +612,59 @@ void TstMainMenu::importShowsAfterRefresh()
     QTest::keyClick(&w, Qt::Key_F5);
     QTRY_COMPARE(w.GridActiveDataSet()->model()->rowCount(), rows + 1);
     QVERIFY(hasNote(8103));
+}
+
+// A long import lets the program's events run: another menu entry, or closing the main window, is refused
+// while it lasts (the import window will not close), and the import ends whole.
+void TstMainMenu::longImportHoldsItsWindow()
+{
+    importtest::NoteFields fields;
+    fields.date = QDate::currentDate().toString(QStringLiteral("ddMMyyyy"));
+    const int notes = 3000;
+    QStringList lines;
+    for (int i = 1; i <= notes; ++i)
+        lines << importtest::noteLine(100, 90000 + i, fields);
+    lines << importtest::totalsLine(notes, 100 * notes);
+    const QString file = m_dir.filePath(QStringLiteral("grande.txt"));
+    importtest::writeFile(file, lines);
+    const QString before =
+        scalar(m_database, QStringLiteral("select count(*) from CONTROLE where NOTA_NUMERO > 90000"));
+
+    choose(menu()->Ferramentas1(), menu()->ImportarLeilo1());
+    QTRY_VERIFY(frmImportarLeilao);
+    QVERIFY(QTest::qWaitForWindowActive(frmImportarLeilao));
+    const QPointer<TfrmImportarLeilao> importWindow = frmImportarLeilao.data();
+    importWindow->edtFileNamePagadoria()->setText(file);
+
+    bool tried = false;
+    bool notesOpened = false;
+    bool menuClosed = false;
+    QTimer poll;
+    poll.setInterval(0);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (tried || !importWindow || !importWindow->pbImportacao()->isVisible())
+            return;
+        tried = true;
+        menu()->LanarNotas1()->trigger();
+        notesOpened = frmLancaNotas != nullptr;
+        menu()->close();
+        menuClosed = !menu()->isVisible();
+    });
+    poll.start();
+    ModalDriver driver;
+    driver.message(QStringLiteral("Importação de leilão concluída."));
+    QTest::mouseClick(importWindow->btnOK(), Qt::LeftButton);
+    QTRY_VERIFY(driver.allAnswered());
+    poll.stop();
+
+    QVERIFY(tried);
+    QVERIFY(!notesOpened);
+    QVERIFY(!menuClosed);
+    QVERIFY(importWindow);
+    QCOMPARE(menu()->TrackedForm(), static_cast<QWidget *>(importWindow.data()));
+    QVERIFY(QFile::exists(file + QStringLiteral("_IMPORTADO")));
+    QCOMPARE(scalar(m_database, QStringLiteral("select count(*) from CONTROLE where NOTA_NUMERO > 90000")),
+             QString::number(before.toInt() + notes));
 }
 
 void TstMainMenu::importFailureReachesHandler()
