@@ -4,10 +4,13 @@
 
 #include "framework/controls/zelcheckbox.h"
 #include "framework/controls/zelradiogroup.h"
+#include "framework/forms/clsreportform.h"
 
 #include <QDate>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -23,6 +26,8 @@ TfrmSelControle::TfrmSelControle(QWidget *parent)
     m_edtAno->setRange(1900, 3000);
     m_edtAno->setValue(QDate::currentDate().year());
     m_lblAno->setBuddy(m_edtAno);
+    m_edtAno->installEventFilter(this);
+    connect(m_edtAno, &QSpinBox::valueChanged, this, [this] { m_yearRefused = false; });
     m_chbPF->setObjectName(QStringLiteral("chbPF"));
     m_chbPF->setText(QStringLiteral("Pessoa Física"));
     m_chbPF->setChecked(true);
@@ -49,6 +54,35 @@ TfrmSelControle::TfrmSelControle(QWidget *parent)
     setReportFormClass([](QObject *owner) { return new TfrmRptControle(owner); });
     resize(420, 200);
     m_edtAno->setFocus();
+}
+
+bool TfrmSelControle::eventFilter(QObject *watched, QEvent *event)
+{
+    // Seen before the spin box puts its last year back over a text that names none.
+    if (watched == m_edtAno && event->type() == QEvent::FocusOut) {
+        m_yearRefused = !m_edtAno->hasAcceptableInput();
+        m_refusedYear = m_yearRefused ? m_edtAno->text() : QString();
+    }
+    return TClsReportSelect::eventFilter(watched, event);
+}
+
+bool TfrmSelControle::SelectionValid()
+{
+    if (!m_yearRefused && m_edtAno->hasAcceptableInput())
+        return true;
+    const QString typed = m_yearRefused ? m_refusedYear : m_edtAno->text();
+    TClsReportForm::ShowMessage(
+        QStringLiteral("Ano inválido: \"%1\". Informe o ano com quatro algarismos, de %2 a %3.")
+            .arg(typed.trimmed())
+            .arg(m_edtAno->minimum())
+            .arg(m_edtAno->maximum()));
+    // The year typed comes back, to be mended rather than typed again.
+    if (QLineEdit *text = m_edtAno->findChild<QLineEdit *>())
+        text->setText(typed);
+    m_yearRefused = false;
+    m_edtAno->setFocus();
+    m_edtAno->selectAll();
+    return false;
 }
 
 void TfrmSelControle::PrepareMaster(TClsReportForm *form)

@@ -20,10 +20,17 @@ public:
 
 protected:
     void PrepareMaster(TClsReportForm *form) override;
+    /// A year typed outside 1900 to 3000 (or left empty) is refused with a message, not replaced.
+    bool SelectionValid() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QLabel *m_lblAno;
     QSpinBox *m_edtAno;
     TZelCheckBox *m_chbPF;
     TZelCheckBox *m_chbPJ;
+    /// What was typed in the year when the focus left it holding no year of the range; the spin box
+    /// itself goes back to its last year then.
+    QString m_refusedYear;
+    bool m_yearRefused = false;
 };

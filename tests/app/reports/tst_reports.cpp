@@ -177,6 +177,8 @@ private slots:
     void oddDataStaysInItsColumns();
     void leilaoRefusesAnEmptyDate();
     void printerThatCannotStartIsNoSuccess();
+    void yearOutOfRangeIsRefused_data();
+    void yearOutOfRangeIsRefused();
 
 private:
     report::ReportLayout printControle(TfrmSelControle &window, const QString &year);
@@ -685,6 +687,63 @@ void TestReports::leilaoRefusesAnEmptyDate()
     QTest::mouseClick(window.btnOK(), Qt::LeftButton);
     QVERIFY(catcher.layout);
     QCOMPARE(texts(*catcher.layout, BandKind::Detail).size(), 4);
+}
+
+void TestReports::yearOutOfRangeIsRefused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown"); // the spin box takes no digit that passes its largest year
+    QTest::newRow("1899") << "1899"
+                          << "1899";
+    QTest::newRow("3001") << "3001"
+                          << "300";
+    QTest::newRow("zero") << "0"
+                          << "0";
+    QTest::newRow("two digits") << "08"
+                                << "08";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestReports::yearOutOfRangeIsRefused()
+{
+    // A year the window cannot take must not become another year unnoticed: the user is told, nothing is
+    // printed or logged, and what was typed is there to be mended.
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    TfrmSelControle window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.edtAno()->setFocus();
+    QTest::keyClick(window.edtAno(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window.edtAno(), Qt::Key_Delete);
+    QTest::keyClicks(window.edtAno(), typed);
+    ModalDriver driver;
+    driver.message(
+        QStringLiteral("Ano inválido: \"%1\". Informe o ano com quatro algarismos, de 1900 a 3000.")
+            .arg(shown));
+    PreviewCatcher catcher;
+    QTest::mouseClick(window.btnOK(), Qt::LeftButton);
+    QVERIFY2(driver.allAnswered(), qPrintable(driver.seen().join(QLatin1Char('|'))));
+    QCOMPARE(driver.seen().size(), 1);
+    QVERIFY(!catcher.layout);
+    QCOMPARE(window.Info()->panelText(1), QString());
+    QCOMPARE(scalarOn(m_path, QStringLiteral("select count(*) from USUARIO_LOG")), QStringLiteral("0"));
+    QCOMPARE(window.edtAno()->text(), shown);
+    QCOMPARE(window.focusWidget(), static_cast<QWidget *>(window.edtAno()));
+
+    // Mended, it prints the year typed.
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(window.edtAno(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(window.edtAno(), QStringLiteral("2100"));
+    ModalDriver none(3000);
+    PreviewCatcher mended;
+    QTest::mouseClick(window.btnOK(), Qt::LeftButton);
+    QVERIFY(mended.layout);
+    QVERIFY2(none.seen().isEmpty(), qPrintable(none.seen().join(QLatin1Char('|'))));
+    QCOMPARE(texts(*mended.layout, BandKind::PageHeader).value(0).value(0),
+             QStringLiteral("CONTROLE COMISSÕES - ANO:2100"));
 }
 
 void TestReports::printerThatCannotStartIsNoSuccess()
