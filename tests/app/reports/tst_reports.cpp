@@ -177,6 +177,7 @@ private slots:
     void oddDataStaysInItsColumns();
     void leilaoRefusesAnEmptyDate();
     void printerThatCannotStartIsNoSuccess();
+    void largestAmountsSumExactly();
     void yearOutOfRangeIsRefused_data();
     void yearOutOfRangeIsRefused();
 
@@ -737,11 +738,13 @@ void TestReports::yearOutOfRangeIsRefused()
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(window.edtAno(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(window.edtAno(), QStringLiteral("2100"));
-    ModalDriver none(3000);
+    ModalDriver none;
     PreviewCatcher mended;
+    // Not a double click on "&Imprimir" with the first one.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
     QTest::mouseClick(window.btnOK(), Qt::LeftButton);
-    QVERIFY(mended.layout);
     QVERIFY2(none.seen().isEmpty(), qPrintable(none.seen().join(QLatin1Char('|'))));
+    QVERIFY2(mended.layout, qPrintable(window.edtAno()->text()));
     QCOMPARE(texts(*mended.layout, BandKind::PageHeader).value(0).value(0),
              QStringLiteral("CONTROLE COMISSÕES - ANO:2100"));
 }
@@ -763,6 +766,99 @@ void TestReports::printerThatCannotStartIsNoSuccess()
     QCOMPARE(window.Info()->panelText(1), QString());
     QVERIFY(window.isEnabled());
     QVERIFY(m_handled.isEmpty());
+}
+
+namespace {
+
+/// Whole cents written as the reports write amounts ("1.234,56"), digit by digit.
+QString groupedCents(qint64 cents)
+{
+    const QString digits = QString::number(cents / 100);
+    QString grouped;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += QLatin1Char('.');
+        grouped += digits.at(i);
+    }
+    return grouped + QLatin1Char(',') + QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+void TestReports::largestAmountsSumExactly()
+{
+    // Notes at the largest amounts the note window takes: 300 of one client in one auction, and 900 more
+    // of 300 clients, persons and companies, in another. Summed as doubles the totals lose reais, and the
+    // totals of the month pass what a 64-bit count of 1/10000 can hold: every total must still be the
+    // exact sum, whole in its cell.
+    const std::array<qint64, 4> cents{99999999999999, 4999999999999, 99999999999999, 204999999999997};
+    const auto values = [&] {
+        QStringList v;
+        for (qint64 c : cents)
+            v << QStringLiteral("%1.%2").arg(c / 100).arg(c % 100, 2, 10, QLatin1Char('0'));
+        return v.join(QStringLiteral(", "));
+    }();
+    QStringList notes;
+    const auto add = [&](int id, const QString &leilao, int tipo, const QString &doc, const QString &nome) {
+        notes << QStringLiteral("insert into CONTROLE (ID, LEILAO_DATA, LEILAO_NUMERO, CLI_TIPO_PESSOA, "
+                                "CLI_DOCUMENTO, CLI_NOME, NOTA_NUMERO, NOTA_MERCADORIA, NOTA_COMISSAO, "
+                                "NOTA_TAXA_ADMIN, NOTA_TOTAL, NOTA_PER_COMISSAO, USUARIOID) values "
+                                "(%1, '2012-03-%2', '%3', %4, '%5', '%6', %1, %7, 5, 1)")
+                     .arg(id)
+                     .arg(1 + id % 31, 2, 10, QLatin1Char('0'))
+                     .arg(leilao)
+                     .arg(tipo)
+                     .arg(doc, nome, values);
+    };
+    for (int i = 0; i < 300; ++i)
+        add(1000 + i, QStringLiteral("77"), 1, Ana, QStringLiteral("ANA"));
+    for (int i = 0; i < 900; ++i) {
+        const int client = i / 3;
+        const int tipo = 1 + client % 2;
+        add(2000 + i, QStringLiteral("78"), tipo,
+            QString::number((tipo == 1 ? 20000000000LL : 20000000000000LL) + client),
+            QStringLiteral("CLIENTE %1").arg(client, 3, 10, QLatin1Char('0')));
+    }
+    execOn(m_path, notes);
+
+    const auto line = [&](const QString &caption, qint64 count) {
+        QStringList l{caption};
+        for (qint64 c : cents)
+            l << groupedCents(c * count);
+        return l;
+    };
+    const QList<QStringList> summary{line(QStringLiteral("Totais Física:"), 300 + 450),
+                                     line(QStringLiteral("Totais Jurídica:"), 450),
+                                     line(QStringLiteral("Totais:"), 1200)};
+
+    TfrmRptLeilao leilao;
+    leilao.setDataRef(QDate(2012, 3, 31));
+    TfrmRptControle controle;
+    controle.setAno(2012);
+    for (TClsReportForm *form :
+         {static_cast<TClsReportForm *>(&leilao), static_cast<TClsReportForm *>(&controle)}) {
+        report::ReportLayout layout;
+        try {
+            form->PrepareReport();
+            layout = form->Layout();
+        } catch (...) {
+            QFAIL(qPrintable(ZelErrorHandler::messageOf(std::current_exception())));
+        }
+        QCOMPARE(summaryLines(layout), summary);
+        const QList<QStringList> footers = texts(layout, BandKind::GroupFooter);
+        if (form == &leilao) {
+            QCOMPARE(footers, (QList<QStringList>{line(QStringLiteral("Sub-total:"), 300),
+                                                  line(QStringLiteral("Sub-total:"), 900)}));
+        } else {
+            QCOMPARE(footers.size(), 301);
+            QCOMPARE(footers.first(), line(QStringLiteral("Totais:"), 300));
+            QStringList detail = line(QStringLiteral("Março"), 300);
+            detail.insert(1, QStringLiteral("77"));
+            QCOMPARE(texts(layout, BandKind::Detail).first(), detail);
+        }
+        const QStringList collisions = reportcheck::textCollisions(layout);
+        QVERIFY2(collisions.isEmpty(), qPrintable(collisions.mid(0, 8).join(QLatin1Char('\n'))));
+    }
 }
 
 QTEST_MAIN(TestReports)
