@@ -178,6 +178,8 @@ private slots:
     void leilaoRefusesAnEmptyDate();
     void printerThatCannotStartIsNoSuccess();
     void largestAmountsSumExactly();
+    void monthEndsOnItsLastDay_data();
+    void monthEndsOnItsLastDay();
     void yearOutOfRangeIsRefused_data();
     void yearOutOfRangeIsRefused();
 
@@ -858,7 +860,63 @@ void TestReports::largestAmountsSumExactly()
         }
         const QStringList collisions = reportcheck::textCollisions(layout);
         QVERIFY2(collisions.isEmpty(), qPrintable(collisions.mid(0, 8).join(QLatin1Char('\n'))));
+        for (const report::LayoutPage &page : layout.pages)
+            for (const QString &text : page.texts())
+                QVERIFY2(!text.contains(QChar(0x2026)), qPrintable(text));
     }
+}
+
+void TestReports::monthEndsOnItsLastDay_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("lastDay");
+    QTest::addColumn<QString>("nextFirst");
+    QTest::addColumn<QString>("previousLast");
+    QTest::newRow("leap February") << "15022016"
+                                   << "2016-02-29"
+                                   << "2016-03-01"
+                                   << "2016-01-31";
+    QTest::newRow("February 2100, not leap") << "01022100"
+                                             << "2100-02-28"
+                                             << "2100-03-01"
+                                             << "2100-01-31";
+    QTest::newRow("December") << "31121999"
+                              << "1999-12-31"
+                              << "2000-01-01"
+                              << "1999-11-30";
+}
+
+void TestReports::monthEndsOnItsLastDay()
+{
+    // The month typed lists the notes of its first and last day, and none of the days around it.
+    QFETCH(QString, typed);
+    QFETCH(QString, lastDay);
+    QFETCH(QString, nextFirst);
+    QFETCH(QString, previousLast);
+    const QString firstDay = lastDay.left(8) + QStringLiteral("01");
+    execOn(m_path, {note(501, firstDay, QStringLiteral("501"), 1, Ana, QStringLiteral("PRIMEIRO"),
+                         QStringLiteral("1.01")),
+                    note(502, lastDay, QStringLiteral("502"), 1, Ana, QStringLiteral("ÚLTIMO"),
+                         QStringLiteral("2.02")),
+                    note(503, nextFirst, QStringLiteral("503"), 1, Ana, QStringLiteral("SEGUINTE"),
+                         QStringLiteral("4.04")),
+                    note(504, previousLast, QStringLiteral("504"), 1, Ana, QStringLiteral("ANTERIOR"),
+                         QStringLiteral("8.08"))});
+    TfrmSelLeilao window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.edtDataRef()->setFocus();
+    QTest::keyClick(window.edtDataRef(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window.edtDataRef(), Qt::Key_Delete);
+    QTest::keyClicks(window.edtDataRef(), typed);
+    PreviewCatcher catcher;
+    QTest::mouseClick(window.btnOK(), Qt::LeftButton);
+    QVERIFY(catcher.layout);
+    QStringList names;
+    for (const QStringList &detail : texts(*catcher.layout, BandKind::Detail))
+        names << detail.value(2);
+    QCOMPARE(names, (QStringList{QStringLiteral("PRIMEIRO"), QStringLiteral("ÚLTIMO")}));
+    QCOMPARE(summaryLines(*catcher.layout).value(2).value(1), QStringLiteral("3,03"));
 }
 
 QTEST_MAIN(TestReports)
