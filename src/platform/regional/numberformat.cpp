@@ -106,10 +106,13 @@ Decimal decimalFromTicks(__int128 ticks)
         ticks < 0 ? (unsigned __int128)0 - (unsigned __int128)ticks : (unsigned __int128)ticks;
     char reversed[Decimal::Capacity];
     int n = 0;
-    while (magnitude != 0) {
-        reversed[n++] = char('0' + magnitude % 10);
+    while (magnitude > std::numeric_limits<quint64>::max()) {
+        reversed[n++] = char('0' + int(magnitude % 10));
         magnitude /= 10;
     }
+    // The rest in 64 bits: every amount shown, and the high digits of a wide sum, go the fast way.
+    for (auto narrow = quint64(magnitude); narrow != 0; narrow /= 10)
+        reversed[n++] = char('0' + narrow % 10);
     for (int i = 0; i < n; ++i)
         d.digits[i] = reversed[n - 1 - i];
     d.count = n;
