@@ -29,8 +29,7 @@ private:
     QSpinBox *m_edtAno;
     TZelCheckBox *m_chbPF;
     TZelCheckBox *m_chbPJ;
-    /// What was typed in the year when the focus left it holding no year of the range; the spin box
-    /// itself goes back to its last year then.
+    /// What the year held, naming no year of the range, when the spin box was about to put its last year
+    /// back; null otherwise.
     QString m_refusedYear;
-    bool m_yearRefused = false;
 };

@@ -696,16 +696,21 @@ void TestReports::yearOutOfRangeIsRefused_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown"); // the spin box takes no digit that passes its largest year
+    QTest::addColumn<int>("leaveBy");   // a key that leaves the year before "&Imprimir" is clicked, or 0
     QTest::newRow("1899") << "1899"
-                          << "1899";
+                          << "1899" << 0;
+    QTest::newRow("1899, Tab") << "1899"
+                               << "1899" << int(Qt::Key_Tab);
+    QTest::newRow("1899, Enter") << "1899"
+                                 << "1899" << int(Qt::Key_Return);
     QTest::newRow("3001") << "3001"
-                          << "300";
-    QTest::newRow("zero") << "0"
-                          << "0";
+                          << "300" << 0;
+    QTest::newRow("zero, Tab") << "0"
+                               << "0" << int(Qt::Key_Tab);
     QTest::newRow("two digits") << "08"
-                                << "08";
+                                << "08" << 0;
     QTest::newRow("empty") << ""
-                           << "";
+                           << "" << 0;
 }
 
 void TestReports::yearOutOfRangeIsRefused()
@@ -714,6 +719,7 @@ void TestReports::yearOutOfRangeIsRefused()
     // printed or logged, and what was typed is there to be mended.
     QFETCH(QString, typed);
     QFETCH(QString, shown);
+    QFETCH(int, leaveBy);
     TfrmSelControle window;
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -721,6 +727,11 @@ void TestReports::yearOutOfRangeIsRefused()
     QTest::keyClick(window.edtAno(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(window.edtAno(), Qt::Key_Delete);
     QTest::keyClicks(window.edtAno(), typed);
+    if (leaveBy) {
+        // The spin box would put its last year back here, unseen.
+        QTest::keyClick(window.edtAno(), Qt::Key(leaveBy));
+        QCOMPARE(window.edtAno()->text(), shown);
+    }
     ModalDriver driver;
     driver.message(
         QStringLiteral("Ano inválido: \"%1\". Informe o ano com quatro algarismos, de 1900 a 3000.")
