@@ -9,6 +9,7 @@
 #include "app/forms/appspockedit.h"
 #include "app/forms/frmdadosempresa.h"
 #include "app/forms/frmlancanotas.h"
+#include "app/reports/frmrptleilao.h"
 #include "framework/controls/zelarea.h"
 #include "framework/controls/zelbutton.h"
 #include "framework/controls/zeldbgrid.h"
@@ -19,6 +20,7 @@
 #include "framework/forms/clserrorsform.h"
 #include "framework/session/clsdbdatamodule.h"
 #include "platform/db/field.h"
+#include "platform/report/reportlayout.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -143,6 +145,7 @@ private slots:
     void companyEmptyMaskedFields();
     void companyTextOutsideTheDatabase_data();
     void companyTextOutsideTheDatabase();
+    void companyHeadsTheNextReport();
 
 private:
     void openWindow();
@@ -1206,6 +1209,61 @@ void TstLancaNotas::companyTextOutsideTheDatabase()
     QCOMPARE(m_s->handled.size(), 2);
     QCOMPARE(scalar(QStringLiteral("select RAZAO_SOCIAL || '|' || CIDADE from DADOS_EMPRESA where ID = 1")),
              name.left(50).toUpper() + QStringLiteral("|SANTOS"));
+}
+
+void TstLancaNotas::companyHeadsTheNextReport()
+{
+    // What the company window saves, quotes, accents and full-length texts, heads the next report whole.
+    execOn(m_s->path,
+           {QStringLiteral("insert into DADOS_EMPRESA (ID, RAZAO_SOCIAL, ENDERECO, NUMERO, CIDADE, "
+                           "UF, CEP) values (1, 'ANTIGA', 'RUA VELHA', '1', 'SANTOS', 'SP', "
+                           "'11010-000')")});
+    const auto type = [](QWidget *edit, const QString &text) {
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClick(edit, Qt::Key_Home, Qt::ShiftModifier);
+        for (QChar c : text) {
+            if (c.unicode() < 128)
+                QTest::keyClick(edit, c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    };
+    TfrmDadosEmpresa d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QTRY_VERIFY(d.edtRazaoSocial()->hasFocus());
+    const QString name = QStringLiteral("leilões \"o'brien\" & irmãos comércio de máquinas lt");
+    const QString street = QStringLiteral("avenida brigadeiro faria lima, conj. 15");
+    QCOMPARE(name.size(), 50);
+    QCOMPARE(street.size(), 39);
+    type(d.edtRazaoSocial(), name);
+    type(d.edtEnd(), street);
+    type(d.edtNum(), QStringLiteral("1.234-A"));
+    type(d.edtCom(), QStringLiteral("sala 1501 'b'"));
+    type(d.edtBairro(), QStringLiteral("jardim paulistano"));
+    type(d.edtCidade(), QStringLiteral("são paulo"));
+    type(d.edtUF(), QStringLiteral("sp"));
+    QTest::mouseClick(d.btnOK(), Qt::LeftButton);
+    QTRY_VERIFY(!d.isVisible());
+    QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
+
+    TfrmRptLeilao report;
+    QCOMPARE(report.CompanyName(), name.toUpper());
+    QCOMPARE(report.CompanyAddress(),
+             street.toUpper() + QStringLiteral(", 1.234-A SALA 1501 'B' - JARDIM "
+                                               "PAULISTANO - SÃO PAULO - SP - 11010-000"));
+    report.setDataRef(QDate(2008, 2, 1));
+    report.PrepareReport();
+    const report::ReportLayout layout = report.Layout();
+    QStringList heading;
+    for (const report::ReportLayout::BandRef &ref : layout.bandsOfKind(report::BandKind::PageHeader))
+        heading << layout.textsOf(ref);
+    for (const report::ReportLayout::BandRef &ref : layout.bandsOfKind(report::BandKind::PageFooter))
+        heading << layout.textsOf(ref);
+    QCOMPARE(heading,
+             (QStringList{QStringLiteral("RELAÇÃO LEILÃO"), report.CompanyName(), report.CompanyAddress()}));
 }
 
 QTEST_MAIN(TstLancaNotas)
