@@ -12,11 +12,15 @@
 
 using db::FieldType;
 
+// The amounts are stored as doubles; summed as such, thousands of large ones lose cents. Each note holds
+// whole cents, so they are summed as exact two-decimal numbers.
 const QString TfrmRptControle::SelectSql = QStringLiteral(
     "select extract ( month from LEILAO_DATA ) as MES, LEILAO_NUMERO, CLI_TIPO_PESSOA, CLI_DOCUMENTO, "
     "CLI_NOME, "
-    "sum( NOTA_MERCADORIA ) as TOTAL_MERCADORIA, sum( NOTA_COMISSAO ) as TOTAL_COMISSAO, "
-    "sum( NOTA_TAXA_ADMIN ) as TOTAL_TAXA_ADMIN, sum( NOTA_TOTAL ) as TOTAL_TOTAL from CONTROLE "
+    "sum( cast( NOTA_MERCADORIA as numeric(18,2) ) ) as TOTAL_MERCADORIA, "
+    "sum( cast( NOTA_COMISSAO as numeric(18,2) ) ) as TOTAL_COMISSAO, "
+    "sum( cast( NOTA_TAXA_ADMIN as numeric(18,2) ) ) as TOTAL_TAXA_ADMIN, "
+    "sum( cast( NOTA_TOTAL as numeric(18,2) ) ) as TOTAL_TOTAL from CONTROLE "
     "where (LEILAO_DATA >= :INICIO and LEILAO_DATA <= :FIM) and ( CLI_TIPO_PESSOA = :TIPO1 or "
     "CLI_TIPO_PESSOA = :TIPO2) group by 1, LEILAO_NUMERO, CLI_TIPO_PESSOA, CLI_DOCUMENTO, CLI_NOME "
     "order by 3,CLI_NOME, 1, LEILAO_NUMERO");

@@ -4,10 +4,14 @@
 
 #include "framework/controls/zelcheckbox.h"
 #include "framework/controls/zelradiogroup.h"
+#include "framework/forms/clsreportform.h"
 
 #include <QDate>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -23,6 +27,16 @@ TfrmSelControle::TfrmSelControle(QWidget *parent)
     m_edtAno->setRange(1900, 3000);
     m_edtAno->setValue(QDate::currentDate().year());
     m_lblAno->setBuddy(m_edtAno);
+    // A year typed outside the range stays as typed (the spin box would put its last year back unseen) and
+    // is refused when the report is asked for.
+    m_edtAno->installEventFilter(this);
+    connect(m_edtAno, &QAbstractSpinBox::editingFinished, this, [this] {
+        if (m_refusedYear.isNull())
+            return;
+        if (QLineEdit *text = m_edtAno->findChild<QLineEdit *>())
+            text->setText(m_refusedYear);
+        m_refusedYear = QString();
+    });
     m_chbPF->setObjectName(QStringLiteral("chbPF"));
     m_chbPF->setText(QStringLiteral("Pessoa Física"));
     m_chbPF->setChecked(true);
@@ -49,6 +63,34 @@ TfrmSelControle::TfrmSelControle(QWidget *parent)
     setReportFormClass([](QObject *owner) { return new TfrmRptControle(owner); });
     resize(420, 200);
     m_edtAno->setFocus();
+}
+
+bool TfrmSelControle::eventFilter(QObject *watched, QEvent *event)
+{
+    // Seen before the spin box puts its last year back over a text that names none (as the focus leaves,
+    // or on Enter); the text goes back in once the spin box is done, see the constructor.
+    const auto isEnter = [event] {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        return key == Qt::Key_Return || key == Qt::Key_Enter;
+    };
+    if (watched == m_edtAno &&
+        (event->type() == QEvent::FocusOut || (event->type() == QEvent::KeyPress && isEnter())))
+        m_refusedYear = m_edtAno->hasAcceptableInput() ? QString() : m_edtAno->text();
+    return TClsReportSelect::eventFilter(watched, event);
+}
+
+bool TfrmSelControle::SelectionValid()
+{
+    if (m_edtAno->hasAcceptableInput())
+        return true;
+    TClsReportForm::ShowMessage(
+        QStringLiteral("Ano inválido: \"%1\". Informe o ano com quatro algarismos, de %2 a %3.")
+            .arg(m_edtAno->text().trimmed())
+            .arg(m_edtAno->minimum())
+            .arg(m_edtAno->maximum()));
+    m_edtAno->setFocus();
+    m_edtAno->selectAll();
+    return false;
 }
 
 void TfrmSelControle::PrepareMaster(TClsReportForm *form)

@@ -20,10 +20,16 @@ public:
 
 protected:
     void PrepareMaster(TClsReportForm *form) override;
+    /// A year typed outside 1900 to 3000 (or left empty) is refused with a message, not replaced.
+    bool SelectionValid() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QLabel *m_lblAno;
     QSpinBox *m_edtAno;
     TZelCheckBox *m_chbPF;
     TZelCheckBox *m_chbPJ;
+    /// What the year held, naming no year of the range, when the spin box was about to put its last year
+    /// back; null otherwise.
+    QString m_refusedYear;
 };

@@ -282,8 +282,13 @@ Currency toCurrency(const SqlType &t, const char *data, const TextCodec &codec, 
 {
     if (isIntegral(t.type)) {
         const qint64 raw = rawInt(t, data);
-        if (t.scale >= -4)
-            return Currency::fromTicks(raw * kPow10[4 + t.scale]);
+        if (t.scale >= -4) {
+            qint64 ticks = 0;
+            // A whole or two-decimal number can hold more than a money value: refused, never wrapped.
+            if (__builtin_mul_overflow(raw, kPow10[4 + t.scale], &ticks))
+                throw ValueError(QStringLiteral("Valor fora dos limites de um valor monetário."));
+            return Currency::fromTicks(ticks);
+        }
         return Currency::fromTicks(divRound(raw, kPow10[-t.scale - 4]));
     }
     if (t.type == SQL_VARYING || t.type == SQL_TEXT) {

@@ -106,14 +106,16 @@ QByteArray TextCodec::encodeOrThrow(QStringView text) const
     QByteArray out;
     if (encode(text, out))
         return out;
-    for (QChar c : text) {
+    // Character by character as a person sees them: an emoji is one character, not two halves.
+    for (const char32_t code : text.toUcs4()) {
+        const QString c = QString::fromUcs4(&code, 1);
         QByteArray probe;
-        if (!encode(QStringView(&c, 1), probe))
+        if (!encode(c, probe))
             throw ValueError(
                 QStringLiteral("O texto contém o caractere \"%1\" (U+%2), que o banco de dados não "
                                "pode gravar.")
                     .arg(c)
-                    .arg(QString::number(c.unicode(), 16).rightJustified(4, QLatin1Char('0')).toUpper()));
+                    .arg(QString::number(code, 16).rightJustified(4, QLatin1Char('0')).toUpper()));
     }
     throw ValueError(QStringLiteral("O texto contém caracteres que o banco de dados não pode gravar."));
 }

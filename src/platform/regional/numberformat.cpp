@@ -23,7 +23,7 @@ constexpr int PictureDigits = 15;
 /// A decimal number as its significant digits: value = 0.d1 d2 ... dn x 10^point.
 struct Decimal
 {
-    static constexpr int Capacity = 24; // 17 digits of a double, 19 of a qint64
+    static constexpr int Capacity = 40; // 17 digits of a double, 19 of a qint64, 39 of a sum's __int128
     char digits[Capacity];
     int count = 0; // 0: the value is zero
     int point = 0;
@@ -97,18 +97,22 @@ Decimal decimalFromDouble(double value, int precision)
     return d;
 }
 
-Decimal decimalFromTicks(qint64 ticks)
+Decimal decimalFromTicks(__int128 ticks)
 {
     Decimal d;
     d.negative = ticks < 0;
     // Magnitude through unsigned arithmetic so that the most negative value has one too.
-    quint64 magnitude = ticks < 0 ? quint64(0) - quint64(ticks) : quint64(ticks);
+    unsigned __int128 magnitude =
+        ticks < 0 ? (unsigned __int128)0 - (unsigned __int128)ticks : (unsigned __int128)ticks;
     char reversed[Decimal::Capacity];
     int n = 0;
-    while (magnitude != 0) {
-        reversed[n++] = char('0' + magnitude % 10);
+    while (magnitude > std::numeric_limits<quint64>::max()) {
+        reversed[n++] = char('0' + int(magnitude % 10));
         magnitude /= 10;
     }
+    // The rest in 64 bits: every amount shown, and the high digits of a wide sum, go the fast way.
+    for (auto narrow = quint64(magnitude); narrow != 0; narrow /= 10)
+        reversed[n++] = char('0' + narrow % 10);
     for (int i = 0; i < n; ++i)
         d.digits[i] = reversed[n - 1 - i];
     d.count = n;
@@ -642,13 +646,23 @@ QString formatFloat(const QString &picture, double value)
 
 QString formatCurrency(qint64 ticks, int decimals)
 {
+    return formatWideCurrency(ticks, decimals);
+}
+
+QString formatCurrency(qint64 ticks, const QString &picture)
+{
+    return formatWideCurrency(ticks, picture);
+}
+
+QString formatWideCurrency(__int128 ticks, int decimals)
+{
     const FormatSettings &s = settings();
     decimals = std::max(decimals, 0);
     Decimal d = decimalFromTicks(ticks);
     d.roundAt(d.point + decimals);
     const QChar thousand = groupingSeparator(s);
     QString out;
-    out.reserve(24 + decimals);
+    out.reserve(Decimal::Capacity + 16 + decimals);
     if (d.negative && !d.isZero())
         out += QLatin1Char('-');
     if (d.point <= 0) {
@@ -668,7 +682,7 @@ QString formatCurrency(qint64 ticks, int decimals)
     return out;
 }
 
-QString formatCurrency(qint64 ticks, const QString &picture)
+QString formatWideCurrency(__int128 ticks, const QString &picture)
 {
     if (picture.isEmpty())
         return plainText(decimalFromTicks(ticks), settings());

@@ -46,6 +46,10 @@ QString formatCurrency(qint64 ticks, int decimals = 2);
 /// picture gives the plain amount with its significant decimals and no grouping ("1234,5").
 QString formatCurrency(qint64 ticks, const QString &picture);
 
+/// The same for an amount beyond a qint64 of 1/10000 units, as a sum of many large amounts can be.
+QString formatWideCurrency(__int128 ticks, int decimals = 2);
+QString formatWideCurrency(__int128 ticks, const QString &picture);
+
 /// Reads an amount exactly into 1/10000 units ("1.234,5678" gives 12345678). Digits beyond the fourth
 /// decimal are rounded half away from zero. No exponent.
 bool textToCurrency(const QString &text, qint64 &ticks);

@@ -78,11 +78,11 @@ namespace {
 constexpr double Epsilon = 1e-6;
 
 // An amount with a picture. The office's own picture is written without reading the picture every time.
-QString formatAmount(qint64 ticks, const QString &mask)
+QString formatAmount(__int128 ticks, const QString &mask)
 {
     if (mask.isEmpty() || mask == QLatin1String("#,##0.00"))
-        return regional::formatCurrency(ticks, 2);
-    return regional::formatCurrency(ticks, mask);
+        return regional::formatWideCurrency(ticks, 2);
+    return regional::formatWideCurrency(ticks, mask);
 }
 
 // A value as a data field shows it.
@@ -180,7 +180,8 @@ struct SumState
 {
     const Element *element = nullptr;
     int column = -1;
-    db::Currency total;
+    // In 1/10000 units like db::Currency, but wide: thousands of the largest amounts pass a qint64.
+    __int128 total = 0;
 };
 
 class Layouter
@@ -505,7 +506,7 @@ void Layouter::place(CompiledBand &band, double top, double height)
                 item.text = textOf(c, row);
             break;
         case Element::Kind::Sum: {
-            item.text = formatAmount(m_sums[size_t(c.sum)].total.ticks(), e.mask());
+            item.text = formatAmount(m_sums[size_t(c.sum)].total, e.mask());
             break;
         }
         case Element::Kind::Line:
@@ -523,7 +524,7 @@ void Layouter::place(CompiledBand &band, double top, double height)
     }
     m_page->bands.push_back(placed);
     for (int s : band.sumsToReset)
-        m_sums[size_t(s)].total = db::Currency();
+        m_sums[size_t(s)].total = 0;
 }
 
 void Layouter::printBand(CompiledBand &band)
@@ -578,9 +579,9 @@ void Layouter::accumulate()
         if (e.condition() && !e.condition()(m_rows))
             continue;
         if (e.amountFunction())
-            s.total += e.amountFunction()(m_rows);
+            s.total += e.amountFunction()(m_rows).ticks();
         else if (s.column >= 0)
-            s.total += m_rows.currency(s.column);
+            s.total += m_rows.currency(s.column).ticks();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "app/forms/appspockedit.h"
 #include "app/forms/frmdadosempresa.h"
 #include "app/forms/frmlancanotas.h"
+#include "app/reports/frmrptleilao.h"
 #include "framework/controls/zelarea.h"
 #include "framework/controls/zelbutton.h"
 #include "framework/controls/zeldbgrid.h"
@@ -19,6 +20,7 @@
 #include "framework/forms/clserrorsform.h"
 #include "framework/session/clsdbdatamodule.h"
 #include "platform/db/field.h"
+#include "platform/report/reportlayout.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -141,6 +143,9 @@ private slots:
     void companyTabOrder();
     void companyParameterRefused();
     void companyEmptyMaskedFields();
+    void companyTextOutsideTheDatabase_data();
+    void companyTextOutsideTheDatabase();
+    void companyHeadsTheNextReport();
 
 private:
     void openWindow();
@@ -315,13 +320,16 @@ void TstLancaNotas::layoutAndTabOrder()
         const QMargins margins = edit->textMargins();
         return contents.width() - margins.left() - margins.right() - 2 * 2 - 1; // Qt's margin, the cursor
     };
-    const QList<QPair<QLineEdit *, QString>> longest{
-        {w.edtDocumento(), QStringLiteral("11.222.333/0001-81")}, {w.edtMercadoria(), QStringLiteral("9.999.999,99")},
-        {w.edtComissao(), QStringLiteral("9.999.999,99")},        {w.edtTaxa(), QStringLiteral("999.999,99")},
-        {w.edtTotal(), QStringLiteral("9.999.999,99")},           {w.edtPerComissao(), QStringLiteral("100,00")},
-        {w.edtNotaNumero(), QStringLiteral("999.999")}};
+    const QList<QPair<QLineEdit *, QString>> longest{{w.edtDocumento(), QStringLiteral("11.222.333/0001-81")},
+                                                     {w.edtMercadoria(), QStringLiteral("9.999.999,99")},
+                                                     {w.edtComissao(), QStringLiteral("9.999.999,99")},
+                                                     {w.edtTaxa(), QStringLiteral("999.999,99")},
+                                                     {w.edtTotal(), QStringLiteral("9.999.999,99")},
+                                                     {w.edtPerComissao(), QStringLiteral("100,00")},
+                                                     {w.edtNotaNumero(), QStringLiteral("999.999")}};
     for (const auto &[edit, text] : longest)
-        QVERIFY2(edit->fontMetrics().horizontalAdvance(text) <= textRoom(edit), qPrintable(edit->objectName()));
+        QVERIFY2(edit->fontMetrics().horizontalAdvance(text) <= textRoom(edit),
+                 qPrintable(edit->objectName()));
     // The designed size holds all of that in the fonts the office uses.
     QCOMPARE(w.size(), QSize(587, 601));
     QVERIFY(w.grpCliente()->geometry().right() < w.Area()->width());
@@ -1145,6 +1153,117 @@ void TstLancaNotas::companyEmptyMaskedFields()
              QStringLiteral("|"));
     QCOMPARE(m_s->module->GetParam(QStringLiteral("DADOS_EMP_FAX"), QString(), QStringLiteral("1")),
              QString());
+}
+
+void TstLancaNotas::companyTextOutsideTheDatabase_data()
+{
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("emoji") << QStringLiteral("😀") << "1F600";
+    QTest::newRow("musical symbol") << QStringLiteral("𝄞") << "1D11E";
+    QTest::newRow("Cyrillic") << QStringLiteral("Ж") << "0416";
+}
+
+void TstLancaNotas::companyTextOutsideTheDatabase()
+{
+    // A character the database cannot store is named whole in the message (not half of it), the window
+    // keeps what was typed and saves nothing until it is mended.
+    QFETCH(QString, character);
+    QFETCH(QString, code);
+    const auto type = [](QWidget *edit, const QString &text) {
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        for (char32_t u : text.toUcs4()) {
+            if (u < 128)
+                QTest::keyClick(edit, char(u));
+            else
+                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString::fromUcs4(&u, 1),
+                                    Qt::NoModifier);
+        }
+    };
+    TfrmDadosEmpresa d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QTRY_VERIFY(d.edtRazaoSocial()->hasFocus());
+    const QString name = QStringLiteral("leilões \"o'brien\" & irmãos comércio de máquinas ltda");
+    type(d.edtRazaoSocial(), name.left(50));
+    type(d.edtCidade(), character + QStringLiteral("santos"));
+    QTest::keyClick(d.edtCidade(), Qt::Key_Tab);
+    const QString message =
+        QStringLiteral("O texto contém o caractere \"%1\" (U+%2), que o banco de dados não pode "
+                       "gravar.")
+            .arg(character, code);
+    QCOMPARE(m_s->handled, QStringList{message});
+    QTest::mouseClick(d.btnOK(), Qt::LeftButton);
+    QCOMPARE(m_s->handled, (QStringList{message, message}));
+    QVERIFY(d.isVisible());
+    QCOMPARE(d.edtCidade()->text(), character + QStringLiteral("SANTOS"));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from DADOS_EMPRESA")), QStringLiteral("0"));
+
+    d.edtCidade()->setFocus();
+    QTRY_VERIFY(d.edtCidade()->hasFocus());
+    QTest::keyClick(d.edtCidade(), Qt::Key_Home);
+    QTest::keyClick(d.edtCidade(), Qt::Key_Delete);
+    QTest::mouseClick(d.btnOK(), Qt::LeftButton);
+    QTRY_VERIFY(!d.isVisible());
+    QCOMPARE(m_s->handled.size(), 2);
+    QCOMPARE(scalar(QStringLiteral("select RAZAO_SOCIAL || '|' || CIDADE from DADOS_EMPRESA where ID = 1")),
+             name.left(50).toUpper() + QStringLiteral("|SANTOS"));
+}
+
+void TstLancaNotas::companyHeadsTheNextReport()
+{
+    // What the company window saves, quotes, accents and full-length texts, heads the next report whole.
+    execOn(m_s->path,
+           {QStringLiteral("insert into DADOS_EMPRESA (ID, RAZAO_SOCIAL, ENDERECO, NUMERO, CIDADE, "
+                           "UF, CEP) values (1, 'ANTIGA', 'RUA VELHA', '1', 'SANTOS', 'SP', "
+                           "'11010-000')")});
+    const auto type = [](QWidget *edit, const QString &text) {
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClick(edit, Qt::Key_Home, Qt::ShiftModifier);
+        for (QChar c : text) {
+            if (c.unicode() < 128)
+                QTest::keyClick(edit, c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    };
+    TfrmDadosEmpresa d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QTRY_VERIFY(d.edtRazaoSocial()->hasFocus());
+    const QString name = QStringLiteral("leilões \"o'brien\" & irmãos comércio de máquinas lt");
+    const QString street = QStringLiteral("avenida brigadeiro faria lima, conj. 15");
+    QCOMPARE(name.size(), 50);
+    QCOMPARE(street.size(), 39);
+    type(d.edtRazaoSocial(), name);
+    type(d.edtEnd(), street);
+    type(d.edtNum(), QStringLiteral("1.234-A"));
+    type(d.edtCom(), QStringLiteral("sala 1501 'b'"));
+    type(d.edtBairro(), QStringLiteral("jardim paulistano"));
+    type(d.edtCidade(), QStringLiteral("são paulo"));
+    type(d.edtUF(), QStringLiteral("sp"));
+    QTest::mouseClick(d.btnOK(), Qt::LeftButton);
+    QTRY_VERIFY(!d.isVisible());
+    QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
+
+    TfrmRptLeilao report;
+    QCOMPARE(report.CompanyName(), name.toUpper());
+    QCOMPARE(report.CompanyAddress(),
+             street.toUpper() + QStringLiteral(", 1.234-A SALA 1501 'B' - JARDIM "
+                                               "PAULISTANO - SÃO PAULO - SP - 11010-000"));
+    report.setDataRef(QDate(2008, 2, 1));
+    report.PrepareReport();
+    const report::ReportLayout layout = report.Layout();
+    QStringList heading;
+    for (const report::ReportLayout::BandRef &ref : layout.bandsOfKind(report::BandKind::PageHeader))
+        heading << layout.textsOf(ref);
+    for (const report::ReportLayout::BandRef &ref : layout.bandsOfKind(report::BandKind::PageFooter))
+        heading << layout.textsOf(ref);
+    QCOMPARE(heading,
+             (QStringList{QStringLiteral("RELAÇÃO LEILÃO"), report.CompanyName(), report.CompanyAddress()}));
 }
 
 QTEST_MAIN(TstLancaNotas)

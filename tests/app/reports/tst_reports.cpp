@@ -177,6 +177,11 @@ private slots:
     void oddDataStaysInItsColumns();
     void leilaoRefusesAnEmptyDate();
     void printerThatCannotStartIsNoSuccess();
+    void largestAmountsSumExactly();
+    void monthEndsOnItsLastDay_data();
+    void monthEndsOnItsLastDay();
+    void yearOutOfRangeIsRefused_data();
+    void yearOutOfRangeIsRefused();
 
 private:
     report::ReportLayout printControle(TfrmSelControle &window, const QString &year);
@@ -687,6 +692,76 @@ void TestReports::leilaoRefusesAnEmptyDate()
     QCOMPARE(texts(*catcher.layout, BandKind::Detail).size(), 4);
 }
 
+void TestReports::yearOutOfRangeIsRefused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown"); // the spin box takes no digit that passes its largest year
+    QTest::addColumn<int>("leaveBy");   // a key that leaves the year before "&Imprimir" is clicked, or 0
+    QTest::newRow("1899") << "1899"
+                          << "1899" << 0;
+    QTest::newRow("1899, Tab") << "1899"
+                               << "1899" << int(Qt::Key_Tab);
+    QTest::newRow("1899, Enter") << "1899"
+                                 << "1899" << int(Qt::Key_Return);
+    QTest::newRow("3001") << "3001"
+                          << "300" << 0;
+    QTest::newRow("zero, Tab") << "0"
+                               << "0" << int(Qt::Key_Tab);
+    QTest::newRow("two digits") << "08"
+                                << "08" << 0;
+    QTest::newRow("empty") << ""
+                           << "" << 0;
+}
+
+void TestReports::yearOutOfRangeIsRefused()
+{
+    // A year the window cannot take must not become another year unnoticed: the user is told, nothing is
+    // printed or logged, and what was typed is there to be mended.
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(int, leaveBy);
+    TfrmSelControle window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.edtAno()->setFocus();
+    QTest::keyClick(window.edtAno(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window.edtAno(), Qt::Key_Delete);
+    QTest::keyClicks(window.edtAno(), typed);
+    if (leaveBy) {
+        // The spin box would put its last year back here, unseen.
+        QTest::keyClick(window.edtAno(), Qt::Key(leaveBy));
+        QCOMPARE(window.edtAno()->text(), shown);
+    }
+    ModalDriver driver;
+    driver.message(
+        QStringLiteral("Ano inválido: \"%1\". Informe o ano com quatro algarismos, de 1900 a 3000.")
+            .arg(shown));
+    PreviewCatcher catcher;
+    QTest::mouseClick(window.btnOK(), Qt::LeftButton);
+    QVERIFY2(driver.allAnswered(), qPrintable(driver.seen().join(QLatin1Char('|'))));
+    QCOMPARE(driver.seen().size(), 1);
+    QVERIFY(!catcher.layout);
+    QCOMPARE(window.Info()->panelText(1), QString());
+    QCOMPARE(scalarOn(m_path, QStringLiteral("select count(*) from USUARIO_LOG")), QStringLiteral("0"));
+    QCOMPARE(window.edtAno()->text(), shown);
+    QCOMPARE(window.focusWidget(), static_cast<QWidget *>(window.edtAno()));
+
+    // Mended, it prints the year typed.
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(window.edtAno(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(window.edtAno(), QStringLiteral("2100"));
+    ModalDriver none;
+    PreviewCatcher mended;
+    // Not a double click on "&Imprimir" with the first one.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(window.btnOK(), Qt::LeftButton);
+    QVERIFY2(none.seen().isEmpty(), qPrintable(none.seen().join(QLatin1Char('|'))));
+    QVERIFY2(mended.layout, qPrintable(window.edtAno()->text()));
+    QCOMPARE(texts(*mended.layout, BandKind::PageHeader).value(0).value(0),
+             QStringLiteral("CONTROLE COMISSÕES - ANO:2100"));
+}
+
 void TestReports::printerThatCannotStartIsNoSuccess()
 {
     // Straight to the printer (no print dialog), and no printer that can start here: the user hears so and
@@ -704,6 +779,155 @@ void TestReports::printerThatCannotStartIsNoSuccess()
     QCOMPARE(window.Info()->panelText(1), QString());
     QVERIFY(window.isEnabled());
     QVERIFY(m_handled.isEmpty());
+}
+
+namespace {
+
+/// Whole cents written as the reports write amounts ("1.234,56"), digit by digit.
+QString groupedCents(qint64 cents)
+{
+    const QString digits = QString::number(cents / 100);
+    QString grouped;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += QLatin1Char('.');
+        grouped += digits.at(i);
+    }
+    return grouped + QLatin1Char(',') + QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+void TestReports::largestAmountsSumExactly()
+{
+    // Notes at the largest amounts the note window takes: 300 of one client in one auction, and 900 more
+    // of 300 clients, persons and companies, in another. Summed as doubles the totals lose reais, and the
+    // totals of the month pass what a 64-bit count of 1/10000 can hold: every total must still be the
+    // exact sum, whole in its cell.
+    const std::array<qint64, 4> cents{99999999999999, 4999999999999, 99999999999999, 204999999999997};
+    const auto values = [&] {
+        QStringList v;
+        for (qint64 c : cents)
+            v << QStringLiteral("%1.%2").arg(c / 100).arg(c % 100, 2, 10, QLatin1Char('0'));
+        return v.join(QStringLiteral(", "));
+    }();
+    QStringList notes;
+    const auto add = [&](int id, const QString &leilao, int tipo, const QString &doc, const QString &nome) {
+        notes << QStringLiteral("insert into CONTROLE (ID, LEILAO_DATA, LEILAO_NUMERO, CLI_TIPO_PESSOA, "
+                                "CLI_DOCUMENTO, CLI_NOME, NOTA_NUMERO, NOTA_MERCADORIA, NOTA_COMISSAO, "
+                                "NOTA_TAXA_ADMIN, NOTA_TOTAL, NOTA_PER_COMISSAO, USUARIOID) values "
+                                "(%1, '2012-03-%2', '%3', %4, '%5', '%6', %1, %7, 5, 1)")
+                     .arg(id)
+                     .arg(1 + id % 31, 2, 10, QLatin1Char('0'))
+                     .arg(leilao)
+                     .arg(tipo)
+                     .arg(doc, nome, values);
+    };
+    for (int i = 0; i < 300; ++i)
+        add(1000 + i, QStringLiteral("77"), 1, Ana, QStringLiteral("ANA"));
+    for (int i = 0; i < 900; ++i) {
+        const int client = i / 3;
+        const int tipo = 1 + client % 2;
+        add(2000 + i, QStringLiteral("78"), tipo,
+            QString::number((tipo == 1 ? 20000000000LL : 20000000000000LL) + client),
+            QStringLiteral("CLIENTE %1").arg(client, 3, 10, QLatin1Char('0')));
+    }
+    execOn(m_path, notes);
+
+    const auto line = [&](const QString &caption, qint64 count) {
+        QStringList l{caption};
+        for (qint64 c : cents)
+            l << groupedCents(c * count);
+        return l;
+    };
+    const QList<QStringList> summary{line(QStringLiteral("Totais Física:"), 300 + 450),
+                                     line(QStringLiteral("Totais Jurídica:"), 450),
+                                     line(QStringLiteral("Totais:"), 1200)};
+
+    TfrmRptLeilao leilao;
+    leilao.setDataRef(QDate(2012, 3, 31));
+    TfrmRptControle controle;
+    controle.setAno(2012);
+    for (TClsReportForm *form :
+         {static_cast<TClsReportForm *>(&leilao), static_cast<TClsReportForm *>(&controle)}) {
+        report::ReportLayout layout;
+        try {
+            form->PrepareReport();
+            layout = form->Layout();
+        } catch (...) {
+            QFAIL(qPrintable(ZelErrorHandler::messageOf(std::current_exception())));
+        }
+        QCOMPARE(summaryLines(layout), summary);
+        const QList<QStringList> footers = texts(layout, BandKind::GroupFooter);
+        if (form == &leilao) {
+            QCOMPARE(footers, (QList<QStringList>{line(QStringLiteral("Sub-total:"), 300),
+                                                  line(QStringLiteral("Sub-total:"), 900)}));
+        } else {
+            QCOMPARE(footers.size(), 301);
+            QCOMPARE(footers.first(), line(QStringLiteral("Totais:"), 300));
+            QStringList detail = line(QStringLiteral("Março"), 300);
+            detail.insert(1, QStringLiteral("77"));
+            QCOMPARE(texts(layout, BandKind::Detail).first(), detail);
+        }
+        const QStringList collisions = reportcheck::textCollisions(layout);
+        QVERIFY2(collisions.isEmpty(), qPrintable(collisions.mid(0, 8).join(QLatin1Char('\n'))));
+        for (const report::LayoutPage &page : layout.pages)
+            for (const QString &text : page.texts())
+                QVERIFY2(!text.contains(QChar(0x2026)), qPrintable(text));
+    }
+}
+
+void TestReports::monthEndsOnItsLastDay_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("lastDay");
+    QTest::addColumn<QString>("nextFirst");
+    QTest::addColumn<QString>("previousLast");
+    QTest::newRow("leap February") << "15022016"
+                                   << "2016-02-29"
+                                   << "2016-03-01"
+                                   << "2016-01-31";
+    QTest::newRow("February 2100, not leap") << "01022100"
+                                             << "2100-02-28"
+                                             << "2100-03-01"
+                                             << "2100-01-31";
+    QTest::newRow("December") << "31121999"
+                              << "1999-12-31"
+                              << "2000-01-01"
+                              << "1999-11-30";
+}
+
+void TestReports::monthEndsOnItsLastDay()
+{
+    // The month typed lists the notes of its first and last day, and none of the days around it.
+    QFETCH(QString, typed);
+    QFETCH(QString, lastDay);
+    QFETCH(QString, nextFirst);
+    QFETCH(QString, previousLast);
+    const QString firstDay = lastDay.left(8) + QStringLiteral("01");
+    execOn(m_path, {note(501, firstDay, QStringLiteral("501"), 1, Ana, QStringLiteral("PRIMEIRO"),
+                         QStringLiteral("1.01")),
+                    note(502, lastDay, QStringLiteral("502"), 1, Ana, QStringLiteral("ÚLTIMO"),
+                         QStringLiteral("2.02")),
+                    note(503, nextFirst, QStringLiteral("503"), 1, Ana, QStringLiteral("SEGUINTE"),
+                         QStringLiteral("4.04")),
+                    note(504, previousLast, QStringLiteral("504"), 1, Ana, QStringLiteral("ANTERIOR"),
+                         QStringLiteral("8.08"))});
+    TfrmSelLeilao window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.edtDataRef()->setFocus();
+    QTest::keyClick(window.edtDataRef(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window.edtDataRef(), Qt::Key_Delete);
+    QTest::keyClicks(window.edtDataRef(), typed);
+    PreviewCatcher catcher;
+    QTest::mouseClick(window.btnOK(), Qt::LeftButton);
+    QVERIFY(catcher.layout);
+    QStringList names;
+    for (const QStringList &detail : texts(*catcher.layout, BandKind::Detail))
+        names << detail.value(2);
+    QCOMPARE(names, (QStringList{QStringLiteral("PRIMEIRO"), QStringLiteral("ÚLTIMO")}));
+    QCOMPARE(summaryLines(*catcher.layout).value(2).value(1), QStringLiteral("3,03"));
 }
 
 QTEST_MAIN(TestReports)

@@ -80,6 +80,8 @@ private slots:
     void formatCurrencyDecimals();
     void formatCurrencyPicture_data();
     void formatCurrencyPicture();
+    void formatWideCurrency_data();
+    void formatWideCurrency();
     void textToCurrencyCases_data();
     void textToCurrencyCases();
     void currencyTextRoundTrip_data();
@@ -499,6 +501,45 @@ void TestRegional::formatCurrencyPicture()
     QFETCH(QString, picture);
     QFETCH(QString, text);
     QCOMPARE(formatCurrency(ticks, picture), text);
+}
+
+void TestRegional::formatWideCurrency_data()
+{
+    // Sums of many large amounts pass a qint64 of 1/10000: written digit by digit all the same.
+    QTest::addColumn<QString>("ticks"); // decimal text of an __int128
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("just past a qint64") << "9223372036854775808"
+                                        << "#,##0.00"
+                                        << "922.337.203.685.477,58";
+    QTest::newRow("a thousand times a qint64") << "9223372036854775813000"
+                                               << "#,##0.00"
+                                               << "922.337.203.685.477.581,30";
+    QTest::newRow("plain, every decimal") << "999999999999999999999999999950"
+                                          << ""
+                                          << "99999999999999999999999999,995";
+    QTest::newRow("carry through, two decimals") << "999999999999999999999999999950"
+                                                 << "#,##0.00"
+                                                 << "100.000.000.000.000.000.000.000.000,00";
+    QTest::newRow("most negative") << "-170141183460469231731687303715884105728"
+                                   << "#,##0.00"
+                                   << "-17.014.118.346.046.923.173.168.730.371.588.410,57";
+}
+
+void TestRegional::formatWideCurrency()
+{
+    QFETCH(QString, ticks);
+    QFETCH(QString, picture);
+    QFETCH(QString, text);
+    __int128 value = 0;
+    const bool negative = ticks.startsWith(u'-');
+    for (QChar c : QStringView(ticks).mid(negative ? 1 : 0))
+        value = value * 10 - (c.unicode() - u'0'); // built negative so that the most negative value fits
+    if (!negative)
+        value = -value;
+    QCOMPARE(regional::formatWideCurrency(value, picture), text);
+    if (picture == QLatin1String("#,##0.00"))
+        QCOMPARE(regional::formatWideCurrency(value, 2), text);
 }
 
 void TestRegional::textToCurrencyCases_data()
