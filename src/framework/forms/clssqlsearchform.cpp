@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QHash>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,6 +100,16 @@ TClsSqlSearchForm::TClsSqlSearchForm(QWidget *parent)
     grdBrowse()->setFocusPolicy(Qt::ClickFocus);
     grdBrowse()->setTabKeyNavigation(false);
     grdBrowse()->OnAfterOrderBy = [this](TZelDBGrid *) { ApplyFieldSettings(); };
+    // A column dragged to another place or widened in the grid: the search texts stay under their columns.
+    connect(grdBrowse()->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] {
+        if (m_inputVisible)
+            buildInputColumns();
+    });
+    connect(grdBrowse()->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int width) {
+                if (column < m_grdInput->columnCount())
+                    m_grdInput->setColumnWidth(column, width);
+            });
 
     connect(m_grdInput, &TZelInputGrid::cellSelected, this, [this](int column) {
         if (column >= 0 && column < grdBrowse()->ColumnCount())
@@ -219,13 +231,24 @@ void TClsSqlSearchForm::ApplyFieldSettings()
 
 void TClsSqlSearchForm::buildInputColumns()
 {
+    // What was typed belongs to its field: it follows the column wherever the grid now shows it.
+    m_grdInput->CommitEditor();
+    QHash<QString, QString> typed;
+    for (int c = 0; c < m_inputFields.size() && c < m_grdInput->columnCount(); ++c)
+        typed.insert(m_inputFields.at(c), m_grdInput->Cell(c));
     QStringList titles;
     QList<int> widths;
+    m_inputFields.clear();
     for (int c = 0; c < grdBrowse()->ColumnCount(); ++c) {
         titles << grdBrowse()->Column(c)->Title();
         widths << grdBrowse()->columnWidth(c);
+        m_inputFields << grdBrowse()->Column(c)->FieldName();
     }
     m_grdInput->SetColumns(titles, widths);
+    if (!typed.isEmpty()) {
+        for (int c = 0; c < m_inputFields.size(); ++c)
+            m_grdInput->SetCell(c, typed.value(m_inputFields.at(c)));
+    }
     // A column the user hid in the grid has no search text either: the texts stay under their columns.
     for (int c = 0; c < grdBrowse()->ColumnCount(); ++c)
         m_grdInput->setColumnHidden(c, !grdBrowse()->Column(c)->Visible());

@@ -77,6 +77,8 @@ private:
 
     TZelDataSet *m_query;
     QStringList m_visibleColumns;
+    /// The field of each search text column, as the columns were laid out last.
+    QStringList m_inputFields;
     bool m_inputVisible = true;
     QPointer<QLineEdit> m_hookedEditor;
 

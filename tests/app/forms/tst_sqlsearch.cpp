@@ -186,6 +186,7 @@ private slots:
     void hostileSearchTexts_data();
     void hostileSearchTexts();
     void titleClickKeepsTheFieldSettings();
+    void draggedColumnKeepsItsSearchText();
     void messagePicturesAreTheLookUpWindows();
     void noteSavedElsewhereIsHandedBack();
     void registerWindowAddsTheNoteChosen();
@@ -653,6 +654,44 @@ void TstSqlSearch::titleClickKeepsTheFieldSettings()
     // The note window keeps its own order.
     m_s->dm->CONTROLE->first();
     QCOMPARE(current(m_s->dm->CONTROLE), QStringLiteral("ANA"));
+}
+
+// A column dragged to another place in the grid takes its search text and its title along: what is typed
+// under "Nome" is still searched in the names.
+void TstSqlSearch::draggedColumnKeepsItsSearchText()
+{
+    QStringList gridTitles;
+    QStringList inputTitles;
+    QString typed;
+    QString found;
+    search([&](TClsSqlSearchForm *form) {
+        TZelDBGrid *grid = form->grdBrowse();
+        QHeaderView *header = grid->horizontalHeader();
+        typeUnder(form, QStringLiteral("CLI_NOME"), QStringLiteral("bruno"));
+        const int from = grid->ColumnOfField(QStringLiteral("CLI_NOME"));
+        QVERIFY(from > 0);
+        // Dragged by its title to the first place.
+        const QPoint start(header->sectionViewportPosition(from) + 10, header->height() / 2);
+        const QPoint end(header->sectionViewportPosition(0) + 2, header->height() / 2);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, start);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(header->viewport(), start + (end - start) * step / 10);
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, end);
+        QCOMPARE(grid->ColumnOfField(QStringLiteral("CLI_NOME")), 0);
+        for (int c = 0; c < grid->ColumnCount(); ++c) {
+            if (!grid->Column(c)->Visible())
+                continue;
+            gridTitles << grid->Column(c)->Title();
+            inputTitles << form->grdInput()->item(0, c)->text();
+        }
+        typed = cellText(form, QStringLiteral("CLI_NOME"));
+        clickCell(form, QStringLiteral("CLI_NOME"));
+        enter(form);
+        found = current(form->Query()) + message(form);
+    });
+    QCOMPARE(inputTitles, gridTitles);
+    QCOMPARE(typed, QStringLiteral("bruno"));
+    QCOMPARE(found, QStringLiteral("BRUNO"));
 }
 
 void TstSqlSearch::messagePicturesAreTheLookUpWindows()
