@@ -88,6 +88,8 @@ private slots:
     void okWithoutConditionsOnlyReopens();
     void cancelLeavesTheQuery();
     void invalidValueKeepsTheWindowOpen();
+    void numbersOfManyDigits_data();
+    void numbersOfManyDigits();
     void valueTheDatabaseCannotHold();
     void pastedTextTooLongForTheServer();
     void anotherKindOfConditionDropsTheValues();
@@ -463,6 +465,43 @@ void TstSqlSearchFilters::invalidValueKeepsTheWindowOpen()
     QCOMPARE(m_query->selectSql(), before);
     QCOMPARE(names().size(), AllNotes);
     m_form->hide();
+}
+
+// Any number the field accepts as typed reaches the server as a number it reads: a long one is not an error
+// of the server's (and a closed query) but a condition like any other.
+void TstSqlSearchFilters::numbersOfManyDigits_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("low");
+    QTest::addColumn<QString>("high");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("amount of 21 digits") << "Valor Mercadoria"
+                                         << "99999999999999999999,5"
+                                         << "" << 0;
+    QTest::newRow("amount of 21 decimals") << "Valor Mercadoria"
+                                           << "999,999999999999999999999"
+                                           << "1.000,000000000000000000001" << AllNotes;
+    QTest::newRow("amount with grouping, 20 digits") << "Valor Mercadoria"
+                                                     << ""
+                                                     << "12.345.678.901.234.567.890" << AllNotes;
+    QTest::newRow("number of 19 digits") << "Número"
+                                         << "-9223372036854775808"
+                                         << "9223372036854775807" << AllNotes;
+}
+
+void TstSqlSearchFilters::numbersOfManyDigits()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, low);
+    QFETCH(QString, high);
+    QFETCH(int, rows);
+    showForm();
+    addCondition(label, m_form->rbRange(), {low, high});
+    QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
+    QCOMPARE(m_s->handled, QStringList());
+    QCOMPARE(m_shown, QStringList());
+    QVERIFY(!m_form->isVisible());
+    QCOMPARE(names().size(), rows);
 }
 
 // Letters outside the database's character set cannot be sent to the server: the reason is shown, the window
