@@ -202,6 +202,7 @@ private slots:
     void historyNewestFirst();
     void historyOfOtherWindowsAndNames();
     void historyOfAFullLog();
+    void historyByKeyboard();
 
 private:
     int currentId() const { return m_ds->fieldByName(QStringLiteral("ID")).asInteger(); }
@@ -921,6 +922,52 @@ void TstFindForms::historyOfAFullLog()
     QVERIFY(driver.ran());
     QCOMPARE(memos, QStringList{QString(log).replace(u'|', u'\n')});
     QCOMPARE(logDisplay, QString(log).replace(u'|', u'\r'));
+    QVERIFY(m_s->handled.isEmpty());
+}
+
+// A history longer than the five panels is read with the keyboard as well: the panels follow the record the
+// keys move to, from the newest to the oldest change and back.
+void TstFindForms::historyByKeyboard()
+{
+    QStringList inserts;
+    for (int i = 1; i <= 12; ++i) {
+        inserts << QStringLiteral("insert into USUARIO_LOG (USUARIOID, MODULOID, TABLEID, FORMNAME, TELA, LOG) "
+                                  "values (1, 1, 9, 'frmMuitos', 'Muitos', 'Alteração %1.')")
+                       .arg(i);
+    }
+    execOn(m_s->path, inserts);
+    // After each key: the log of the current row, the first and the last panel shown.
+    QStringList seen;
+    WindowDriver driver([&](QDialog *modal) {
+        auto *h = qobject_cast<TClsLogHistory *>(modal);
+        QVERIFY(h);
+        TZelDBCtrlGrid *grid = h->DBCtrlGrid();
+        QCOMPARE(h->USUARIO_LOG()->recordCount(), 12);
+        const auto state = [&] {
+            return h->USUARIO_LOG()->fieldByName(QStringLiteral("LOG")).asString() + u'|' +
+                   grid->PanelAt(0).memo->toPlainText() + u'|' + grid->PanelAt(4).memo->toPlainText();
+        };
+        seen << state();
+        for (const Qt::Key k : {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Up, Qt::Key_PageUp,
+                                Qt::Key_Home}) {
+            // The keys go where the window puts them, as a user's do.
+            QWidget *focused = QApplication::focusWidget();
+            QTest::keyClick(focused ? focused : h, k);
+            seen << state();
+        }
+        QTest::keyClick(h, Qt::Key_Escape);
+    });
+    ShowHistory(QStringLiteral("frmMuitos"), 9);
+    QVERIFY(driver.ran());
+    QCOMPARE(seen, (QStringList{
+                       QStringLiteral("Alteração 12.|Alteração 12.|Alteração 8."),
+                       QStringLiteral("Alteração 11.|Alteração 12.|Alteração 8."),
+                       QStringLiteral("Alteração 6.|Alteração 10.|Alteração 6."),
+                       QStringLiteral("Alteração 1.|Alteração 5.|Alteração 1."),
+                       QStringLiteral("Alteração 2.|Alteração 5.|Alteração 1."),
+                       QStringLiteral("Alteração 7.|Alteração 7.|Alteração 3."),
+                       QStringLiteral("Alteração 12.|Alteração 12.|Alteração 8."),
+                   }));
     QVERIFY(m_s->handled.isEmpty());
 }
 
