@@ -943,6 +943,7 @@ void TstFindForms::historyByKeyboard()
         QVERIFY(h);
         TZelDBCtrlGrid *grid = h->DBCtrlGrid();
         QCOMPARE(h->USUARIO_LOG()->recordCount(), 12);
+        QTRY_VERIFY(h->isActiveWindow());
         const auto state = [&] {
             return h->USUARIO_LOG()->fieldByName(QStringLiteral("LOG")).asString() + u'|' +
                    grid->PanelAt(0).memo->toPlainText() + u'|' + grid->PanelAt(4).memo->toPlainText();
@@ -951,8 +952,8 @@ void TstFindForms::historyByKeyboard()
         for (const Qt::Key k : {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Up, Qt::Key_PageUp,
                                 Qt::Key_Home}) {
             // The keys go where the window puts them, as a user's do.
-            QWidget *focused = QApplication::focusWidget();
-            QTest::keyClick(focused ? focused : h, k);
+            QVERIFY(QApplication::focusWidget());
+            QTest::keyClick(QApplication::focusWidget(), k);
             seen << state();
         }
         QTest::keyClick(h, Qt::Key_Escape);
