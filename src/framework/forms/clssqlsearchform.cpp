@@ -102,6 +102,7 @@ TClsSqlSearchForm::TClsSqlSearchForm(QWidget *parent)
     grdBrowse()->OnAfterOrderBy = [this](TZelDBGrid *) { ApplyFieldSettings(); };
     // A column dragged to another place or widened in the grid: the search texts stay under their columns.
     connect(grdBrowse()->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] {
+        listVisibleColumns();
         if (m_inputVisible)
             buildInputColumns();
     });
@@ -219,14 +220,19 @@ void TClsSqlSearchForm::ApplyFieldSettings()
     // The grid shows the visible fields only: it takes the new labels and visibility now.
     if (m_query->isActive())
         m_query->notify(db::DataEvent::LayoutChange);
+    listVisibleColumns();
+    if (m_inputVisible && m_grdInput->columnCount() != grdBrowse()->ColumnCount())
+        buildInputColumns();
+}
+
+void TClsSqlSearchForm::listVisibleColumns()
+{
     m_visibleColumns.clear();
     for (int c = 0; c < grdBrowse()->ColumnCount(); ++c) {
         const TZelColumn *column = grdBrowse()->Column(c);
         if (column->Visible())
             m_visibleColumns << column->FieldName();
     }
-    if (m_inputVisible && m_grdInput->columnCount() != grdBrowse()->ColumnCount())
-        buildInputColumns();
 }
 
 void TClsSqlSearchForm::buildInputColumns()

@@ -65,6 +65,7 @@ public slots:
 
 private:
     void copyParams(db::DataSet &query);
+    void listVisibleColumns();
     void buildInputColumns();
     void clearClick();
     void filterClick();

@@ -678,6 +678,7 @@ void TstSqlSearch::draggedColumnKeepsItsSearchText()
             QTest::mouseMove(header->viewport(), start + (end - start) * step / 10);
         QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, end);
         QCOMPARE(grid->ColumnOfField(QStringLiteral("CLI_NOME")), 0);
+        QCOMPARE(form->VisibleColumns().value(0), QStringLiteral("CLI_NOME"));
         for (int c = 0; c < grid->ColumnCount(); ++c) {
             if (!grid->Column(c)->Visible())
                 continue;
