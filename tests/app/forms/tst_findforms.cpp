@@ -195,6 +195,7 @@ private slots:
     void closingPutsTargetBack_data();
     void closingPutsTargetBack();
     void titleClickGuardAndOrdering();
+    void widenedColumnWidensItsSearchCell();
     void registerWindow();
     void emptyTarget();
     void areasHandTheLocateWindowToLookUps();
@@ -923,6 +924,36 @@ void TstFindForms::historyOfAFullLog()
     QCOMPARE(memos, QStringList{QString(log).replace(u'|', u'\n')});
     QCOMPARE(logDisplay, QString(log).replace(u'|', u'\r'));
     QVERIFY(m_s->handled.isEmpty());
+}
+
+// A grid column widened by dragging its title's edge widens the search cell of its field: the texts stay
+// under their columns.
+void TstFindForms::widenedColumnWidensItsSearchCell()
+{
+    int gridWidth = -1;
+    int cellWidth = -1;
+    int before = -1;
+    runLocate({}, [&](QDialog *modal) {
+        auto *f = qobject_cast<TClsLocateForm *>(modal);
+        QVERIFY(f);
+        TZelDBGrid *grid = f->grdBrowse();
+        QHeaderView *header = grid->horizontalHeader();
+        const int column = grid->ColumnOfField(QStringLiteral("CLI_NOME"));
+        const int entry = int(f->VisibleColumns().indexOf(QStringLiteral("CLI_NOME")));
+        QVERIFY(column >= 0 && entry >= 0);
+        before = header->sectionSize(column);
+        const QPoint edge(header->sectionViewportPosition(column) + header->sectionSize(column) - 1,
+                          header->height() / 2);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, edge);
+        for (int step = 1; step <= 8; ++step)
+            QTest::mouseMove(header->viewport(), edge + QPoint(5 * step, 0));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, edge + QPoint(40, 0));
+        gridWidth = header->sectionSize(column);
+        cellWidth = f->grdInput()->columnWidth(entry);
+        QTest::mouseClick(f->btCancel(), Qt::LeftButton);
+    });
+    QVERIFY2(gridWidth > before, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(gridWidth)));
+    QCOMPARE(cellWidth, gridWidth);
 }
 
 // A history longer than the five panels is read with the keyboard as well: the panels follow the record the

@@ -656,8 +656,8 @@ void TstSqlSearch::titleClickKeepsTheFieldSettings()
     QCOMPARE(current(m_s->dm->CONTROLE), QStringLiteral("ANA"));
 }
 
-// A column dragged to another place in the grid takes its search text and its title along: what is typed
-// under "Nome" is still searched in the names.
+// A column dragged to another place in the grid takes its search text and its title along, and a widened one
+// its search cell: what is typed under "Nome" is still searched in the names.
 void TstSqlSearch::draggedColumnKeepsItsSearchText()
 {
     QStringList gridTitles;
@@ -685,6 +685,15 @@ void TstSqlSearch::draggedColumnKeepsItsSearchText()
             gridTitles << grid->Column(c)->Title();
             inputTitles << form->grdInput()->item(0, c)->text();
         }
+        // Widened by its title's edge, its search cell widens with it.
+        const int before = header->sectionSize(0);
+        const QPoint edge(header->sectionViewportPosition(0) + before - 1, header->height() / 2);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, edge);
+        for (int step = 1; step <= 8; ++step)
+            QTest::mouseMove(header->viewport(), edge + QPoint(5 * step, 0));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, edge + QPoint(40, 0));
+        QVERIFY(header->sectionSize(0) > before);
+        QCOMPARE(form->grdInput()->columnWidth(0), header->sectionSize(0));
         typed = cellText(form, QStringLiteral("CLI_NOME"));
         clickCell(form, QStringLiteral("CLI_NOME"));
         enter(form);
