@@ -75,6 +75,7 @@ TClsLocateForm::TClsLocateForm(QWidget *parent)
     grdBrowse()->setCanHideColumns(false);
     grdBrowse()->setCanMoveColumns(false);
     grdBrowse()->OnAfterOrderBy = [this](TZelDBGrid *) { BuildInputColumns(); };
+    m_grdInput->FollowScrolling(grdBrowse());
     // A grid column widened or narrowed: its search cell follows, so the texts stay under their columns.
     connect(grdBrowse()->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int width) {

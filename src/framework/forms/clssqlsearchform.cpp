@@ -100,6 +100,7 @@ TClsSqlSearchForm::TClsSqlSearchForm(QWidget *parent)
     grdBrowse()->setFocusPolicy(Qt::ClickFocus);
     grdBrowse()->setTabKeyNavigation(false);
     grdBrowse()->OnAfterOrderBy = [this](TZelDBGrid *) { ApplyFieldSettings(); };
+    m_grdInput->FollowScrolling(grdBrowse());
     // A column dragged to another place or widened in the grid: the search texts stay under their columns.
     connect(grdBrowse()->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] {
         listVisibleColumns();

@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -196,6 +197,7 @@ private slots:
     void closingPutsTargetBack();
     void titleClickGuardAndOrdering();
     void widenedColumnWidensItsSearchCell();
+    void scrolledGridKeepsTheTextsUnderTheirColumns();
     void registerWindow();
     void emptyTarget();
     void areasHandTheLocateWindowToLookUps();
@@ -954,6 +956,32 @@ void TstFindForms::widenedColumnWidensItsSearchCell()
     });
     QVERIFY2(gridWidth > before, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(gridWidth)));
     QCOMPARE(cellWidth, gridWidth);
+}
+
+// The rows scrolled sideways with the scroll bar take the search cells along, each over its column.
+void TstFindForms::scrolledGridKeepsTheTextsUnderTheirColumns()
+{
+    QList<int> gridX;
+    QList<int> inputX;
+    runLocate({}, [&](QDialog *modal) {
+        auto *f = qobject_cast<TClsLocateForm *>(modal);
+        QVERIFY(f);
+        f->resize(462, 359);
+        TZelDBGrid *grid = f->grdBrowse();
+        QScrollBar *bar = grid->horizontalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        const QPoint arrow(bar->width() - 4, bar->height() / 2);
+        for (int i = 0; i < 60 && bar->value() < bar->maximum(); ++i)
+            QTest::mouseClick(bar, Qt::LeftButton, {}, arrow);
+        QCOMPARE(bar->value(), bar->maximum());
+        for (const QString &field : f->VisibleColumns()) {
+            gridX << grid->columnViewportPosition(grid->ColumnOfField(field));
+            inputX << f->grdInput()->columnViewportPosition(int(f->VisibleColumns().indexOf(field)));
+        }
+        QTest::mouseClick(f->btCancel(), Qt::LeftButton);
+    });
+    QVERIFY(!gridX.isEmpty());
+    QCOMPARE(inputX, gridX);
 }
 
 // A history longer than the five panels is read with the keyboard as well: the panels follow the record the

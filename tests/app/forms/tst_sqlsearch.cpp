@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -187,6 +188,7 @@ private slots:
     void hostileSearchTexts();
     void titleClickKeepsTheFieldSettings();
     void draggedColumnKeepsItsSearchText();
+    void scrolledGridKeepsTheTextsUnderTheirColumns();
     void messagePicturesAreTheLookUpWindows();
     void noteSavedElsewhereIsHandedBack();
     void registerWindowAddsTheNoteChosen();
@@ -702,6 +704,47 @@ void TstSqlSearch::draggedColumnKeepsItsSearchText()
     QCOMPARE(inputTitles, gridTitles);
     QCOMPARE(typed, QStringLiteral("bruno"));
     QCOMPARE(found, QStringLiteral("BRUNO"));
+}
+
+// In a window too narrow for every column, the rows scrolled sideways with the scroll bar take the search
+// texts along: each one stays over its column.
+void TstSqlSearch::scrolledGridKeepsTheTextsUnderTheirColumns()
+{
+    QList<int> gridX;
+    QList<int> inputX;
+    search([&](TClsSqlSearchForm *form) {
+        form->resize(462, 359);
+        TZelDBGrid *grid = form->grdBrowse();
+        QScrollBar *bar = grid->horizontalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        // Clicks on the scroll bar's arrow at the right, as many as it takes to reach the end.
+        const QPoint arrow(bar->width() - 4, bar->height() / 2);
+        for (int i = 0; i < 60 && bar->value() < bar->maximum(); ++i)
+            QTest::mouseClick(bar, Qt::LeftButton, {}, arrow);
+        QCOMPARE(bar->value(), bar->maximum());
+        const int total = grid->ColumnOfField(QStringLiteral("NOTA_TOTAL"));
+        const int nome = grid->ColumnOfField(QStringLiteral("CLI_NOME"));
+        for (const int c : {total, nome}) {
+            gridX << grid->columnViewportPosition(c);
+            inputX << form->grdInput()->columnViewportPosition(c);
+        }
+        // Back at the left, then Tab from text to text up to the last column: the rows follow the typing.
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(4, bar->height() / 2));
+        bar->setValue(0);
+        clickCell(form, QStringLiteral("LEILAO_DATA"));
+        while (form->grdInput()->CurrentColumn() < grid->ColumnCount() - 1 &&
+               form->grdInput()->CurrentColumn() >= 0) {
+            const int was = form->grdInput()->CurrentColumn();
+            key(form, Qt::Key_Tab);
+            if (form->grdInput()->CurrentColumn() <= was)
+                break;
+        }
+        const int last = form->grdInput()->CurrentColumn();
+        QVERIFY(last > nome);
+        QTRY_COMPARE(form->grdInput()->columnViewportPosition(last), grid->columnViewportPosition(last));
+        QVERIFY(bar->value() > 0);
+    });
+    QCOMPARE(inputX, gridX);
 }
 
 void TstSqlSearch::messagePicturesAreTheLookUpWindows()
