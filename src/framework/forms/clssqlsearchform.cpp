@@ -222,8 +222,18 @@ void TClsSqlSearchForm::ApplyFieldSettings()
     if (m_query->isActive())
         m_query->notify(db::DataEvent::LayoutChange);
     listVisibleColumns();
-    if (m_inputVisible && m_grdInput->columnCount() != grdBrowse()->ColumnCount())
+    // The grid lays its columns out afresh when the rows are read again (in field order, whatever the user
+    // dragged): the search texts follow whenever the columns are not those they were laid out for.
+    if (m_inputVisible && gridFields() != m_inputFields)
         buildInputColumns();
+}
+
+QStringList TClsSqlSearchForm::gridFields() const
+{
+    QStringList fields;
+    for (int c = 0; c < grdBrowse()->ColumnCount(); ++c)
+        fields << grdBrowse()->Column(c)->FieldName();
+    return fields;
 }
 
 void TClsSqlSearchForm::listVisibleColumns()
@@ -245,11 +255,10 @@ void TClsSqlSearchForm::buildInputColumns()
         typed.insert(m_inputFields.at(c), m_grdInput->Cell(c));
     QStringList titles;
     QList<int> widths;
-    m_inputFields.clear();
+    m_inputFields = gridFields();
     for (int c = 0; c < grdBrowse()->ColumnCount(); ++c) {
         titles << grdBrowse()->Column(c)->Title();
         widths << grdBrowse()->columnWidth(c);
-        m_inputFields << grdBrowse()->Column(c)->FieldName();
     }
     m_grdInput->SetColumns(titles, widths);
     if (!typed.isEmpty()) {

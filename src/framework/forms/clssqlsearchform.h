@@ -66,6 +66,8 @@ public slots:
 private:
     void copyParams(db::DataSet &query);
     void listVisibleColumns();
+    /// The field of each grid column, in column order.
+    QStringList gridFields() const;
     void buildInputColumns();
     void clearClick();
     void filterClick();

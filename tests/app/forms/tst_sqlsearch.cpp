@@ -659,16 +659,27 @@ void TstSqlSearch::titleClickKeepsTheFieldSettings()
 }
 
 // A column dragged to another place in the grid takes its search text and its title along, and a widened one
-// its search cell: what is typed under "Nome" is still searched in the names.
+// its search cell, also when the rows are read again (the grid then lays its columns out afresh): what is
+// typed under "Nome" is still searched in the names.
 void TstSqlSearch::draggedColumnKeepsItsSearchText()
 {
-    QStringList gridTitles;
-    QStringList inputTitles;
-    QString typed;
+    // Each time: the titles of the grid, then those of the search texts, with the text under "Nome".
+    QStringList seen;
     QString found;
     search([&](TClsSqlSearchForm *form) {
         TZelDBGrid *grid = form->grdBrowse();
         QHeaderView *header = grid->horizontalHeader();
+        const auto look = [&] {
+            QStringList gridTitles;
+            QStringList inputTitles;
+            for (int c = 0; c < grid->ColumnCount(); ++c) {
+                if (!grid->Column(c)->Visible())
+                    continue;
+                gridTitles << grid->Column(c)->Title();
+                inputTitles << form->grdInput()->item(0, c)->text();
+            }
+            seen << gridTitles.join(u',') << inputTitles.join(u',') << cellText(form, QStringLiteral("CLI_NOME"));
+        };
         typeUnder(form, QStringLiteral("CLI_NOME"), QStringLiteral("bruno"));
         const int from = grid->ColumnOfField(QStringLiteral("CLI_NOME"));
         QVERIFY(from > 0);
@@ -681,12 +692,7 @@ void TstSqlSearch::draggedColumnKeepsItsSearchText()
         QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, end);
         QCOMPARE(grid->ColumnOfField(QStringLiteral("CLI_NOME")), 0);
         QCOMPARE(form->VisibleColumns().value(0), QStringLiteral("CLI_NOME"));
-        for (int c = 0; c < grid->ColumnCount(); ++c) {
-            if (!grid->Column(c)->Visible())
-                continue;
-            gridTitles << grid->Column(c)->Title();
-            inputTitles << form->grdInput()->item(0, c)->text();
-        }
+        look();
         // Widened by its title's edge, its search cell widens with it.
         const int before = header->sectionSize(0);
         const QPoint edge(header->sectionViewportPosition(0) + before - 1, header->height() / 2);
@@ -696,13 +702,25 @@ void TstSqlSearch::draggedColumnKeepsItsSearchText()
         QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, edge + QPoint(40, 0));
         QVERIFY(header->sectionSize(0) > before);
         QCOMPARE(form->grdInput()->columnWidth(0), header->sectionSize(0));
-        typed = cellText(form, QStringLiteral("CLI_NOME"));
+        // "Fil&trar" and "&OK" without conditions: the rows are read again.
+        ModalDriver filters;
+        filters.on(QStringLiteral("ClsSqlSearchFiltersForm"), [](QWidget *w) {
+            QTest::mouseClick(static_cast<TClsSqlSearchFiltersForm *>(w)->btnOK(), Qt::LeftButton);
+        });
+        QTest::mouseClick(form->btFilter(), Qt::LeftButton);
+        QVERIFY(filters.allAnswered());
+        look();
+        QCOMPARE(form->VisibleColumns().value(grid->ColumnOfField(QStringLiteral("CLI_NOME"))),
+                 QStringLiteral("CLI_NOME"));
         clickCell(form, QStringLiteral("CLI_NOME"));
         enter(form);
         found = current(form->Query()) + message(form);
     });
-    QCOMPARE(inputTitles, gridTitles);
-    QCOMPARE(typed, QStringLiteral("bruno"));
+    QCOMPARE(seen.size(), 6);
+    QCOMPARE(seen.at(1), seen.at(0));
+    QCOMPARE(seen.at(2), QStringLiteral("bruno"));
+    QCOMPARE(seen.at(4), seen.at(3));
+    QCOMPARE(seen.at(5), QStringLiteral("bruno"));
     QCOMPARE(found, QStringLiteral("BRUNO"));
 }
 
