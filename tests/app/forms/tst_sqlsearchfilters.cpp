@@ -93,6 +93,7 @@ private slots:
     void valueTheDatabaseCannotHold();
     void pastedTextTooLongForTheServer();
     void anotherKindOfConditionDropsTheValues();
+    void tabLeavesTheValueList();
     void clickingADescriptionLoadsItsField();
     void sharedWindowAndModalResult();
 
@@ -578,6 +579,28 @@ void TstSqlSearchFilters::anotherKindOfConditionDropsTheValues()
     clickRow(m_form->lbFields(), 0);
     QCOMPARE(nome->Values, QStringList{"ANA"});
     QCOMPARE(int(nome->Operator), int(TFieldFilter::opNotEqual));
+}
+
+// Tab in the value list goes on to the next control, as everywhere else in the window, instead of typing a
+// tab character into the value (which then matched no row).
+void TstSqlSearchFilters::tabLeavesTheValueList()
+{
+    showForm();
+    m_form->activateWindow();
+    QTRY_VERIFY(m_form->isActiveWindow());
+    clickRow(m_form->lbFields(), rowOf(m_form->lbFields(), QStringLiteral("Nome")));
+    QTest::mouseClick(m_form->rbEqual(), Qt::LeftButton, {}, QPoint(6, m_form->rbEqual()->height() / 2));
+    QTest::mouseClick(m_form->mmEqualVals()->viewport(), Qt::LeftButton);
+    typeKeys(m_form->mmEqualVals(), QStringLiteral("ANA"));
+    QTest::keyClick(m_form->mmEqualVals(), Qt::Key_Return);
+    typeKeys(m_form->mmEqualVals(), QStringLiteral("CARLA"));
+    QTest::keyClick(m_form->mmEqualVals(), Qt::Key_Tab);
+    QVERIFY(!m_form->mmEqualVals()->hasFocus());
+    QCOMPARE(m_form->mmEqualVals()->toPlainText(), QStringLiteral("ANA\nCARLA"));
+    QTest::mouseClick(m_form->btnAdd(), Qt::LeftButton);
+    QCOMPARE(rowsOf(m_form->lbFilters()), QStringList{"Nome igual a ANA ou CARLA"});
+    QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
+    QCOMPARE(names(), QStringList({"ANA", "CARLA"}));
 }
 
 void TstSqlSearchFilters::clickingADescriptionLoadsItsField()
