@@ -990,8 +990,9 @@ void TstFindForms::historyByKeyboard()
 {
     QStringList inserts;
     for (int i = 1; i <= 12; ++i) {
-        inserts << QStringLiteral("insert into USUARIO_LOG (USUARIOID, MODULOID, TABLEID, FORMNAME, TELA, LOG) "
-                                  "values (1, 1, 9, 'frmMuitos', 'Muitos', 'Alteração %1.')")
+        inserts << QStringLiteral(
+                       "insert into USUARIO_LOG (USUARIOID, MODULOID, TABLEID, FORMNAME, TELA, LOG) "
+                       "values (1, 1, 9, 'frmMuitos', 'Muitos', 'Alteração %1.')")
                        .arg(i);
     }
     execOn(m_s->path, inserts);
@@ -1008,8 +1009,8 @@ void TstFindForms::historyByKeyboard()
                    grid->PanelAt(0).memo->toPlainText() + u'|' + grid->PanelAt(4).memo->toPlainText();
         };
         seen << state();
-        for (const Qt::Key k : {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Up, Qt::Key_PageUp,
-                                Qt::Key_Home}) {
+        for (const Qt::Key k :
+             {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Up, Qt::Key_PageUp, Qt::Key_Home}) {
             // The keys go where the window puts them, as a user's do.
             QVERIFY(QApplication::focusWidget());
             QTest::keyClick(QApplication::focusWidget(), k);

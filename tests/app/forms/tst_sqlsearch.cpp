@@ -24,9 +24,9 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -678,7 +678,8 @@ void TstSqlSearch::draggedColumnKeepsItsSearchText()
                 gridTitles << grid->Column(c)->Title();
                 inputTitles << form->grdInput()->item(0, c)->text();
             }
-            seen << gridTitles.join(u',') << inputTitles.join(u',') << cellText(form, QStringLiteral("CLI_NOME"));
+            seen << gridTitles.join(u',') << inputTitles.join(u',')
+                 << cellText(form, QStringLiteral("CLI_NOME"));
         };
         typeUnder(form, QStringLiteral("CLI_NOME"), QStringLiteral("bruno"));
         const int from = grid->ColumnOfField(QStringLiteral("CLI_NOME"));

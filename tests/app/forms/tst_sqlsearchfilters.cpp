@@ -302,9 +302,10 @@ void TstSqlSearchFilters::rangeWithOneBound_data()
     QTest::newRow("text, lower bound") << "Nome"
                                        << "X"
                                        << "" << QStringList({"XAY", "X_Y"});
-    QTest::newRow("text, upper bound") << "Nome"
-                                       << ""
-                                       << "B" << QStringList({"50% OFF", "500 OFF", "A;B -- C /* D */", "ANA"});
+    QTest::newRow("text, upper bound")
+        << "Nome"
+        << ""
+        << "B" << QStringList({"50% OFF", "500 OFF", "A;B -- C /* D */", "ANA"});
 }
 
 void TstSqlSearchFilters::rangeWithOneBound()
