@@ -107,9 +107,15 @@ TClsSqlSearchForm::TClsSqlSearchForm(QWidget *parent)
         if (m_inputVisible)
             buildInputColumns();
     });
+    // A column hidden through the grid's menu hides its search text as well (no typing out of sight).
     connect(grdBrowse()->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int width) {
-                if (column < m_grdInput->columnCount())
+                if (column >= m_grdInput->columnCount())
+                    return;
+                // The header narrows a section to nothing before it marks it hidden.
+                const bool hidden = width == 0 || grdBrowse()->isColumnHidden(column);
+                m_grdInput->setColumnHidden(column, hidden);
+                if (!hidden)
                     m_grdInput->setColumnWidth(column, width);
             });
 
@@ -298,6 +304,9 @@ void TClsSqlSearchForm::Locate(bool backwards)
                 continue;
             if (c >= grdBrowse()->ColumnCount())
                 throw db::ProgrammingError(QStringLiteral("No grid column for search text %1").arg(c));
+            // The text of a column the user hid is out of sight: it is not looked for.
+            if (!grdBrowse()->Column(c)->Visible())
+                continue;
             fields << grdBrowse()->Column(c)->FieldName();
             texts << text;
         }

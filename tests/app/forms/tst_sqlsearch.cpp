@@ -26,6 +26,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
@@ -189,6 +190,7 @@ private slots:
     void titleClickKeepsTheFieldSettings();
     void draggedColumnKeepsItsSearchText();
     void scrolledGridKeepsTheTextsUnderTheirColumns();
+    void hiddenColumnHidesItsSearchText();
     void messagePicturesAreTheLookUpWindows();
     void noteSavedElsewhereIsHandedBack();
     void registerWindowAddsTheNoteChosen();
@@ -764,6 +766,56 @@ void TstSqlSearch::scrolledGridKeepsTheTextsUnderTheirColumns()
         QVERIFY(bar->value() > 0);
     });
     QCOMPARE(inputX, gridX);
+}
+
+// A column hidden through the grid's menu takes its search text out of sight and out of the search: what
+// is left in view is what is looked for.
+void TstSqlSearch::hiddenColumnHidesItsSearchText()
+{
+    QString found;
+    bool cellShown = true;
+    QString inputTitleOverNome;
+    search([&](TClsSqlSearchForm *form) {
+        TZelDBGrid *grid = form->grdBrowse();
+        typeUnder(form, QStringLiteral("CLI_DOCUMENTO"), QStringLiteral("zzz"));
+        typeUnder(form, QStringLiteral("CLI_NOME"), QStringLiteral("carl"));
+        // The grid's own menu, opened with the right button, unticks "Documento".
+        const QPoint at = grid->viewport()->mapTo(form, QPoint(50, 30));
+        QTest::mouseClick(form->windowHandle(), Qt::RightButton, {}, at);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction *documento = nullptr;
+        for (QAction *a : menu->actions()) {
+            if (a->text() == QLatin1String("Documento"))
+                documento = a;
+        }
+        QVERIFY(documento);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(documento).center());
+        const int column = grid->ColumnOfField(QStringLiteral("CLI_DOCUMENTO"));
+        QVERIFY(!grid->Column(column)->Visible());
+        cellShown = !form->grdInput()->isColumnHidden(column);
+        const int nome = grid->ColumnOfField(QStringLiteral("CLI_NOME"));
+        inputTitleOverNome = form->grdInput()
+                                 ->item(0, form->grdInput()->columnAt(grid->columnViewportPosition(nome) + 2))
+                                 ->text();
+        clickCell(form, QStringLiteral("CLI_NOME"));
+        enter(form);
+        found = current(form->Query()) + message(form);
+        // Ticked again: the column and its search cell come back together.
+        QTest::mouseClick(form->windowHandle(), Qt::RightButton, {}, at);
+        menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        for (QAction *a : menu->actions()) {
+            if (a->text() == QLatin1String("Documento"))
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+        }
+        QVERIFY(grid->Column(column)->Visible());
+        QVERIFY(!form->grdInput()->isColumnHidden(column));
+        QCOMPARE(form->grdInput()->columnWidth(column), grid->columnWidth(column));
+    });
+    QVERIFY(!cellShown);
+    QCOMPARE(inputTitleOverNome, QStringLiteral("Nome"));
+    QCOMPARE(found, QStringLiteral("CARLA"));
 }
 
 void TstSqlSearch::messagePicturesAreTheLookUpWindows()
