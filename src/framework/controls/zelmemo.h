@@ -4,7 +4,7 @@
 
 class TCommonProperties;
 
-/// The framework's plain multi-line edit; Escape still reaches the window.
+/// The framework's plain multi-line edit; Escape still reaches the window and Tab moves to the next control.
 class TZelMemo : public QPlainTextEdit
 {
     Q_OBJECT

@@ -318,6 +318,21 @@ QString sqlNumber(const QString &value)
     return text;
 }
 
+/// The most digits the server takes in an exact numeric literal.
+constexpr int MaxExactDigits = 18;
+
+int mantissaDigits(const QString &number)
+{
+    int digits = 0;
+    for (const QChar c : number) {
+        if (c == QLatin1Char('E') || c == QLatin1Char('e'))
+            break;
+        if (c.isDigit())
+            ++digits;
+    }
+    return digits;
+}
+
 QString quotedDate(const QDate &date)
 {
     return QLatin1Char('\'') + date.toString(QStringLiteral("MM/dd/yyyy")) + QLatin1Char('\'');
@@ -409,7 +424,11 @@ QString FormatValueSql(const QString &value, SqlKind kind)
         double d = 0;
         if (!regional::textToFloat(value, d))
             ZelMessage::ErrorAbort(QStringLiteral("Valor inválido"));
-        return sqlNumber(value);
+        const QString text = sqlNumber(value);
+        // The server reads an exact number of at most 18 digits; a longer one goes as the double it is.
+        if (mantissaDigits(text) > MaxExactDigits)
+            return QString::number(d, 'g', 17);
+        return text;
     }
     case SqlKind::Date: {
         QDate date;

@@ -11,6 +11,7 @@
 #include "platform/db/dataset.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -74,6 +75,16 @@ TClsLocateForm::TClsLocateForm(QWidget *parent)
     grdBrowse()->setCanHideColumns(false);
     grdBrowse()->setCanMoveColumns(false);
     grdBrowse()->OnAfterOrderBy = [this](TZelDBGrid *) { BuildInputColumns(); };
+    m_grdInput->FollowScrolling(grdBrowse());
+    // A grid column widened or narrowed: its search cell follows, so the texts stay under their columns.
+    connect(grdBrowse()->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int width) {
+                if (column < 0 || column >= grdBrowse()->ColumnCount())
+                    return;
+                const int entry = int(m_visibleColumns.indexOf(grdBrowse()->Column(column)->FieldName()));
+                if (entry >= 0 && entry < m_grdInput->columnCount())
+                    m_grdInput->setColumnWidth(entry, width);
+            });
     m_grdInput->OnKeyDown = [this](QKeyEvent *event) { return inputKey(event); };
     connect(m_grdInput, &TZelInputGrid::cellSelected, this, &TClsLocateForm::inputCellSelected);
     connect(m_btLocate, &QAbstractButton::clicked, this, [this] { btLocateClick(); });

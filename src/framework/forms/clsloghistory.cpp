@@ -125,6 +125,7 @@ void TClsLogHistory::showEvent(QShowEvent *event)
             m_log->close();
         m_log->setSelectSql(HistorySql(m_tableId));
         m_log->open();
+        m_grid->setFocus(Qt::OtherFocusReason);
     } catch (...) {
         ZelErrorHandler::handle(std::current_exception());
     }

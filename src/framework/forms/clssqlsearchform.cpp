@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QHash>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,6 +100,24 @@ TClsSqlSearchForm::TClsSqlSearchForm(QWidget *parent)
     grdBrowse()->setFocusPolicy(Qt::ClickFocus);
     grdBrowse()->setTabKeyNavigation(false);
     grdBrowse()->OnAfterOrderBy = [this](TZelDBGrid *) { ApplyFieldSettings(); };
+    m_grdInput->FollowScrolling(grdBrowse());
+    // A column dragged to another place or widened in the grid: the search texts stay under their columns.
+    connect(grdBrowse()->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] {
+        listVisibleColumns();
+        if (m_inputVisible)
+            buildInputColumns();
+    });
+    // A column hidden through the grid's menu hides its search text as well (no typing out of sight).
+    connect(grdBrowse()->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int width) {
+                if (column >= m_grdInput->columnCount())
+                    return;
+                // The header narrows a section to nothing before it marks it hidden.
+                const bool hidden = width == 0 || grdBrowse()->isColumnHidden(column);
+                m_grdInput->setColumnHidden(column, hidden);
+                if (!hidden)
+                    m_grdInput->setColumnWidth(column, width);
+            });
 
     connect(m_grdInput, &TZelInputGrid::cellSelected, this, [this](int column) {
         if (column >= 0 && column < grdBrowse()->ColumnCount())
@@ -207,25 +227,50 @@ void TClsSqlSearchForm::ApplyFieldSettings()
     // The grid shows the visible fields only: it takes the new labels and visibility now.
     if (m_query->isActive())
         m_query->notify(db::DataEvent::LayoutChange);
+    listVisibleColumns();
+    // The grid lays its columns out afresh when the rows are read again (in field order, whatever the user
+    // dragged): the search texts follow whenever the columns are not those they were laid out for.
+    if (m_inputVisible && gridFields() != m_inputFields)
+        buildInputColumns();
+}
+
+QStringList TClsSqlSearchForm::gridFields() const
+{
+    QStringList fields;
+    for (int c = 0; c < grdBrowse()->ColumnCount(); ++c)
+        fields << grdBrowse()->Column(c)->FieldName();
+    return fields;
+}
+
+void TClsSqlSearchForm::listVisibleColumns()
+{
     m_visibleColumns.clear();
     for (int c = 0; c < grdBrowse()->ColumnCount(); ++c) {
         const TZelColumn *column = grdBrowse()->Column(c);
         if (column->Visible())
             m_visibleColumns << column->FieldName();
     }
-    if (m_inputVisible && m_grdInput->columnCount() != grdBrowse()->ColumnCount())
-        buildInputColumns();
 }
 
 void TClsSqlSearchForm::buildInputColumns()
 {
+    // What was typed belongs to its field: it follows the column wherever the grid now shows it.
+    m_grdInput->CommitEditor();
+    QHash<QString, QString> typed;
+    for (int c = 0; c < m_inputFields.size() && c < m_grdInput->columnCount(); ++c)
+        typed.insert(m_inputFields.at(c), m_grdInput->Cell(c));
     QStringList titles;
     QList<int> widths;
+    m_inputFields = gridFields();
     for (int c = 0; c < grdBrowse()->ColumnCount(); ++c) {
         titles << grdBrowse()->Column(c)->Title();
         widths << grdBrowse()->columnWidth(c);
     }
     m_grdInput->SetColumns(titles, widths);
+    if (!typed.isEmpty()) {
+        for (int c = 0; c < m_inputFields.size(); ++c)
+            m_grdInput->SetCell(c, typed.value(m_inputFields.at(c)));
+    }
     // A column the user hid in the grid has no search text either: the texts stay under their columns.
     for (int c = 0; c < grdBrowse()->ColumnCount(); ++c)
         m_grdInput->setColumnHidden(c, !grdBrowse()->Column(c)->Visible());
@@ -259,6 +304,9 @@ void TClsSqlSearchForm::Locate(bool backwards)
                 continue;
             if (c >= grdBrowse()->ColumnCount())
                 throw db::ProgrammingError(QStringLiteral("No grid column for search text %1").arg(c));
+            // The text of a column the user hid is out of sight: it is not looked for.
+            if (!grdBrowse()->Column(c)->Visible())
+                continue;
             fields << grdBrowse()->Column(c)->FieldName();
             texts << text;
         }

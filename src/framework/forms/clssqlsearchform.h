@@ -65,6 +65,9 @@ public slots:
 
 private:
     void copyParams(db::DataSet &query);
+    void listVisibleColumns();
+    /// The field of each grid column, in column order.
+    QStringList gridFields() const;
     void buildInputColumns();
     void clearClick();
     void filterClick();
@@ -77,6 +80,8 @@ private:
 
     TZelDataSet *m_query;
     QStringList m_visibleColumns;
+    /// The field of each search text column, as the columns were laid out last.
+    QStringList m_inputFields;
     bool m_inputVisible = true;
     QPointer<QLineEdit> m_hookedEditor;
 

@@ -3,6 +3,7 @@
 #include "platform/db/datasource.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -39,6 +40,8 @@ TZelDBCtrlGrid::TZelDBCtrlGrid(QWidget *parent)
     m_panelArea->layout()->setContentsMargins(0, 0, 0, 0);
     m_panelArea->layout()->setSpacing(0);
     m_scroll->setRange(0, 0);
+    // The keys move through the rows: the grid keeps the focus, its memos only show their text.
+    setFocusPolicy(Qt::StrongFocus);
     connect(m_scroll, &QScrollBar::valueChanged, this, [this](int value) {
         if (!m_refreshing)
             scrollTo(value);
@@ -94,6 +97,7 @@ void TZelDBCtrlGrid::SetLayout(int rowCount, int panelHeight, const QStringList 
         p.memo = new QPlainTextEdit(p.panel);
         p.memo->setObjectName(QStringLiteral("DBMemo1"));
         p.memo->setReadOnly(true);
+        p.memo->setFocusPolicy(Qt::NoFocus);
         p.memo->setFrameShape(QFrame::NoFrame);
         p.memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         p.memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -183,6 +187,44 @@ void TZelDBCtrlGrid::scrollTo(int top)
         ds->setRecNo(target);
     else
         Refresh();
+}
+
+void TZelDBCtrlGrid::keyPressEvent(QKeyEvent *event)
+{
+    db::DataSet *ds = m_link->dataSet();
+    const int page = qMax(1, int(m_panels.size()));
+    int distance = 0;
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        distance = -1;
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        distance = 1;
+        break;
+    case Qt::Key_PageUp:
+        distance = -page;
+        break;
+    case Qt::Key_PageDown:
+        distance = page;
+        break;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        break;
+    default:
+        QFrame::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!ds || !ds->isActive() || ds->isEmpty())
+        return;
+    if (event->key() == Qt::Key_Home)
+        ds->first();
+    else if (event->key() == Qt::Key_End)
+        ds->last();
+    else
+        ds->moveBy(distance);
 }
 
 void TZelDBCtrlGrid::wheelEvent(QWheelEvent *event)

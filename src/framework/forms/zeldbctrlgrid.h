@@ -44,6 +44,8 @@ public:
     void Refresh();
 
 protected:
+    /// Up and Down move one row, Page Up and Page Down a panelful, Home and End to the first and last row.
+    void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

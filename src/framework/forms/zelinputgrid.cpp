@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 
 namespace {
 
@@ -24,6 +25,19 @@ TZelInputGrid::TZelInputGrid(QWidget *parent) : QTableWidget(2, 0, parent)
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                     QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     setFixedHeight(2 * RowHeight + 2 * frameWidth());
+}
+
+void TZelInputGrid::FollowScrolling(QTableView *grid)
+{
+    // In pixels: the grid may scroll by columns, and its hidden columns are no cells here.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    const auto follow = [this, grid] { horizontalScrollBar()->setValue(grid->horizontalHeader()->offset()); };
+    connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, follow);
+    // Typing moves the current cell: the grid is put there, and this grid then follows it back.
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this, grid, follow] {
+        if (horizontalScrollBar()->value() != grid->horizontalHeader()->offset())
+            QMetaObject::invokeMethod(this, follow, Qt::QueuedConnection);
+    });
 }
 
 void TZelInputGrid::SetColumns(const QStringList &titles, const QList<int> &widths)

@@ -26,6 +26,8 @@ public:
     void CommitEditor();
     /// The column of the current cell, -1 without one.
     int CurrentColumn() const;
+    /// Keeps the cells over the columns of grid as it scrolls sideways (column i of both at the same place).
+    void FollowScrolling(QTableView *grid);
 
     /// A key for the grid or its cell editor; true: consumed.
     KeyEvent OnKeyDown;

@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -195,6 +196,8 @@ private slots:
     void closingPutsTargetBack_data();
     void closingPutsTargetBack();
     void titleClickGuardAndOrdering();
+    void widenedColumnWidensItsSearchCell();
+    void scrolledGridKeepsTheTextsUnderTheirColumns();
     void registerWindow();
     void emptyTarget();
     void areasHandTheLocateWindowToLookUps();
@@ -202,6 +205,7 @@ private slots:
     void historyNewestFirst();
     void historyOfOtherWindowsAndNames();
     void historyOfAFullLog();
+    void historyByKeyboard();
 
 private:
     int currentId() const { return m_ds->fieldByName(QStringLiteral("ID")).asInteger(); }
@@ -921,6 +925,110 @@ void TstFindForms::historyOfAFullLog()
     QVERIFY(driver.ran());
     QCOMPARE(memos, QStringList{QString(log).replace(u'|', u'\n')});
     QCOMPARE(logDisplay, QString(log).replace(u'|', u'\r'));
+    QVERIFY(m_s->handled.isEmpty());
+}
+
+// A grid column widened by dragging its title's edge widens the search cell of its field: the texts stay
+// under their columns.
+void TstFindForms::widenedColumnWidensItsSearchCell()
+{
+    int gridWidth = -1;
+    int cellWidth = -1;
+    int before = -1;
+    runLocate({}, [&](QDialog *modal) {
+        auto *f = qobject_cast<TClsLocateForm *>(modal);
+        QVERIFY(f);
+        TZelDBGrid *grid = f->grdBrowse();
+        QHeaderView *header = grid->horizontalHeader();
+        const int column = grid->ColumnOfField(QStringLiteral("CLI_NOME"));
+        const int entry = int(f->VisibleColumns().indexOf(QStringLiteral("CLI_NOME")));
+        QVERIFY(column >= 0 && entry >= 0);
+        before = header->sectionSize(column);
+        const QPoint edge(header->sectionViewportPosition(column) + header->sectionSize(column) - 1,
+                          header->height() / 2);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, edge);
+        for (int step = 1; step <= 8; ++step)
+            QTest::mouseMove(header->viewport(), edge + QPoint(5 * step, 0));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, edge + QPoint(40, 0));
+        gridWidth = header->sectionSize(column);
+        cellWidth = f->grdInput()->columnWidth(entry);
+        QTest::mouseClick(f->btCancel(), Qt::LeftButton);
+    });
+    QVERIFY2(gridWidth > before, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(gridWidth)));
+    QCOMPARE(cellWidth, gridWidth);
+}
+
+// The rows scrolled sideways with the scroll bar take the search cells along, each over its column.
+void TstFindForms::scrolledGridKeepsTheTextsUnderTheirColumns()
+{
+    QList<int> gridX;
+    QList<int> inputX;
+    runLocate({}, [&](QDialog *modal) {
+        auto *f = qobject_cast<TClsLocateForm *>(modal);
+        QVERIFY(f);
+        f->resize(462, 359);
+        TZelDBGrid *grid = f->grdBrowse();
+        QScrollBar *bar = grid->horizontalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        const QPoint arrow(bar->width() - 4, bar->height() / 2);
+        for (int i = 0; i < 60 && bar->value() < bar->maximum(); ++i)
+            QTest::mouseClick(bar, Qt::LeftButton, {}, arrow);
+        QCOMPARE(bar->value(), bar->maximum());
+        for (const QString &field : f->VisibleColumns()) {
+            gridX << grid->columnViewportPosition(grid->ColumnOfField(field));
+            inputX << f->grdInput()->columnViewportPosition(int(f->VisibleColumns().indexOf(field)));
+        }
+        QTest::mouseClick(f->btCancel(), Qt::LeftButton);
+    });
+    QVERIFY(!gridX.isEmpty());
+    QCOMPARE(inputX, gridX);
+}
+
+// A history longer than the five panels is read with the keyboard as well: the panels follow the record the
+// keys move to, from the newest to the oldest change and back.
+void TstFindForms::historyByKeyboard()
+{
+    QStringList inserts;
+    for (int i = 1; i <= 12; ++i) {
+        inserts << QStringLiteral(
+                       "insert into USUARIO_LOG (USUARIOID, MODULOID, TABLEID, FORMNAME, TELA, LOG) "
+                       "values (1, 1, 9, 'frmMuitos', 'Muitos', 'Alteração %1.')")
+                       .arg(i);
+    }
+    execOn(m_s->path, inserts);
+    // After each key: the log of the current row, the first and the last panel shown.
+    QStringList seen;
+    WindowDriver driver([&](QDialog *modal) {
+        auto *h = qobject_cast<TClsLogHistory *>(modal);
+        QVERIFY(h);
+        TZelDBCtrlGrid *grid = h->DBCtrlGrid();
+        QCOMPARE(h->USUARIO_LOG()->recordCount(), 12);
+        QTRY_VERIFY(h->isActiveWindow());
+        const auto state = [&] {
+            return h->USUARIO_LOG()->fieldByName(QStringLiteral("LOG")).asString() + u'|' +
+                   grid->PanelAt(0).memo->toPlainText() + u'|' + grid->PanelAt(4).memo->toPlainText();
+        };
+        seen << state();
+        for (const Qt::Key k :
+             {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Up, Qt::Key_PageUp, Qt::Key_Home}) {
+            // The keys go where the window puts them, as a user's do.
+            QVERIFY(QApplication::focusWidget());
+            QTest::keyClick(QApplication::focusWidget(), k);
+            seen << state();
+        }
+        QTest::keyClick(h, Qt::Key_Escape);
+    });
+    ShowHistory(QStringLiteral("frmMuitos"), 9);
+    QVERIFY(driver.ran());
+    QCOMPARE(seen, (QStringList{
+                       QStringLiteral("Alteração 12.|Alteração 12.|Alteração 8."),
+                       QStringLiteral("Alteração 11.|Alteração 12.|Alteração 8."),
+                       QStringLiteral("Alteração 6.|Alteração 10.|Alteração 6."),
+                       QStringLiteral("Alteração 1.|Alteração 5.|Alteração 1."),
+                       QStringLiteral("Alteração 2.|Alteração 5.|Alteração 1."),
+                       QStringLiteral("Alteração 7.|Alteração 7.|Alteração 3."),
+                       QStringLiteral("Alteração 12.|Alteração 12.|Alteração 8."),
+                   }));
     QVERIFY(m_s->handled.isEmpty());
 }
 

@@ -26,6 +26,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -186,6 +188,9 @@ private slots:
     void hostileSearchTexts_data();
     void hostileSearchTexts();
     void titleClickKeepsTheFieldSettings();
+    void draggedColumnKeepsItsSearchText();
+    void scrolledGridKeepsTheTextsUnderTheirColumns();
+    void hiddenColumnHidesItsSearchText();
     void messagePicturesAreTheLookUpWindows();
     void noteSavedElsewhereIsHandedBack();
     void registerWindowAddsTheNoteChosen();
@@ -653,6 +658,164 @@ void TstSqlSearch::titleClickKeepsTheFieldSettings()
     // The note window keeps its own order.
     m_s->dm->CONTROLE->first();
     QCOMPARE(current(m_s->dm->CONTROLE), QStringLiteral("ANA"));
+}
+
+// A column dragged to another place in the grid takes its search text and its title along, and a widened one
+// its search cell, also when the rows are read again (the grid then lays its columns out afresh): what is
+// typed under "Nome" is still searched in the names.
+void TstSqlSearch::draggedColumnKeepsItsSearchText()
+{
+    // Each time: the titles of the grid, then those of the search texts, with the text under "Nome".
+    QStringList seen;
+    QString found;
+    search([&](TClsSqlSearchForm *form) {
+        TZelDBGrid *grid = form->grdBrowse();
+        QHeaderView *header = grid->horizontalHeader();
+        const auto look = [&] {
+            QStringList gridTitles;
+            QStringList inputTitles;
+            for (int c = 0; c < grid->ColumnCount(); ++c) {
+                if (!grid->Column(c)->Visible())
+                    continue;
+                gridTitles << grid->Column(c)->Title();
+                inputTitles << form->grdInput()->item(0, c)->text();
+            }
+            seen << gridTitles.join(u',') << inputTitles.join(u',')
+                 << cellText(form, QStringLiteral("CLI_NOME"));
+        };
+        typeUnder(form, QStringLiteral("CLI_NOME"), QStringLiteral("bruno"));
+        const int from = grid->ColumnOfField(QStringLiteral("CLI_NOME"));
+        QVERIFY(from > 0);
+        // Dragged by its title to the first place.
+        const QPoint start(header->sectionViewportPosition(from) + 10, header->height() / 2);
+        const QPoint end(header->sectionViewportPosition(0) + 2, header->height() / 2);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, start);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(header->viewport(), start + (end - start) * step / 10);
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, end);
+        QCOMPARE(grid->ColumnOfField(QStringLiteral("CLI_NOME")), 0);
+        QCOMPARE(form->VisibleColumns().value(0), QStringLiteral("CLI_NOME"));
+        look();
+        // Widened by its title's edge, its search cell widens with it.
+        const int before = header->sectionSize(0);
+        const QPoint edge(header->sectionViewportPosition(0) + before - 1, header->height() / 2);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, edge);
+        for (int step = 1; step <= 8; ++step)
+            QTest::mouseMove(header->viewport(), edge + QPoint(5 * step, 0));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, edge + QPoint(40, 0));
+        QVERIFY(header->sectionSize(0) > before);
+        QCOMPARE(form->grdInput()->columnWidth(0), header->sectionSize(0));
+        // "Fil&trar" and "&OK" without conditions: the rows are read again.
+        ModalDriver filters;
+        filters.on(QStringLiteral("ClsSqlSearchFiltersForm"), [](QWidget *w) {
+            QTest::mouseClick(static_cast<TClsSqlSearchFiltersForm *>(w)->btnOK(), Qt::LeftButton);
+        });
+        QTest::mouseClick(form->btFilter(), Qt::LeftButton);
+        QVERIFY(filters.allAnswered());
+        look();
+        QCOMPARE(form->VisibleColumns().value(grid->ColumnOfField(QStringLiteral("CLI_NOME"))),
+                 QStringLiteral("CLI_NOME"));
+        clickCell(form, QStringLiteral("CLI_NOME"));
+        enter(form);
+        found = current(form->Query()) + message(form);
+    });
+    QCOMPARE(seen.size(), 6);
+    QCOMPARE(seen.at(1), seen.at(0));
+    QCOMPARE(seen.at(2), QStringLiteral("bruno"));
+    QCOMPARE(seen.at(4), seen.at(3));
+    QCOMPARE(seen.at(5), QStringLiteral("bruno"));
+    QCOMPARE(found, QStringLiteral("BRUNO"));
+}
+
+// In a window too narrow for every column, the rows scrolled sideways with the scroll bar take the search
+// texts along: each one stays over its column.
+void TstSqlSearch::scrolledGridKeepsTheTextsUnderTheirColumns()
+{
+    QList<int> gridX;
+    QList<int> inputX;
+    search([&](TClsSqlSearchForm *form) {
+        form->resize(462, 359);
+        TZelDBGrid *grid = form->grdBrowse();
+        QScrollBar *bar = grid->horizontalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        // Clicks on the scroll bar's arrow at the right, as many as it takes to reach the end.
+        const QPoint arrow(bar->width() - 4, bar->height() / 2);
+        for (int i = 0; i < 60 && bar->value() < bar->maximum(); ++i)
+            QTest::mouseClick(bar, Qt::LeftButton, {}, arrow);
+        QCOMPARE(bar->value(), bar->maximum());
+        const int total = grid->ColumnOfField(QStringLiteral("NOTA_TOTAL"));
+        const int nome = grid->ColumnOfField(QStringLiteral("CLI_NOME"));
+        for (const int c : {total, nome}) {
+            gridX << grid->columnViewportPosition(c);
+            inputX << form->grdInput()->columnViewportPosition(c);
+        }
+        // Back at the left, then Tab from text to text up to the last column: the rows follow the typing.
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(4, bar->height() / 2));
+        bar->setValue(0);
+        clickCell(form, QStringLiteral("LEILAO_DATA"));
+        while (form->grdInput()->CurrentColumn() < grid->ColumnCount() - 1 &&
+               form->grdInput()->CurrentColumn() >= 0) {
+            const int was = form->grdInput()->CurrentColumn();
+            key(form, Qt::Key_Tab);
+            if (form->grdInput()->CurrentColumn() <= was)
+                break;
+        }
+        const int last = form->grdInput()->CurrentColumn();
+        QVERIFY(last > nome);
+        QTRY_COMPARE(form->grdInput()->columnViewportPosition(last), grid->columnViewportPosition(last));
+        QVERIFY(bar->value() > 0);
+    });
+    QCOMPARE(inputX, gridX);
+}
+
+// A column hidden through the grid's menu takes its search text out of sight and out of the search: what
+// is left in view is what is looked for.
+void TstSqlSearch::hiddenColumnHidesItsSearchText()
+{
+    QString found;
+    bool cellShown = true;
+    QString inputTitleOverNome;
+    search([&](TClsSqlSearchForm *form) {
+        TZelDBGrid *grid = form->grdBrowse();
+        typeUnder(form, QStringLiteral("CLI_DOCUMENTO"), QStringLiteral("zzz"));
+        typeUnder(form, QStringLiteral("CLI_NOME"), QStringLiteral("carl"));
+        // The grid's own menu, opened with the right button, unticks "Documento".
+        const QPoint at = grid->viewport()->mapTo(form, QPoint(50, 30));
+        QTest::mouseClick(form->windowHandle(), Qt::RightButton, {}, at);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction *documento = nullptr;
+        for (QAction *a : menu->actions()) {
+            if (a->text() == QLatin1String("Documento"))
+                documento = a;
+        }
+        QVERIFY(documento);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(documento).center());
+        const int column = grid->ColumnOfField(QStringLiteral("CLI_DOCUMENTO"));
+        QVERIFY(!grid->Column(column)->Visible());
+        cellShown = !form->grdInput()->isColumnHidden(column);
+        const int nome = grid->ColumnOfField(QStringLiteral("CLI_NOME"));
+        inputTitleOverNome = form->grdInput()
+                                 ->item(0, form->grdInput()->columnAt(grid->columnViewportPosition(nome) + 2))
+                                 ->text();
+        clickCell(form, QStringLiteral("CLI_NOME"));
+        enter(form);
+        found = current(form->Query()) + message(form);
+        // Ticked again: the column and its search cell come back together.
+        QTest::mouseClick(form->windowHandle(), Qt::RightButton, {}, at);
+        menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        for (QAction *a : menu->actions()) {
+            if (a->text() == QLatin1String("Documento"))
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+        }
+        QVERIFY(grid->Column(column)->Visible());
+        QVERIFY(!form->grdInput()->isColumnHidden(column));
+        QCOMPARE(form->grdInput()->columnWidth(column), grid->columnWidth(column));
+    });
+    QVERIFY(!cellShown);
+    QCOMPARE(inputTitleOverNome, QStringLiteral("Nome"));
+    QCOMPARE(found, QStringLiteral("CARLA"));
 }
 
 void TstSqlSearch::messagePicturesAreTheLookUpWindows()

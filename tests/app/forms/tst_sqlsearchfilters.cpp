@@ -80,15 +80,20 @@ private slots:
     void entriesFollowTheVisibleFields();
     void equalValuesFilterTheRows();
     void rangeAndDifferent();
+    void rangeWithOneBound_data();
+    void rangeWithOneBound();
     void hostileValuesStayValues_data();
     void hostileValuesStayValues();
     void secondOkBuildsOnTheListedConditions();
     void okWithoutConditionsOnlyReopens();
     void cancelLeavesTheQuery();
     void invalidValueKeepsTheWindowOpen();
+    void numbersOfManyDigits_data();
+    void numbersOfManyDigits();
     void valueTheDatabaseCannotHold();
     void pastedTextTooLongForTheServer();
     void anotherKindOfConditionDropsTheValues();
+    void tabLeavesTheValueList();
     void clickingADescriptionLoadsItsField();
     void sharedWindowAndModalResult();
 
@@ -271,6 +276,53 @@ void TstSqlSearchFilters::rangeAndDifferent()
     QCOMPARE(names(), QStringList({"50% OFF", "CARLA", "O'BRIEN"}));
 }
 
+// A bound left empty (or blank) is no bound: "maior que 110 e menor que" with nothing after it keeps every
+// number from 110 up, whatever the field's type.
+void TstSqlSearchFilters::rangeWithOneBound_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("low");
+    QTest::addColumn<QString>("high");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("number, lower bound") << "Número"
+                                         << "110"
+                                         << "" << QStringList({"BORDER WHERE", "C:\\TEMP\\Y1", "João Çéu"});
+    QTest::newRow("number, upper bound") << "Número"
+                                         << ""
+                                         << "102" << QStringList({"ANA", "BRUNO"});
+    QTest::newRow("number, blank lower bound") << "Número"
+                                               << "   "
+                                               << "102" << QStringList({"ANA", "BRUNO"});
+    QTest::newRow("date, lower bound") << "Data Leilão"
+                                       << "18/02/2008"
+                                       << "" << QStringList({"C:\\TEMP\\Y1", "João Çéu"});
+    QTest::newRow("date, upper bound") << "Data Leilão"
+                                       << ""
+                                       << "05/02/2008" << QStringList({"ANA", "BRUNO"});
+    QTest::newRow("text, lower bound") << "Nome"
+                                       << "X"
+                                       << "" << QStringList({"XAY", "X_Y"});
+    QTest::newRow("text, upper bound")
+        << "Nome"
+        << ""
+        << "B" << QStringList({"50% OFF", "500 OFF", "A;B -- C /* D */", "ANA"});
+}
+
+void TstSqlSearchFilters::rangeWithOneBound()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, low);
+    QFETCH(QString, high);
+    QFETCH(QStringList, expected);
+    showForm();
+    addCondition(label, m_form->rbRange(), {low, high});
+    QCOMPARE(m_form->lbFilters()->count(), 1);
+    QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
+    QCOMPARE(m_shown, QStringList());
+    QVERIFY(!m_form->isVisible());
+    QCOMPARE(names(), expected);
+}
+
 void TstSqlSearchFilters::hostileValuesStayValues_data()
 {
     QTest::addColumn<QString>("kind");
@@ -417,6 +469,43 @@ void TstSqlSearchFilters::invalidValueKeepsTheWindowOpen()
     m_form->hide();
 }
 
+// Any number the field accepts as typed reaches the server as a number it reads: a long one is not an error
+// of the server's (and a closed query) but a condition like any other.
+void TstSqlSearchFilters::numbersOfManyDigits_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("low");
+    QTest::addColumn<QString>("high");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("amount of 21 digits") << "Valor Mercadoria"
+                                         << "99999999999999999999,5"
+                                         << "" << 0;
+    QTest::newRow("amount of 21 decimals") << "Valor Mercadoria"
+                                           << "999,999999999999999999999"
+                                           << "1.000,000000000000000000001" << AllNotes;
+    QTest::newRow("amount with grouping, 20 digits") << "Valor Mercadoria"
+                                                     << ""
+                                                     << "12.345.678.901.234.567.890" << AllNotes;
+    QTest::newRow("number of 19 digits") << "Número"
+                                         << "-9223372036854775808"
+                                         << "9223372036854775807" << AllNotes;
+}
+
+void TstSqlSearchFilters::numbersOfManyDigits()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, low);
+    QFETCH(QString, high);
+    QFETCH(int, rows);
+    showForm();
+    addCondition(label, m_form->rbRange(), {low, high});
+    QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
+    QCOMPARE(m_s->handled, QStringList());
+    QCOMPARE(m_shown, QStringList());
+    QVERIFY(!m_form->isVisible());
+    QCOMPARE(names().size(), rows);
+}
+
 // Letters outside the database's character set cannot be sent to the server: the reason is shown, the window
 // stays open and the query keeps its rows; once the value is taken away "&OK" goes through.
 void TstSqlSearchFilters::valueTheDatabaseCannotHold()
@@ -493,6 +582,28 @@ void TstSqlSearchFilters::anotherKindOfConditionDropsTheValues()
     QCOMPARE(int(nome->Operator), int(TFieldFilter::opNotEqual));
 }
 
+// Tab in the value list goes on to the next control, as everywhere else in the window, instead of typing a
+// tab character into the value (which then matched no row).
+void TstSqlSearchFilters::tabLeavesTheValueList()
+{
+    showForm();
+    m_form->activateWindow();
+    QTRY_VERIFY(m_form->isActiveWindow());
+    clickRow(m_form->lbFields(), rowOf(m_form->lbFields(), QStringLiteral("Nome")));
+    QTest::mouseClick(m_form->rbEqual(), Qt::LeftButton, {}, QPoint(6, m_form->rbEqual()->height() / 2));
+    QTest::mouseClick(m_form->mmEqualVals()->viewport(), Qt::LeftButton);
+    typeKeys(m_form->mmEqualVals(), QStringLiteral("ANA"));
+    QTest::keyClick(m_form->mmEqualVals(), Qt::Key_Return);
+    typeKeys(m_form->mmEqualVals(), QStringLiteral("CARLA"));
+    QTest::keyClick(m_form->mmEqualVals(), Qt::Key_Tab);
+    QVERIFY(!m_form->mmEqualVals()->hasFocus());
+    QCOMPARE(m_form->mmEqualVals()->toPlainText(), QStringLiteral("ANA\nCARLA"));
+    QTest::mouseClick(m_form->btnAdd(), Qt::LeftButton);
+    QCOMPARE(rowsOf(m_form->lbFilters()), QStringList{"Nome igual a ANA ou CARLA"});
+    QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
+    QCOMPARE(names(), QStringList({"ANA", "CARLA"}));
+}
+
 void TstSqlSearchFilters::clickingADescriptionLoadsItsField()
 {
     showForm();
@@ -511,10 +622,9 @@ void TstSqlSearchFilters::clickingADescriptionLoadsItsField()
     QCOMPARE(m_form->edtMin()->Text(), QStringLiteral("101"));
     QCOMPARE(m_form->edtMax()->Text(), QString());
     QVERIFY(!m_form->mmEqualVals()->isEnabled());
-    // A range with only its lower bound still compares with the empty upper bound: no integer is at most
-    // NULL.
+    // A range with only its lower bound has no upper one.
     QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
-    QCOMPARE(names(), QStringList());
+    QCOMPARE(names(), QStringList({"ANA", "CARLA"}));
 }
 
 void TstSqlSearchFilters::sharedWindowAndModalResult()
