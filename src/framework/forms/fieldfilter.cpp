@@ -29,11 +29,6 @@ qsizetype indexOutsideLiterals(const QString &text, const QString &needle, qsize
     return -1;
 }
 
-bool isBlank(const QString &text)
-{
-    return text.trimmed().isEmpty();
-}
-
 bool isNameChar(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
@@ -117,7 +112,7 @@ QString FilterDescription(const TFieldFilter &entry, const QString &displayName)
     case TFieldFilter::opRange: {
         const QString low = entry.Values.value(0);
         const QString high = entry.Values.value(1);
-        if (isBlank(low) && isBlank(high))
+        if (low.isEmpty() && high.isEmpty())
             return QString();
         return displayName + QStringLiteral(" maior que ") + low + QStringLiteral(" e menor que ") + high;
     }
@@ -147,17 +142,13 @@ QString FilterCondition(const TFieldFilter &entry, const QString &expression)
             text += QStringLiteral(" AND ") + x + QStringLiteral(" <> ") + literal(entry, values.at(i));
         return text + QStringLiteral(" ) ");
     case TFieldFilter::opRange: {
-        // A bound left empty is no bound: compared with it (NULL, '' or no date at all) no row would pass.
         const QString low = values.value(0);
         const QString high = values.value(1);
-        QStringList bounds;
-        if (!isBlank(low))
-            bounds << x + QStringLiteral(" >= ") + literal(entry, low);
-        if (!isBlank(high))
-            bounds << x + QStringLiteral(" <= ") + literal(entry, high);
-        if (bounds.isEmpty())
+        if (low.isEmpty() && high.isEmpty())
             return QString();
-        return QStringLiteral(" ( ") + bounds.join(QStringLiteral(" AND ")) + QStringLiteral(" ) ");
+        return QStringLiteral(" ( ") + x + QStringLiteral(" >= ") + literal(entry, low) +
+               QStringLiteral(" AND ") + x + QStringLiteral(" <= ") + literal(entry, high) +
+               QStringLiteral(" ) ");
     }
     case TFieldFilter::opLike:
         text = QStringLiteral(" ( ") + likeTerm(entry, x, values.first());

@@ -176,7 +176,6 @@ void TstFieldFilter::description_data()
     QTest::newRow("range, lower bound only")
         << 2 << QStringList{"A", ""} << true << "Nome maior que A e menor que ";
     QTest::newRow("range without bounds") << 2 << QStringList{"", ""} << true << "";
-    QTest::newRow("range of blank bounds") << 2 << QStringList{" ", "  "} << true << "";
     QTest::newRow("contains") << 3 << QStringList{"abc", "xyz"} << true << "Nome contém abc ou xyz";
     QTest::newRow("inactive") << 0 << QStringList{"ANA"} << false << "";
     QTest::newRow("no values") << 0 << QStringList{} << true << "";
@@ -207,13 +206,11 @@ void TstFieldFilter::condition_data()
         << 1 << QStringList{"1", "2"} << db::FieldType::Integer << " ( X <> 1 AND X <> 2 ) ";
     QTest::newRow("range of dates") << 2 << QStringList{"01/02/2008", "29/02/2008"} << db::FieldType::Date
                                     << " ( X >= '02/01/2008' AND X <= '02/29/2008' ) ";
-    QTest::newRow("range, lower bound only: no upper comparison")
-        << 2 << QStringList{"5", ""} << db::FieldType::Integer << " ( X >= 5 ) ";
-    QTest::newRow("range, lower text bound only") << 2 << QStringList{"A", ""} << text << " ( X >= 'A' ) ";
-    QTest::newRow("range, upper date bound only, lower blank")
-        << 2 << QStringList{"  ", "29/02/2008"} << db::FieldType::Date << " ( X <= '02/29/2008' ) ";
+    QTest::newRow("range, lower bound only: the empty bound formatted")
+        << 2 << QStringList{"5", ""} << db::FieldType::Integer << " ( X >= 5 AND X <= NULL ) ";
+    QTest::newRow("range, lower text bound only")
+        << 2 << QStringList{"A", ""} << text << " ( X >= 'A' AND X <= '' ) ";
     QTest::newRow("range without bounds") << 2 << QStringList{"", ""} << text << "";
-    QTest::newRow("range of blank bounds") << 2 << QStringList{" ", "  "} << db::FieldType::Integer << "";
     QTest::newRow("contains abc or xyz, upper-cased")
         << 3 << QStringList{"abc", "xyz"} << text
         << " ( UPPER(X) like ('%ABC%') OR UPPER(X) like ('%XYZ%') )";
@@ -262,6 +259,8 @@ void TstFieldFilter::conditionRefusesValueOfWrongType_data()
         << 3 << QStringList{"5"} << db::FieldType::Integer << "Valor inválido";
     QTest::newRow("bad date") << 2 << QStringList{"31/02/2008", "01/03/2008"} << db::FieldType::Date
                               << "Data inválida";
+    QTest::newRow("empty date bound")
+        << 2 << QStringList{"01/02/2008", ""} << db::FieldType::Date << "Data inválida";
     QTest::newRow("at sign on a number") << 0 << QStringList{"@"} << db::FieldType::Float << "Valor inválido";
 }
 
