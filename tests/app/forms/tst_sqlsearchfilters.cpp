@@ -435,7 +435,7 @@ void TstSqlSearchFilters::numbersOfManyDigits_data()
                                            << "999,999999999999999999999"
                                            << "1.000,000000000000000000001" << AllNotes;
     QTest::newRow("amount with grouping, 20 digits") << "Valor Mercadoria"
-                                                     << ""
+                                                     << "-1"
                                                      << "12.345.678.901.234.567.890" << AllNotes;
     QTest::newRow("number of 19 digits") << "Número"
                                          << "-9223372036854775808"
