@@ -1,8 +1,9 @@
 // Runs the program's windows on a prepared database and saves pictures of the screen: the main window, the
-// main window with the note window over a month of notes, the about window and the import window. Run under
-// a real display with a window manager; not a test.
+// main window with the note window over a month of notes, the about window and the import window, idle and
+// during a long import. Run under a real display with a window manager; not a test.
 // Usage: mainmenu_screenshots <folder>
 
+#include "leilaofilegen.h"
 #include "screenshotsupport.h"
 #include "sessiontestsupport.h"
 
@@ -19,6 +20,9 @@
 #include <QDate>
 #include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -117,6 +121,28 @@ int main(int argc, char **argv)
         QStringLiteral("/home/leiloeira/pagadoria/leilao_0215.txt"));
     screenshots::settle(1500);
     screenshots::shootArea(frmImportarLeilao->frameGeometry(), folder + QStringLiteral("/import.png"));
+
+    // A long import under way: the picture is taken once the notes are going in, and the closing message is
+    // answered.
+    const QString file = programDir.filePath(QStringLiteral("leilao_0215.txt"));
+    bench::writeLeilaoFile(file, 60000);
+    frmImportarLeilao->edtFileNamePagadoria()->setText(file);
+    bool shot = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        QProgressBar *bar = frmImportarLeilao->pbImportacao();
+        if (!shot && bar->isVisible() && bar->format().startsWith(QStringLiteral("Importando")) &&
+            bar->value() > bar->maximum() / 3) {
+            shot = true;
+            screenshots::shootArea(frmImportarLeilao->frameGeometry(),
+                                   folder + QStringLiteral("/import-progress.png"));
+        }
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->accept();
+    });
+    watcher.start(40);
+    frmImportarLeilao->btnOK()->click();
+    watcher.stop();
     menu->CloseTrackedForm();
     return 0;
 }
