@@ -134,6 +134,8 @@ private slots:
     void clientNames_data();
     void clientNames();
     void escapeInEdit();
+    void pastedText_data();
+    void pastedText();
 
     void companyFirstOkCreatesRow();
     void companyCancelKeepsParameters_data();
@@ -981,6 +983,68 @@ void TstLancaNotas::escapeInEdit()
     QVERIFY(w.edtDataRef()->isEnabled());
     QVERIFY(answerer.unexpected().isEmpty());
     QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
+}
+
+void TstLancaNotas::pastedText_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("stored"); // the field's text once the edit is left
+    QTest::addColumn<QString>("message"); // the start of the message that refuses the paste, if any
+    const QString tooLong = QStringLiteral("O texto colado tem ");
+    // Lines copied on this system end with a line feed alone: only the first line is pasted.
+    QTest::newRow("note number, two lines") << "edtNotaNumero" << "7\n8" << "7" << QString();
+    QTest::newRow("name, two lines") << "edtNome" << "maria\nsilva" << "MARIA" << QString();
+    QTest::newRow("document, two lines")
+        << "edtDocumento" << "529.982.247-25\n111.444.777-35" << "52998224725" << QString();
+    QTest::newRow("amount, two lines") << "edtMercadoria" << "1.234,56\n99" << "1234,56" << QString();
+    // Dates come in the forms people copy them in, and are never read as another date.
+    QTest::newRow("date as yyyy-mm-dd") << "edtLeilaoData" << "2008-02-20" << "20/02/2008" << QString();
+    QTest::newRow("date with blanks and a two-digit year")
+        << "edtLeilaoData" << " 20/02/08 " << "20/02/2008" << QString();
+    QTest::newRow("date with periods") << "edtLeilaoData" << "20.02.2008" << "20/02/2008" << QString();
+    QTest::newRow("date with hyphens") << "edtLeilaoData" << "5-3-2008" << "05/03/2008" << QString();
+    QTest::newRow("date, two lines") << "edtLeilaoData" << "20/02/2008\n21/02/2008" << "20/02/2008" << QString();
+    QTest::newRow("date in words") << "edtLeilaoData" << "vinte de fevereiro" << QString()
+                                   << QStringLiteral("\"vinte de fevereiro\" não é uma data válida.");
+    // A document copied with blanks around it keeps all its digits.
+    QTest::newRow("document with blanks around")
+        << "edtDocumento" << " 529 982 247 25 " << "529 982 247 25" << QString();
+    QTest::newRow("document after a word") << "edtDocumento" << "CPF: 529.982.247-25" << "52998224725"
+                                           << QString();
+    // More than the field holds is refused whole, never cut without a word.
+    QTest::newRow("name of 61 letters") << "edtNome" << QString(61, u'a') << QString() << tooLong;
+    QTest::newRow("document of 15 digits") << "edtDocumento" << "112223330001811" << QString() << tooLong;
+    QTest::newRow("auction number of 9") << "edtLeilaoNumero" << "L-1234567" << QString() << tooLong;
+}
+
+void TstLancaNotas::pastedText()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, stored);
+    QFETCH(QString, message);
+    openWindow();
+    TfrmLancaNotas &w = *m_w;
+    QTest::mouseClick(w.bbtNew(), Qt::LeftButton);
+    QCOMPARE(w.State(), db::DataSetState::Insert);
+    typeInto(w.edtTipoPessoa(), QStringLiteral("1"));
+    auto *target = w.findChild<TZelSpockCustom *>(edit);
+    QVERIFY(target);
+    db::Field &f = m_s->dm->CONTROLE->fieldByName(target->DataField());
+    pasteInto(target, clipboard);
+    if (message.isEmpty()) {
+        QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
+        QTRY_VERIFY(!target->hasFocus());
+        QCOMPARE(f.asString(), stored);
+        return;
+    }
+    // Refused: the user is told why, and the edit and its field are as they were.
+    QCOMPARE(m_s->handled.size(), 1);
+    QVERIFY2(m_s->handled.first().startsWith(message), qPrintable(m_s->handled.first()));
+    QCOMPARE(f.asString(), QString());
+    QCOMPARE(target->text().trimmed().remove(u'/'), QString());
+    QCOMPARE(w.State(), db::DataSetState::Insert);
 }
 
 // ---- Company data ----
