@@ -32,8 +32,9 @@ public:
     }
 
 protected:
-    /// A text the database cannot hold (letters outside its character set) stays in the edit and raises
-    /// the reason, instead of the edit and the field being emptied without a word.
+    /// A text the field cannot hold (letters outside the database's character set, words in a number field)
+    /// stays in the edit and raises the reason, instead of the edit and the field being emptied without a
+    /// word. A whole item of a value list stands for its code.
     void UpdateData() override;
     void KeyPress(QChar &key) override
     {

@@ -14,6 +14,7 @@
 #include "framework/controls/zeldbgrid.h"
 #include "framework/controls/zellabel.h"
 #include "framework/controls/zellistbox.h"
+#include "framework/controls/zelpanel.h"
 #include "framework/controls/zelspockdate.h"
 #include "framework/data/zeldataset.h"
 #include "framework/forms/clserrorsform.h"
@@ -136,6 +137,8 @@ private slots:
     void escapeInEdit();
     void pastedText_data();
     void pastedText();
+    void personType_data();
+    void personType();
 
     void companyFirstOkCreatesRow();
     void companyCancelKeepsParameters_data();
@@ -1045,6 +1048,48 @@ void TstLancaNotas::pastedText()
     QCOMPARE(f.asString(), QString());
     QCOMPARE(target->text().trimmed().remove(u'/'), QString());
     QCOMPARE(w.State(), db::DataSetState::Insert);
+}
+
+void TstLancaNotas::personType_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<QString>("stored"); // empty when refused
+    QTest::addColumn<QString>("description");
+    QTest::newRow("code typed") << "2" << false << "2" << QStringLiteral("Jurídica");
+    QTest::newRow("whole item pasted") << QStringLiteral("2 - Jurídica") << true << "2" << QStringLiteral("Jurídica");
+    QTest::newRow("item pasted with blanks") << QStringLiteral(" 1 - Física ") << true << "1" << QStringLiteral("Física");
+    QTest::newRow("sign typed after the code") << "1-" << false << QString() << QString();
+    QTest::newRow("description pasted") << QStringLiteral("Física") << true << QString() << QString();
+}
+
+void TstLancaNotas::personType()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, pasted);
+    QFETCH(QString, stored);
+    QFETCH(QString, description);
+    openWindow();
+    TfrmLancaNotas &w = *m_w;
+    QTest::mouseClick(w.bbtNew(), Qt::LeftButton);
+    if (pasted)
+        pasteInto(w.edtTipoPessoa(), text);
+    else
+        typeInto(w.edtTipoPessoa(), text);
+    if (!stored.isEmpty()) {
+        QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
+        QCOMPARE(field("CLI_TIPO_PESSOA").asString(), stored);
+        QCOMPARE(w.edtTipoPessoa()->text(), stored);
+        QCOMPARE(w.edtTipoPessoa()->ZelPanel()->Caption(), description);
+        return;
+    }
+    // What the field cannot take stays in the edit with the reason; it is never emptied without a word.
+    QCOMPARE(m_s->handled.size(), 1);
+    QVERIFY2(m_s->handled.first().contains(QStringLiteral("não é um valor inteiro válido")),
+             qPrintable(m_s->handled.first()));
+    QTRY_VERIFY(w.edtTipoPessoa()->hasFocus());
+    QCOMPARE(w.edtTipoPessoa()->text(), text.trimmed());
+    QVERIFY(field("CLI_TIPO_PESSOA").isNull());
 }
 
 // ---- Company data ----
