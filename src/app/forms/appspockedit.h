@@ -13,6 +13,7 @@ class TAppSpockEdit : public TZelSpockEdit
 public:
     using KeyPressEvent = std::function<void(TAppSpockEdit *sender, QChar &key)>;
     using ExitEvent = std::function<void(TZelSpockCustom *sender)>;
+    using EnterEvent = ExitEvent;
 
     explicit TAppSpockEdit(QWidget *parent = nullptr) : TZelSpockEdit(parent) {}
 
@@ -21,6 +22,8 @@ public:
 
     /// Runs before the edit's own key handling; a key set to a null character is swallowed.
     KeyPressEvent OnKeyPress;
+    /// Runs as the focus comes in, once the edit shows the field for editing.
+    EnterEvent OnEnter;
     /// Runs once the text has reached the field as the focus leaves.
     ExitEvent OnExit;
 
@@ -32,6 +35,12 @@ public:
     }
 
 protected:
+    void DoEnter() override
+    {
+        TZelSpockEdit::DoEnter();
+        if (OnEnter)
+            OnEnter(this);
+    }
     /// A text the field cannot hold (letters outside the database's character set, words in a number field)
     /// stays in the edit and raises the reason, instead of the edit and the field being emptied without a
     /// word. A whole item of a value list stands for its code.

@@ -319,6 +319,9 @@ void TfrmLancaNotas::buildArea()
     placeLabels();
 
     m_edtDocumento->OnKeyPress = [](TAppSpockEdit *, QChar &key) { TdmCommon::DigitKeyFilter(key, false); };
+    m_edtDocumento->OnEnter = [this](TZelSpockCustom *) {
+        m_documentoOnEnter = dmLeilao->CONTROLE->fieldByName(QStringLiteral("CLI_DOCUMENTO")).asString();
+    };
     m_edtDocumento->OnExit = [this](TZelSpockCustom *) { edtDocumentoExit(); };
     m_edtPerComissao->OnExit = [this](TZelSpockCustom *) { ValorComissao(); };
 }
@@ -436,7 +439,11 @@ void TfrmLancaNotas::edtDocumentoExit()
 {
     if (!editing())
         return;
+    // Passing through the document, as Tab and clicks do, leaves the name alone: the first note of the same
+    // document may name another client, and a name typed before would be lost.
     const QString documento = dmLeilao->CONTROLE->fieldByName(QStringLiteral("CLI_DOCUMENTO")).text();
+    if (dmLeilao->CONTROLE->fieldByName(QStringLiteral("CLI_DOCUMENTO")).asString() == m_documentoOnEnter)
+        return;
     m_sql->close();
     m_sql->setTransaction(Transaction());
     if (!Transaction()->isActive())

@@ -139,6 +139,8 @@ private slots:
     void pastedText();
     void personType_data();
     void personType();
+    void nameKeptPassingDocument_data();
+    void nameKeptPassingDocument();
 
     void companyFirstOkCreatesRow();
     void companyCancelKeepsParameters_data();
@@ -1090,6 +1092,43 @@ void TstLancaNotas::personType()
     QTRY_VERIFY(w.edtTipoPessoa()->hasFocus());
     QCOMPARE(w.edtTipoPessoa()->text(), text.trimmed());
     QVERIFY(field("CLI_TIPO_PESSOA").isNull());
+}
+
+void TstLancaNotas::nameKeptPassingDocument_data()
+{
+    QTest::addColumn<bool>("insert");
+    QTest::addColumn<int>("keys"); // 0 Tab through, 1 Shift+Tab back through, 2 click away
+    QTest::newRow("editing, Tab through") << false << 0;
+    QTest::newRow("editing, Shift+Tab back through") << false << 1;
+    QTest::newRow("editing, clicked away") << false << 2;
+    QTest::newRow("new note, Tab through the empty document") << true << 0;
+}
+
+void TstLancaNotas::nameKeptPassingDocument()
+{
+    QFETCH(bool, insert);
+    QFETCH(int, keys);
+    // Three notes share one document: passing through it must not put another client's name on this note.
+    openWindow();
+    TfrmLancaNotas &w = *m_w;
+    Answerer answerer(&w);
+    QVERIFY(m_s->dm->CONTROLE->LocateID(102));
+    QTest::mouseClick(insert ? w.bbtNew() : w.bbtModify(), Qt::LeftButton);
+    typeInto(w.edtNome(), QStringLiteral("bruno souza"));
+    const QString document = field("CLI_DOCUMENTO").asString();
+    w.edtDocumento()->setFocus();
+    QTRY_VERIFY(w.edtDocumento()->hasFocus());
+    if (keys == 0)
+        QTest::keyClick(w.edtDocumento(), Qt::Key_Tab);
+    else if (keys == 1)
+        QTest::keyClick(w.edtDocumento(), Qt::Key_Tab, Qt::ShiftModifier);
+    else
+        QTest::mouseClick(w.edtTaxa(), Qt::LeftButton);
+    QTRY_VERIFY(!w.edtDocumento()->hasFocus());
+    QCOMPARE(w.edtNome()->text(), QStringLiteral("BRUNO SOUZA"));
+    QCOMPARE(field("CLI_NOME").asString(), QStringLiteral("BRUNO SOUZA"));
+    QCOMPARE(field("CLI_DOCUMENTO").asString(), document);
+    QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
 }
 
 // ---- Company data ----
