@@ -63,8 +63,8 @@ protected:
                 if (!c.isNull())
                     kept += c;
             }
-            // What the filter left of the words and marks around a document copied from a text ("CPF: 529...")
-            // is no part of it: blanks at its ends would only take the room of its last digits.
+            // What the filter left of the words and marks around a document copied from a text ("CPF:
+            // 529...") is no part of it: blanks at its ends would only take the room of its last digits.
             pasted = kept.trimmed();
         }
         return m_upperCase ? pasted.toUpper() : pasted;

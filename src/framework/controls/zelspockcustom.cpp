@@ -927,10 +927,11 @@ void TZelSpockCustom::Paste()
     if (!maskActive()) {
         const qsizetype room = maxLength() - (displayedText().size() - selectedText().size());
         if (pasted.size() > room)
-            throw db::ValueError(QStringLiteral("O texto colado tem %1 caracteres, mais do que os %2 que cabem "
-                                                "no campo.")
-                                     .arg(pasted.size())
-                                     .arg(qMax<qsizetype>(room, 0)));
+            throw db::ValueError(
+                QStringLiteral("O texto colado tem %1 caracteres, mais do que os %2 que cabem "
+                               "no campo.")
+                    .arg(pasted.size())
+                    .arg(qMax<qsizetype>(room, 0)));
     }
     if (isBound())
         m_link.Edit();

@@ -106,14 +106,21 @@ QByteArray TextCodec::encodeOrThrow(QStringView text) const
     QByteArray out;
     if (encode(text, out))
         return out;
-    for (QChar c : text) {
+    // Character by character; one beyond the sixteen-bit range (an emoji) is a pair of code units.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const QStringView character = text.mid(i, length);
         QByteArray probe;
-        if (!encode(QStringView(&c, 1), probe))
+        if (!encode(character, probe))
             throw ValueError(
                 QStringLiteral("O texto contém o caractere \"%1\" (U+%2), que o banco de dados não "
                                "pode gravar.")
-                    .arg(c)
-                    .arg(QString::number(c.unicode(), 16).rightJustified(4, QLatin1Char('0')).toUpper()));
+                    .arg(character.toString())
+                    .arg(QString::number(character.toUcs4().value(0), 16)
+                             .rightJustified(4, QLatin1Char('0'))
+                             .toUpper()));
+        i += length - 1;
     }
     throw ValueError(QStringLiteral("O texto contém caracteres que o banco de dados não pode gravar."));
 }

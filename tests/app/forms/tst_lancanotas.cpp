@@ -875,20 +875,26 @@ void TstLancaNotas::clientNames_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored"); // empty when the database cannot hold the name
+    // The first character the database cannot hold, as the refusal names it.
+    QTest::addColumn<QString>("refused");
     QTest::newRow("apostrophe and accents")
-        << QStringLiteral("joão d'ávila") << QStringLiteral("JOÃO D'ÁVILA");
-    QTest::newRow("double quotes and SQL") << QStringLiteral("o \"rei\"'; drop table CONTROLE; --")
-                                           << QStringLiteral("O \"REI\"'; DROP TABLE CONTROLE; --");
+        << QStringLiteral("joão d'ávila") << QStringLiteral("JOÃO D'ÁVILA") << QString();
+    QTest::newRow("double quotes and SQL")
+        << QStringLiteral("o \"rei\"'; drop table CONTROLE; --")
+        << QStringLiteral("O \"REI\"'; DROP TABLE CONTROLE; --") << QString();
     QTest::newRow("cedilla and tilde")
-        << QStringLiteral("conceição & irmãos") << QStringLiteral("CONCEIÇÃO & IRMÃOS");
-    QTest::newRow("Cyrillic") << QStringLiteral("иван") << QString();
-    QTest::newRow("Chinese") << QStringLiteral("王芳") << QString();
+        << QStringLiteral("conceição & irmãos") << QStringLiteral("CONCEIÇÃO & IRMÃOS") << QString();
+    QTest::newRow("Cyrillic") << QStringLiteral("иван") << QString() << QStringLiteral("\"И\" (U+0418)");
+    QTest::newRow("Chinese") << QStringLiteral("王芳") << QString() << QStringLiteral("\"王\" (U+738B)");
+    QTest::newRow("emoji") << QStringLiteral("ana \U0001F600") << QString()
+                           << QStringLiteral("\"\U0001F600\" (U+1F600)");
 }
 
 void TstLancaNotas::clientNames()
 {
     QFETCH(QString, typed);
     QFETCH(QString, stored);
+    QFETCH(QString, refused);
     openWindow();
     TfrmLancaNotas &w = *m_w;
     typeNote(QStringLiteral("7006"), QStringLiteral("100"), QStringLiteral("5"), QStringLiteral("0"));
@@ -897,9 +903,13 @@ void TstLancaNotas::clientNames()
     QTest::keyClick(w.edtNome(), Qt::Key_End);
     QTest::keyClick(w.edtNome(), Qt::Key_Home, Qt::ShiftModifier);
     // Typed as a keyboard sends it: letters outside ASCII come as text with no key code.
-    for (QChar c : typed) {
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        const QChar c = typed.at(i);
         if (c.unicode() < 128)
             QTest::keyClick(w.edtNome(), c.toLatin1());
+        else if (c.isHighSurrogate()) // one key, one character beyond the sixteen-bit range
+            QTest::sendKeyEvent(QTest::Click, w.edtNome(), Qt::Key_unknown, typed.mid(i++, 2),
+                                Qt::NoModifier);
         else
             QTest::sendKeyEvent(QTest::Click, w.edtNome(), Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
@@ -918,8 +928,9 @@ void TstLancaNotas::clientNames()
     // A name the database cannot hold is refused with the reason as the edit is left; the name stays for
     // the user to mend, and Gravar stores nothing else in its place.
     QCOMPARE(m_s->handled.size(), 1);
-    QVERIFY2(m_s->handled.first().contains(QStringLiteral("não pode gravar")),
-             qPrintable(m_s->handled.first()));
+    QCOMPARE(
+        m_s->handled.first(),
+        QStringLiteral("O texto contém o caractere %1, que o banco de dados não pode gravar.").arg(refused));
     QTRY_VERIFY(w.edtNome()->hasFocus());
     QTest::mouseClick(w.bbtOk(), Qt::LeftButton);
     QTRY_VERIFY(w.edtNome()->hasFocus());
@@ -994,33 +1005,54 @@ void TstLancaNotas::pastedText_data()
 {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("clipboard");
-    QTest::addColumn<QString>("stored"); // the field's text once the edit is left
+    QTest::addColumn<QString>("stored");  // the field's text once the edit is left
     QTest::addColumn<QString>("message"); // the start of the message that refuses the paste, if any
     const QString tooLong = QStringLiteral("O texto colado tem ");
     // Lines copied on this system end with a line feed alone: only the first line is pasted.
-    QTest::newRow("note number, two lines") << "edtNotaNumero" << "7\n8" << "7" << QString();
-    QTest::newRow("name, two lines") << "edtNome" << "maria\nsilva" << "MARIA" << QString();
-    QTest::newRow("document, two lines")
-        << "edtDocumento" << "529.982.247-25\n111.444.777-35" << "52998224725" << QString();
-    QTest::newRow("amount, two lines") << "edtMercadoria" << "1.234,56\n99" << "1234,56" << QString();
+    QTest::newRow("note number, two lines") << "edtNotaNumero"
+                                            << "7\n8"
+                                            << "7" << QString();
+    QTest::newRow("name, two lines") << "edtNome"
+                                     << "maria\nsilva"
+                                     << "MARIA" << QString();
+    QTest::newRow("document, two lines") << "edtDocumento"
+                                         << "529.982.247-25\n111.444.777-35"
+                                         << "52998224725" << QString();
+    QTest::newRow("amount, two lines") << "edtMercadoria"
+                                       << "1.234,56\n99"
+                                       << "1234,56" << QString();
     // Dates come in the forms people copy them in, and are never read as another date.
-    QTest::newRow("date as yyyy-mm-dd") << "edtLeilaoData" << "2008-02-20" << "20/02/2008" << QString();
-    QTest::newRow("date with blanks and a two-digit year")
-        << "edtLeilaoData" << " 20/02/08 " << "20/02/2008" << QString();
-    QTest::newRow("date with periods") << "edtLeilaoData" << "20.02.2008" << "20/02/2008" << QString();
-    QTest::newRow("date with hyphens") << "edtLeilaoData" << "5-3-2008" << "05/03/2008" << QString();
-    QTest::newRow("date, two lines") << "edtLeilaoData" << "20/02/2008\n21/02/2008" << "20/02/2008" << QString();
-    QTest::newRow("date in words") << "edtLeilaoData" << "vinte de fevereiro" << QString()
+    QTest::newRow("date as yyyy-mm-dd") << "edtLeilaoData"
+                                        << "2008-02-20"
+                                        << "20/02/2008" << QString();
+    QTest::newRow("date with blanks and a two-digit year") << "edtLeilaoData"
+                                                           << " 20/02/08 "
+                                                           << "20/02/2008" << QString();
+    QTest::newRow("date with periods") << "edtLeilaoData"
+                                       << "20.02.2008"
+                                       << "20/02/2008" << QString();
+    QTest::newRow("date with hyphens") << "edtLeilaoData"
+                                       << "5-3-2008"
+                                       << "05/03/2008" << QString();
+    QTest::newRow("date, two lines") << "edtLeilaoData"
+                                     << "20/02/2008\n21/02/2008"
+                                     << "20/02/2008" << QString();
+    QTest::newRow("date in words") << "edtLeilaoData"
+                                   << "vinte de fevereiro" << QString()
                                    << QStringLiteral("\"vinte de fevereiro\" não é uma data válida.");
     // A document copied with blanks around it keeps all its digits.
-    QTest::newRow("document with blanks around")
-        << "edtDocumento" << " 529 982 247 25 " << "529 982 247 25" << QString();
-    QTest::newRow("document after a word") << "edtDocumento" << "CPF: 529.982.247-25" << "52998224725"
-                                           << QString();
+    QTest::newRow("document with blanks around") << "edtDocumento"
+                                                 << " 529 982 247 25 "
+                                                 << "529 982 247 25" << QString();
+    QTest::newRow("document after a word") << "edtDocumento"
+                                           << "CPF: 529.982.247-25"
+                                           << "52998224725" << QString();
     // More than the field holds is refused whole, never cut without a word.
     QTest::newRow("name of 61 letters") << "edtNome" << QString(61, u'a') << QString() << tooLong;
-    QTest::newRow("document of 15 digits") << "edtDocumento" << "112223330001811" << QString() << tooLong;
-    QTest::newRow("auction number of 9") << "edtLeilaoNumero" << "L-1234567" << QString() << tooLong;
+    QTest::newRow("document of 15 digits") << "edtDocumento"
+                                           << "112223330001811" << QString() << tooLong;
+    QTest::newRow("auction number of 9") << "edtLeilaoNumero"
+                                         << "L-1234567" << QString() << tooLong;
 }
 
 void TstLancaNotas::pastedText()
@@ -1059,8 +1091,10 @@ void TstLancaNotas::personType_data()
     QTest::addColumn<QString>("stored"); // empty when refused
     QTest::addColumn<QString>("description");
     QTest::newRow("code typed") << "2" << false << "2" << QStringLiteral("Jurídica");
-    QTest::newRow("whole item pasted") << QStringLiteral("2 - Jurídica") << true << "2" << QStringLiteral("Jurídica");
-    QTest::newRow("item pasted with blanks") << QStringLiteral(" 1 - Física ") << true << "1" << QStringLiteral("Física");
+    QTest::newRow("whole item pasted")
+        << QStringLiteral("2 - Jurídica") << true << "2" << QStringLiteral("Jurídica");
+    QTest::newRow("item pasted with blanks")
+        << QStringLiteral(" 1 - Física ") << true << "1" << QStringLiteral("Física");
     QTest::newRow("sign typed after the code") << "1-" << false << QString() << QString();
     QTest::newRow("description pasted") << QStringLiteral("Física") << true << QString() << QString();
 }
