@@ -110,6 +110,14 @@ void TDataRefEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // The blank of an emptied edit holds no sections to type into: a digit typed there starts a date in the
+    // day, as over a date shown.
+    const QString typed = event->text();
+    if (!Data().isValid() && typed.size() == 1 && typed.at(0) >= u'0' && typed.at(0) <= u'9' &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        setData(QDate::currentDate());
+        setSelectedSection(QDateTimeEdit::DaySection);
+    }
     QDateEdit::keyPressEvent(event);
 }
 

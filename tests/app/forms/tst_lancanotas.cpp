@@ -20,6 +20,7 @@
 #include "framework/forms/clserrorsform.h"
 #include "framework/session/clsdbdatamodule.h"
 #include "platform/db/field.h"
+#include "platform/regional/formatsettings.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -141,6 +142,8 @@ private slots:
     void personType();
     void nameKeptPassingDocument_data();
     void nameKeptPassingDocument();
+    void typedWorkMonth_data();
+    void typedWorkMonth();
 
     void companyFirstOkCreatesRow();
     void companyCancelKeepsParameters_data();
@@ -1162,6 +1165,49 @@ void TstLancaNotas::nameKeptPassingDocument()
     QCOMPARE(w.edtNome()->text(), QStringLiteral("BRUNO SOUZA"));
     QCOMPARE(field("CLI_NOME").asString(), QStringLiteral("BRUNO SOUZA"));
     QCOMPARE(field("CLI_DOCUMENTO").asString(), document);
+    QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
+}
+
+void TstLancaNotas::typedWorkMonth_data()
+{
+    QTest::addColumn<bool>("emptied");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("typed over the date") << false << "15032008" << QDate(2008, 3, 15) << 0;
+    QTest::newRow("typed into the emptied date") << true << "10022008" << QDate(2008, 2, 10) << 3;
+    QTest::newRow("another year typed into the emptied date") << true << "01012009" << QDate(2009, 1, 1) << 0;
+}
+
+void TstLancaNotas::typedWorkMonth()
+{
+    QFETCH(bool, emptied);
+    QFETCH(QString, keys);
+    QFETCH(QDate, date);
+    QFETCH(int, rows);
+    openWindow();
+    TfrmLancaNotas &w = *m_w;
+    TDataRefEdit *d = w.edtDataRef();
+    if (emptied) {
+        d->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(d->hasFocus());
+        d->selectAll();
+        QTest::keyClick(d, Qt::Key_Delete);
+        QVERIFY(!d->Data().isValid());
+        QVERIFY(!w.bbtNew()->isEnabled());
+        // The clerk clicks elsewhere and comes back with Tab, as one does.
+        w.bbtClose()->setFocus();
+    }
+    d->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(d->hasFocus());
+    QTest::keyClicks(d, keys);
+    QTest::keyClick(d, Qt::Key_Tab);
+    QCOMPARE(d->Data(), date);
+    QCOMPARE(m_s->module->ZelSQLGlobals->DataAtual().Data(), date);
+    QCOMPARE(w.lblMes()->text(), regional::longMonthName(date.month()) + QStringLiteral(" de ") +
+                                     QString::number(date.year()));
+    QTRY_COMPARE(w.GridActiveDataSet()->model()->rowCount(), rows);
+    QVERIFY(w.bbtNew()->isEnabled());
     QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
 }
 
