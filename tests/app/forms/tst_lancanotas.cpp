@@ -144,6 +144,8 @@ private slots:
     void nameKeptPassingDocument();
     void typedWorkMonth_data();
     void typedWorkMonth();
+    void personTypeChangedAfterDocument_data();
+    void personTypeChangedAfterDocument();
 
     void companyFirstOkCreatesRow();
     void companyCancelKeepsParameters_data();
@@ -1208,6 +1210,66 @@ void TstLancaNotas::typedWorkMonth()
                                      QString::number(date.year()));
     QTRY_COMPARE(w.GridActiveDataSet()->model()->rowCount(), rows);
     QVERIFY(w.bbtNew()->isEnabled());
+    QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
+}
+
+void TstLancaNotas::personTypeChangedAfterDocument_data()
+{
+    QTest::addColumn<QString>("firstType");
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("secondType");
+    QTest::addColumn<QString>("shown"); // in the edit once left, and in the grid once saved
+    QTest::addColumn<QStringList>("findings");
+    const QStringList cpf{QStringLiteral("[Aviso] - < NOTAS > - Digito verificador do CPF não confere!")};
+    const QStringList cnpj{QStringLiteral("[Aviso] - < NOTAS > - Digito verificador do CNPJ não confere!")};
+    // A CNPJ has more digits than a CPF shows: it shows whole, never as the CPF of its first eleven digits.
+    QTest::newRow("CNPJ, then a person") << "2"
+                                         << "11222333000181"
+                                         << "1"
+                                         << "11222333000181" << cpf;
+    QTest::newRow("CPF, then a company") << "1"
+                                         << "52998224725"
+                                         << "2"
+                                         << "52.998.224/725 -  " << cnpj;
+    QTest::newRow("CPF, then a person again") << "2"
+                                              << "52998224725"
+                                              << "1"
+                                              << "529.982.247-25" << QStringList();
+}
+
+void TstLancaNotas::personTypeChangedAfterDocument()
+{
+    QFETCH(QString, firstType);
+    QFETCH(QString, document);
+    QFETCH(QString, secondType);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, findings);
+    openWindow();
+    TfrmLancaNotas &w = *m_w;
+    typeNote(QStringLiteral("7008"), QStringLiteral("100"), QStringLiteral("5"), QStringLiteral("0"), document,
+             firstType);
+    // Back to the person type, changed, and on through the document.
+    typeInto(w.edtTipoPessoa(), secondType);
+    QTRY_VERIFY(w.edtDocumento()->hasFocus());
+    QCOMPARE(w.edtDocumento()->text(), document); // every digit, to edit
+    QTest::keyClick(w.edtDocumento(), Qt::Key_Tab);
+    QCOMPARE(w.edtDocumento()->text(), shown);
+    QCOMPARE(field("CLI_DOCUMENTO").asString(), document);
+    QStringList listed;
+    save(listed, true);
+    QCOMPARE(listed, findings);
+    QCOMPARE(w.State(), db::DataSetState::Browse);
+    QCOMPARE(scalar(QStringLiteral("select CLI_TIPO_PESSOA || '|' || CLI_DOCUMENTO from CONTROLE where "
+                                   "NOTA_NUMERO = 7008")),
+             secondType + u'|' + document);
+    TZelDBGrid *grid = w.GridActiveDataSet();
+    QCOMPARE(grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Documento"));
+    QCOMPARE(grid->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Número"));
+    int row = 0;
+    while (row < grid->model()->rowCount() &&
+           grid->model()->data(grid->model()->index(row, 4)).toString() != QStringLiteral("7008"))
+        ++row;
+    QCOMPARE(grid->model()->data(grid->model()->index(row, 2)).toString(), shown);
     QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
 }
 
