@@ -681,6 +681,7 @@ void TstLancaNotas::typedAmounts_data()
 {
     QTest::addColumn<QString>("merchandise");
     QTest::addColumn<QString>("percentage");
+    QTest::addColumn<QString>("fee");
     QTest::addColumn<QString>("commission");
     QTest::addColumn<QString>("total");
     QTest::addColumn<QString>("message");
@@ -689,21 +690,26 @@ void TstLancaNotas::typedAmounts_data()
         QStringLiteral("[Erro] - < NOTAS > - Falta informar o percentual da comissão!");
     const QString commissionMissing =
         QStringLiteral("[Erro] - < NOTAS > - Falta informar o valor da comissão!");
-    QTest::newRow("largest amount") << QStringLiteral("999.999.999.999,99") << QStringLiteral("5")
+    QTest::newRow("largest amount") << QStringLiteral("999.999.999.999,99") << QStringLiteral("5") << "0"
                                     << QStringLiteral("50.000.000.000,00")
                                     << QStringLiteral("1.049.999.999.999,99") << QString() << QStringList();
+    // A total beyond what a double holds to four decimals is still the exact sum the rule compares.
+    QTest::newRow("largest amount, commission and fee")
+        << QStringLiteral("999.999.999.999,99") << QStringLiteral("100") << QStringLiteral("999.999.999.999,99")
+        << QStringLiteral("999.999.999.999,99") << QStringLiteral("2.999.999.999.999,97") << QString()
+        << QStringList();
     QTest::newRow("percentage over 100")
-        << QStringLiteral("1.000,00") << QStringLiteral("150") << QStringLiteral("1.500,00")
+        << QStringLiteral("1.000,00") << QStringLiteral("150") << "0" << QStringLiteral("1.500,00")
         << QStringLiteral("2.500,00") << QString() << QStringList();
     QTest::newRow("negative percentage")
-        << QStringLiteral("1.000,00") << QStringLiteral("-5") << QStringLiteral("-50,00")
+        << QStringLiteral("1.000,00") << QStringLiteral("-5") << "0" << QStringLiteral("-50,00")
         << QStringLiteral("950,00") << QString() << QStringList{percentageMissing, commissionMissing};
     QTest::newRow("commission beyond the largest amount")
-        << QStringLiteral("999.999.999.999,99") << QStringLiteral("100,01") << QString()
+        << QStringLiteral("999.999.999.999,99") << QStringLiteral("100,01") << "0" << QString()
         << QStringLiteral("999.999.999.999,99") << QStringLiteral("A comissão calculada passa do maior valor")
         << QStringList{commissionMissing};
     QTest::newRow("percentage far beyond")
-        << QStringLiteral("999.999.999.999,99") << QStringLiteral("999.999.999.999,99") << QString()
+        << QStringLiteral("999.999.999.999,99") << QStringLiteral("999.999.999.999,99") << "0" << QString()
         << QStringLiteral("999.999.999.999,99") << QStringLiteral("A comissão calculada passa do maior valor")
         << QStringList{commissionMissing};
 }
@@ -712,13 +718,14 @@ void TstLancaNotas::typedAmounts()
 {
     QFETCH(QString, merchandise);
     QFETCH(QString, percentage);
+    QFETCH(QString, fee);
     QFETCH(QString, commission);
     QFETCH(QString, total);
     QFETCH(QString, message);
     QFETCH(QStringList, findings);
     openWindow();
     TfrmLancaNotas &w = *m_w;
-    typeNote(QStringLiteral("7004"), merchandise, percentage, QStringLiteral("0"));
+    typeNote(QStringLiteral("7004"), merchandise, percentage, fee);
     QCOMPARE(w.edtMercadoria()->text(),
              merchandise.contains(u',') ? merchandise : merchandise + QStringLiteral(",00"));
     QCOMPARE(w.edtComissao()->text(), commission);
