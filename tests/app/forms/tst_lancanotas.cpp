@@ -27,6 +27,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
@@ -146,6 +147,7 @@ private slots:
     void typedWorkMonth();
     void personTypeChangedAfterDocument_data();
     void personTypeChangedAfterDocument();
+    void dateContextMenuPaste();
 
     void companyFirstOkCreatesRow();
     void companyCancelKeepsParameters_data();
@@ -695,9 +697,9 @@ void TstLancaNotas::typedAmounts_data()
                                     << QStringLiteral("1.049.999.999.999,99") << QString() << QStringList();
     // A total beyond what a double holds to four decimals is still the exact sum the rule compares.
     QTest::newRow("largest amount, commission and fee")
-        << QStringLiteral("999.999.999.999,99") << QStringLiteral("100") << QStringLiteral("999.999.999.999,99")
-        << QStringLiteral("999.999.999.999,99") << QStringLiteral("2.999.999.999.999,97") << QString()
-        << QStringList();
+        << QStringLiteral("999.999.999.999,99") << QStringLiteral("100")
+        << QStringLiteral("999.999.999.999,99") << QStringLiteral("999.999.999.999,99")
+        << QStringLiteral("2.999.999.999.999,97") << QString() << QStringList();
     QTest::newRow("percentage over 100")
         << QStringLiteral("1.000,00") << QStringLiteral("150") << "0" << QStringLiteral("1.500,00")
         << QStringLiteral("2.500,00") << QString() << QStringList();
@@ -1213,8 +1215,8 @@ void TstLancaNotas::typedWorkMonth()
     QTest::keyClick(d, Qt::Key_Tab);
     QCOMPARE(d->Data(), date);
     QCOMPARE(m_s->module->ZelSQLGlobals->DataAtual().Data(), date);
-    QCOMPARE(w.lblMes()->text(), regional::longMonthName(date.month()) + QStringLiteral(" de ") +
-                                     QString::number(date.year()));
+    QCOMPARE(w.lblMes()->text(),
+             regional::longMonthName(date.month()) + QStringLiteral(" de ") + QString::number(date.year()));
     QTRY_COMPARE(w.GridActiveDataSet()->model()->rowCount(), rows);
     QVERIFY(w.bbtNew()->isEnabled());
     QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
@@ -1253,8 +1255,8 @@ void TstLancaNotas::personTypeChangedAfterDocument()
     QFETCH(QStringList, findings);
     openWindow();
     TfrmLancaNotas &w = *m_w;
-    typeNote(QStringLiteral("7008"), QStringLiteral("100"), QStringLiteral("5"), QStringLiteral("0"), document,
-             firstType);
+    typeNote(QStringLiteral("7008"), QStringLiteral("100"), QStringLiteral("5"), QStringLiteral("0"),
+             document, firstType);
     // Back to the person type, changed, and on through the document.
     typeInto(w.edtTipoPessoa(), secondType);
     QTRY_VERIFY(w.edtDocumento()->hasFocus());
@@ -1277,6 +1279,36 @@ void TstLancaNotas::personTypeChangedAfterDocument()
            grid->model()->data(grid->model()->index(row, 4)).toString() != QStringLiteral("7008"))
         ++row;
     QCOMPARE(grid->model()->data(grid->model()->index(row, 2)).toString(), shown);
+    QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
+}
+
+void TstLancaNotas::dateContextMenuPaste()
+{
+    openWindow();
+    TfrmLancaNotas &w = *m_w;
+    QTest::mouseClick(w.bbtNew(), Qt::LeftButton);
+    TZelSpockDate *date = w.edtLeilaoData();
+    QTRY_VERIFY(date->hasFocus());
+    QGuiApplication::clipboard()->setText(QStringLiteral("2008-02-20\n2008-02-21"));
+    // "Colar" of the edit's own menu, picked with the mouse, reads the date as Ctrl+V does.
+    bool picked = false;
+    QTimer::singleShot(50, date, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        if (QAction *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"));
+            paste && paste->isEnabled()) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+            picked = true;
+            return;
+        }
+        menu->close();
+    });
+    QTest::mouseClick(w.windowHandle(), Qt::RightButton, {}, date->mapTo(&w, QPoint(5, 5)));
+    QTRY_VERIFY(picked);
+    QTRY_COMPARE(date->text(), QStringLiteral("20/02/2008"));
+    QTest::keyClick(date, Qt::Key_Tab);
+    QCOMPARE(field("LEILAO_DATA").asDate(), QDate(2008, 2, 20));
     QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
 }
 
