@@ -331,7 +331,17 @@ void TfrmLancaNotas::buildArea()
         m_documentoOnEnter = dmLeilao->CONTROLE->fieldByName(QStringLiteral("CLI_DOCUMENTO")).asString();
     };
     m_edtDocumento->OnExit = [this](TZelSpockCustom *) { edtDocumentoExit(); };
-    m_edtPerComissao->OnExit = [this](TZelSpockCustom *) { ValorComissao(); };
+    m_edtPerComissao->OnExit = [this](TZelSpockCustom *) {
+        // Leaving the percentage completes the commission of amounts changed here; a note only passed
+        // through keeps the commission it was saved with (an imported one need not be the exact percentage).
+        TZelDataSet *ds = dmLeilao->CONTROLE;
+        const auto changed = [ds](const char *name) {
+            const db::Field &f = ds->fieldByName(QLatin1String(name));
+            return f.oldValue() != f.newValue();
+        };
+        if (ds->state() != db::DataSetState::Edit || changed("NOTA_MERCADORIA") || changed("NOTA_PER_COMISSAO"))
+            ValorComissao();
+    };
 }
 
 bool TfrmLancaNotas::editing() const

@@ -148,6 +148,8 @@ private slots:
     void personTypeChangedAfterDocument_data();
     void personTypeChangedAfterDocument();
     void dateContextMenuPaste();
+    void commissionKeptPassingThrough_data();
+    void commissionKeptPassingThrough();
 
     void companyFirstOkCreatesRow();
     void companyCancelKeepsParameters_data();
@@ -1309,6 +1311,48 @@ void TstLancaNotas::dateContextMenuPaste()
     QTRY_COMPARE(date->text(), QStringLiteral("20/02/2008"));
     QTest::keyClick(date, Qt::Key_Tab);
     QCOMPARE(field("LEILAO_DATA").asDate(), QDate(2008, 2, 20));
+    QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
+}
+
+void TstLancaNotas::commissionKeptPassingThrough_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Tab") << int(Qt::Key_Tab);
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+}
+
+void TstLancaNotas::commissionKeptPassingThrough()
+{
+    QFETCH(int, key);
+    // A note whose commission is not 5 % of its merchandise (as an imported file or a clerk may give it).
+    execOn(m_s->path, {QStringLiteral("update CONTROLE set NOTA_COMISSAO = 49.99, NOTA_TOTAL = 1059.99 where "
+                                      "ID = 102")});
+    openWindow();
+    TfrmLancaNotas &w = *m_w;
+    Answerer answerer(&w);
+    QVERIFY(m_s->dm->CONTROLE->LocateID(102));
+    QTest::mouseClick(w.bbtModify(), Qt::LeftButton);
+    QTRY_VERIFY(w.edtLeilaoData()->hasFocus());
+    // The clerk mends the name and walks on through every field to the end.
+    while (!w.edtTotal()->hasFocus()) {
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        if (focused == w.edtNome()) {
+            QTest::keyClick(focused, Qt::Key_End);
+            QTest::keyClicks(focused, QStringLiteral(" souza"));
+        }
+        QTest::keyClick(focused, Qt::Key(key));
+        QTRY_VERIFY(QApplication::focusWidget() != focused);
+    }
+    QCOMPARE(w.edtComissao()->text(), QStringLiteral("49,99"));
+    QCOMPARE(w.edtTotal()->text(), QStringLiteral("1059,99")); // focused: without grouping
+    QStringList listed;
+    save(listed, true);
+    QCOMPARE(listed, QStringList());
+    QCOMPARE(w.State(), db::DataSetState::Browse);
+    QCOMPARE(scalar(QStringLiteral("select CLI_NOME || '|' || cast(NOTA_COMISSAO * 100 as bigint) || '|' || "
+                                   "cast(NOTA_TOTAL * 100 as bigint) from CONTROLE where ID = 102")),
+             QStringLiteral("BRUNO SOUZA|4999|105999"));
     QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
 }
 
