@@ -382,6 +382,11 @@ QString TdmCommon::DocumentText(const QString &stored, int personType, bool disp
     const QString digits = ZelUtils::OnlyDigits(stored);
     if (digits.isEmpty())
         return {};
+    // More digits than the person type's document has (a CNPJ kept under a person): edited as stored, so
+    // that leaving the edit never cuts the digits the display leaves out.
+    const qsizetype length = personType == 1 ? 11 : personType == 2 ? 14 : 0;
+    if (!displayText && digits.size() > length)
+        return stored;
     switch (personType) {
     case 1:
         return displayText ? cpfMask().format(digits.left(11)) : documentEditText(stored, digits, 11);

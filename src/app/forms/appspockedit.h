@@ -13,6 +13,7 @@ class TAppSpockEdit : public TZelSpockEdit
 public:
     using KeyPressEvent = std::function<void(TAppSpockEdit *sender, QChar &key)>;
     using ExitEvent = std::function<void(TZelSpockCustom *sender)>;
+    using EnterEvent = ExitEvent;
 
     explicit TAppSpockEdit(QWidget *parent = nullptr) : TZelSpockEdit(parent) {}
 
@@ -21,6 +22,8 @@ public:
 
     /// Runs before the edit's own key handling; a key set to a null character is swallowed.
     KeyPressEvent OnKeyPress;
+    /// Runs as the focus comes in, once the edit shows the field for editing.
+    EnterEvent OnEnter;
     /// Runs once the text has reached the field as the focus leaves.
     ExitEvent OnExit;
 
@@ -32,8 +35,15 @@ public:
     }
 
 protected:
-    /// A text the database cannot hold (letters outside its character set) stays in the edit and raises
-    /// the reason, instead of the edit and the field being emptied without a word.
+    void DoEnter() override
+    {
+        TZelSpockEdit::DoEnter();
+        if (OnEnter)
+            OnEnter(this);
+    }
+    /// A text the field cannot hold (letters outside the database's character set, words in a number field)
+    /// stays in the edit and raises the reason, instead of the edit and the field being emptied without a
+    /// word. A whole item of a value list stands for its code.
     void UpdateData() override;
     void KeyPress(QChar &key) override
     {
@@ -53,7 +63,9 @@ protected:
                 if (!c.isNull())
                     kept += c;
             }
-            pasted = kept;
+            // What the filter left of the words and marks around a document copied from a text ("CPF:
+            // 529...") is no part of it: blanks at its ends would only take the room of its last digits.
+            pasted = kept.trimmed();
         }
         return m_upperCase ? pasted.toUpper() : pasted;
     }

@@ -110,6 +110,14 @@ void TDataRefEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // The blank of an emptied edit holds no sections to type into: a digit typed there starts a date in the
+    // day, as over a date shown.
+    const QString typed = event->text();
+    if (!Data().isValid() && typed.size() == 1 && typed.at(0) >= u'0' && typed.at(0) <= u'9' &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        setData(QDate::currentDate());
+        setSelectedSection(QDateTimeEdit::DaySection);
+    }
     QDateEdit::keyPressEvent(event);
 }
 
@@ -319,8 +327,21 @@ void TfrmLancaNotas::buildArea()
     placeLabels();
 
     m_edtDocumento->OnKeyPress = [](TAppSpockEdit *, QChar &key) { TdmCommon::DigitKeyFilter(key, false); };
+    m_edtDocumento->OnEnter = [this](TZelSpockCustom *) {
+        m_documentoOnEnter = dmLeilao->CONTROLE->fieldByName(QStringLiteral("CLI_DOCUMENTO")).asString();
+    };
     m_edtDocumento->OnExit = [this](TZelSpockCustom *) { edtDocumentoExit(); };
-    m_edtPerComissao->OnExit = [this](TZelSpockCustom *) { ValorComissao(); };
+    m_edtPerComissao->OnExit = [this](TZelSpockCustom *) {
+        // Leaving the percentage completes the commission of amounts changed here; a note only passed
+        // through keeps the commission it was saved with (an imported one need not be the exact percentage).
+        TZelDataSet *ds = dmLeilao->CONTROLE;
+        const auto changed = [ds](const char *name) {
+            const db::Field &f = ds->fieldByName(QLatin1String(name));
+            return f.oldValue() != f.newValue();
+        };
+        if (ds->state() != db::DataSetState::Edit || changed("NOTA_MERCADORIA") || changed("NOTA_PER_COMISSAO"))
+            ValorComissao();
+    };
 }
 
 bool TfrmLancaNotas::editing() const
@@ -436,7 +457,11 @@ void TfrmLancaNotas::edtDocumentoExit()
 {
     if (!editing())
         return;
+    // Passing through the document, as Tab and clicks do, leaves the name alone: the first note of the same
+    // document may name another client, and a name typed before would be lost.
     const QString documento = dmLeilao->CONTROLE->fieldByName(QStringLiteral("CLI_DOCUMENTO")).text();
+    if (dmLeilao->CONTROLE->fieldByName(QStringLiteral("CLI_DOCUMENTO")).asString() == m_documentoOnEnter)
+        return;
     m_sql->close();
     m_sql->setTransaction(Transaction());
     if (!Transaction()->isActive())

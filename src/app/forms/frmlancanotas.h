@@ -116,6 +116,8 @@ private:
     TAppSpockFloat *m_edtComissao;
     TAppSpockFloat *m_edtTaxa;
     TAppSpockFloat *m_edtTotal;
+    /// The document as the focus came into its edit: only a document changed there brings a client's name.
+    QString m_documentoOnEnter;
     /// Merchandise and percentage (in 1/10000) whose commission was last refused as too large.
     std::optional<std::pair<qint64, qint64>> m_refusedCommission;
 };

@@ -16,9 +16,10 @@ void report(TZelErrors &errors, const QString &message, const char *control, con
              QLatin1String(field), kind, TEvalLancNotas::Code);
 }
 
+// Blanks alone inform nothing: an auction number or a name of blanks is as missing as an empty one.
 bool isEmpty(const TEvalInfo &info)
 {
-    return EvalValueAsText(info).isEmpty();
+    return EvalValueAsText(info).trimmed().isEmpty();
 }
 
 // Amounts compare as currency with four decimals; a field left empty counts as zero.

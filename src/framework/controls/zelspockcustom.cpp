@@ -69,6 +69,13 @@ TZelSpockCustom::TZelSpockCustom(QWidget *parent)
     // the mask comes next, and the edit's own key handling first of all.
     m_mask = new mask::MaskedLineEdit(this);
     m_mask->setModifyCheck([this] { return EditCanModify(); });
+    m_mask->setPasteHandler([this] {
+        try {
+            Paste();
+        } catch (...) {
+            ZelErrorHandler::handle(std::current_exception());
+        }
+    });
     installEventFilter(this);
     // What the user changes is pending for the field until the record is updated.
     connect(this, &QLineEdit::textChanged, this, [this] {
@@ -912,16 +919,22 @@ void TZelSpockCustom::OpenRequest()
 void TZelSpockCustom::Paste()
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
-    QString text = clipboard->text();
-    const qsizetype lineEnd = text.indexOf(u'\r');
-    if (lineEnd >= 0)
-        text.truncate(lineEnd);
-    text.remove(u'\n');
+    const QString text = mask::firstLine(clipboard->text());
     clipboard->clear();
     clipboard->setText(text);
+    const QString pasted = pasteText(text);
+    // More than the edit holds is refused whole: cut, it would lose its end without a word.
+    if (!maskActive()) {
+        const qsizetype room = maxLength() - (displayedText().size() - selectedText().size());
+        if (pasted.size() > room)
+            throw db::ValueError(
+                QStringLiteral("O texto colado tem %1 caracteres, mais do que os %2 que cabem "
+                               "no campo.")
+                    .arg(pasted.size())
+                    .arg(qMax<qsizetype>(room, 0)));
+    }
     if (isBound())
         m_link.Edit();
-    const QString pasted = pasteText(text);
     if (pasted == text && maskActive())
         m_mask->paste();
     else if (pasted == text)

@@ -4,6 +4,10 @@
 #include "platform/db/dberror.h"
 #include "platform/regional/regional.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+
 namespace {
 
 struct DisplayLayout
@@ -413,6 +417,41 @@ void TZelSpockDate::UpdateData()
     } else {
         invalidFieldType();
     }
+}
+
+QString TZelSpockDate::pasteText(const QString &text)
+{
+    const QString pasted = text.trimmed();
+    if (pasted.isEmpty())
+        return text;
+    // Digits alone go in as typed ones would.
+    static const QRegularExpression digitsOnly(QStringLiteral("^\\d+$"));
+    if (digitsOnly.match(pasted).hasMatch())
+        return pasted;
+    // The parts, day first, split by the usual separators; an ISO date (year first) turned around.
+    static const QRegularExpression separators(QStringLiteral("[/.-]"));
+    static const QRegularExpression part(QStringLiteral("^\\d{1,4}$"));
+    QStringList parts = pasted.split(separators);
+    for (QString &p : parts)
+        p = p.trimmed();
+    const int wanted = m_displayFormat == dfDDMMAAAA ? 3 : 2;
+    const bool yearFirst = parts.size() == wanted && parts.first().size() == 4 && m_displayFormat != dfDDMM;
+    if (yearFirst)
+        std::reverse(parts.begin(), parts.end());
+    // The last part of "dd/mm/yyyy" and "mm/yyyy" is the year; every other part has one or two digits.
+    const bool withYear = m_displayFormat != dfDDMM;
+    bool readable = !parts.isEmpty() && parts.size() <= wanted;
+    for (qsizetype i = 0; readable && i < parts.size(); ++i) {
+        const bool year = withYear && i == wanted - 1;
+        readable = part.match(parts.at(i)).hasMatch() && (year || parts.at(i).size() <= 2);
+    }
+    if (!readable)
+        throw db::ValueError(QStringLiteral("\"%1\" não é uma data válida.").arg(pasted));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (!(withYear && i == wanted - 1))
+            parts[i] = parts.at(i).rightJustified(2, u'0');
+    }
+    return parts.join(regional::settings().dateSeparator);
 }
 
 void TZelSpockDate::KeyPress(QChar &key)

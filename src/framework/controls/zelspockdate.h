@@ -77,6 +77,9 @@ protected:
     void DataChange() override;
     void UpdateData() override;
     void KeyPress(QChar &key) override;
+    /// A pasted date in the forms people copy dates in ("5/3/2008", "05.03.08", "2008-03-05", "05032008"),
+    /// in the edit's own form; any other text is refused.
+    QString pasteText(const QString &text) override;
 
 private:
     void SetMask();

@@ -28,6 +28,15 @@ QString withShortcut(const QString &caption, QKeySequence::StandardKey key)
 
 } // namespace
 
+QString firstLine(const QString &text)
+{
+    // Lines copied here end with a line feed alone, lines copied from Windows with a carriage return first.
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text.at(i) == u'\r' || text.at(i) == u'\n')
+            return text.left(i);
+    return text;
+}
+
 MaskedLineEdit::MaskedLineEdit(QLineEdit *edit, const EditMask &mask)
     : QObject(edit), m_edit(edit), m_mask(mask)
 {
@@ -315,11 +324,7 @@ bool MaskedLineEdit::cut()
 
 bool MaskedLineEdit::paste()
 {
-    QString text = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
-    const qsizetype lineEnd = text.indexOf(u'\r');
-    if (lineEnd >= 0)
-        text.truncate(lineEnd);
-    text.remove(u'\n');
+    const QString text = firstLine(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
     if (text.isEmpty())
         return false;
     return insertText(text);
@@ -498,7 +503,12 @@ QMenu *MaskedLineEdit::createContextMenu()
     add(withShortcut(QStringLiteral("&Copiar"), QKeySequence::Copy), "edit-copy", selection,
         [this] { m_edit->copy(); });
     add(withShortcut(QStringLiteral("C&olar"), QKeySequence::Paste), "edit-paste",
-        writable && !QGuiApplication::clipboard()->text().isEmpty(), [this] { paste(); });
+        writable && !QGuiApplication::clipboard()->text().isEmpty(), [this] {
+            if (m_pasteHandler)
+                m_pasteHandler();
+            else
+                paste();
+        });
     add(QStringLiteral("E&xcluir"), "edit-delete", writable && m_edit->hasSelectedText(),
         [this] { deleteForward(); });
     menu->addSeparator();

@@ -15,6 +15,10 @@ class QMenu;
 
 namespace mask {
 
+/// The text before the first line break (a carriage return or a line feed): what a single-line edit takes
+/// from a clipboard holding several lines.
+QString firstLine(const QString &text);
+
 /// Makes a QLineEdit edit its text through an EditMask, keystroke by keystroke.
 ///
 /// It is an event filter on the line edit rather than a QLineEdit subclass, so that the data-aware edits
@@ -37,6 +41,8 @@ public:
     /// Asked before every change the user makes; false drops the change. The data-aware edits put the
     /// data set into edit mode here (and may make a read-only edit writable).
     using ModifyCheck = std::function<bool()>;
+    /// Pastes in the owner's own way; the context menu's paste goes through it when it is set.
+    using PasteHandler = std::function<void()>;
 
     /// The driver belongs to the line edit and dies with it. The line edit's input mask is removed and its
     /// maximum length raised to the display length when shorter; its current text is taken as a stored value.
@@ -50,6 +56,7 @@ public:
     bool isActive() const { return !m_mask.isEmpty(); }
 
     void setModifyCheck(ModifyCheck check) { m_modifyCheck = std::move(check); }
+    void setPasteHandler(PasteHandler handler) { m_pasteHandler = std::move(handler); }
 
     QString displayText() const;
     /// Text from code: a stored value or a display text; clears the undo history and the modified flag.
@@ -72,7 +79,7 @@ public:
     bool backspace();
     bool deleteForward();
     bool cut();
-    /// The clipboard's text up to the first carriage return, without line feeds, typed in.
+    /// The clipboard's first line, typed in.
     bool paste();
     bool undo();
     bool redo();
@@ -115,6 +122,7 @@ private:
     QPointer<QLineEdit> m_edit;
     EditMask m_mask;
     ModifyCheck m_modifyCheck;
+    PasteHandler m_pasteHandler;
     QList<State> m_undo;
     QList<State> m_redo;
     bool m_updating = false;

@@ -299,9 +299,14 @@ void TstDmLeilao::documentDisplay_data()
     QTest::newRow("CNPJ typed with a blank") << QVariant(2) << "1122233300018 "
                                              << "11.222.333/0001-8 "
                                              << "1122233300018 ";
+    // Digits beyond the type's document show as the document they start, and edit whole: leaving the edit
+    // must not cut them.
     QTest::newRow("CPF with a digit too many") << QVariant(1) << "529982247251"
                                                << "529.982.247-25"
-                                               << "52998224725";
+                                               << "529982247251";
+    QTest::newRow("CNPJ kept under a person") << QVariant(1) << "11222333000181"
+                                              << "112.223.330-00"
+                                              << "11222333000181";
     QTest::newRow("CPF cut short") << QVariant(1) << "5299822"
                                    << "529.982.2  -  "
                                    << "5299822";

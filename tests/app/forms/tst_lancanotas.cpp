@@ -15,11 +15,13 @@
 #include "framework/controls/zeldbgrid.h"
 #include "framework/controls/zellabel.h"
 #include "framework/controls/zellistbox.h"
+#include "framework/controls/zelpanel.h"
 #include "framework/controls/zelspockdate.h"
 #include "framework/data/zeldataset.h"
 #include "framework/forms/clserrorsform.h"
 #include "framework/session/clsdbdatamodule.h"
 #include "platform/db/field.h"
+#include "platform/regional/formatsettings.h"
 #include "platform/report/reportlayout.h"
 
 #include <QApplication>
@@ -27,6 +29,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
@@ -136,6 +139,19 @@ private slots:
     void clientNames_data();
     void clientNames();
     void escapeInEdit();
+    void pastedText_data();
+    void pastedText();
+    void personType_data();
+    void personType();
+    void nameKeptPassingDocument_data();
+    void nameKeptPassingDocument();
+    void typedWorkMonth_data();
+    void typedWorkMonth();
+    void personTypeChangedAfterDocument_data();
+    void personTypeChangedAfterDocument();
+    void dateContextMenuPaste();
+    void commissionKeptPassingThrough_data();
+    void commissionKeptPassingThrough();
 
     void companyFirstOkCreatesRow();
     void companyCancelKeepsParameters_data();
@@ -677,6 +693,7 @@ void TstLancaNotas::typedAmounts_data()
 {
     QTest::addColumn<QString>("merchandise");
     QTest::addColumn<QString>("percentage");
+    QTest::addColumn<QString>("fee");
     QTest::addColumn<QString>("commission");
     QTest::addColumn<QString>("total");
     QTest::addColumn<QString>("message");
@@ -685,21 +702,26 @@ void TstLancaNotas::typedAmounts_data()
         QStringLiteral("[Erro] - < NOTAS > - Falta informar o percentual da comissão!");
     const QString commissionMissing =
         QStringLiteral("[Erro] - < NOTAS > - Falta informar o valor da comissão!");
-    QTest::newRow("largest amount") << QStringLiteral("999.999.999.999,99") << QStringLiteral("5")
+    QTest::newRow("largest amount") << QStringLiteral("999.999.999.999,99") << QStringLiteral("5") << "0"
                                     << QStringLiteral("50.000.000.000,00")
                                     << QStringLiteral("1.049.999.999.999,99") << QString() << QStringList();
+    // A total beyond what a double holds to four decimals is still the exact sum the rule compares.
+    QTest::newRow("largest amount, commission and fee")
+        << QStringLiteral("999.999.999.999,99") << QStringLiteral("100")
+        << QStringLiteral("999.999.999.999,99") << QStringLiteral("999.999.999.999,99")
+        << QStringLiteral("2.999.999.999.999,97") << QString() << QStringList();
     QTest::newRow("percentage over 100")
-        << QStringLiteral("1.000,00") << QStringLiteral("150") << QStringLiteral("1.500,00")
+        << QStringLiteral("1.000,00") << QStringLiteral("150") << "0" << QStringLiteral("1.500,00")
         << QStringLiteral("2.500,00") << QString() << QStringList();
     QTest::newRow("negative percentage")
-        << QStringLiteral("1.000,00") << QStringLiteral("-5") << QStringLiteral("-50,00")
+        << QStringLiteral("1.000,00") << QStringLiteral("-5") << "0" << QStringLiteral("-50,00")
         << QStringLiteral("950,00") << QString() << QStringList{percentageMissing, commissionMissing};
     QTest::newRow("commission beyond the largest amount")
-        << QStringLiteral("999.999.999.999,99") << QStringLiteral("100,01") << QString()
+        << QStringLiteral("999.999.999.999,99") << QStringLiteral("100,01") << "0" << QString()
         << QStringLiteral("999.999.999.999,99") << QStringLiteral("A comissão calculada passa do maior valor")
         << QStringList{commissionMissing};
     QTest::newRow("percentage far beyond")
-        << QStringLiteral("999.999.999.999,99") << QStringLiteral("999.999.999.999,99") << QString()
+        << QStringLiteral("999.999.999.999,99") << QStringLiteral("999.999.999.999,99") << "0" << QString()
         << QStringLiteral("999.999.999.999,99") << QStringLiteral("A comissão calculada passa do maior valor")
         << QStringList{commissionMissing};
 }
@@ -708,13 +730,14 @@ void TstLancaNotas::typedAmounts()
 {
     QFETCH(QString, merchandise);
     QFETCH(QString, percentage);
+    QFETCH(QString, fee);
     QFETCH(QString, commission);
     QFETCH(QString, total);
     QFETCH(QString, message);
     QFETCH(QStringList, findings);
     openWindow();
     TfrmLancaNotas &w = *m_w;
-    typeNote(QStringLiteral("7004"), merchandise, percentage, QStringLiteral("0"));
+    typeNote(QStringLiteral("7004"), merchandise, percentage, fee);
     QCOMPARE(w.edtMercadoria()->text(),
              merchandise.contains(u',') ? merchandise : merchandise + QStringLiteral(",00"));
     QCOMPARE(w.edtComissao()->text(), commission);
@@ -876,20 +899,26 @@ void TstLancaNotas::clientNames_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored"); // empty when the database cannot hold the name
+    // The first character the database cannot hold, as the refusal names it.
+    QTest::addColumn<QString>("refused");
     QTest::newRow("apostrophe and accents")
-        << QStringLiteral("joão d'ávila") << QStringLiteral("JOÃO D'ÁVILA");
-    QTest::newRow("double quotes and SQL") << QStringLiteral("o \"rei\"'; drop table CONTROLE; --")
-                                           << QStringLiteral("O \"REI\"'; DROP TABLE CONTROLE; --");
+        << QStringLiteral("joão d'ávila") << QStringLiteral("JOÃO D'ÁVILA") << QString();
+    QTest::newRow("double quotes and SQL")
+        << QStringLiteral("o \"rei\"'; drop table CONTROLE; --")
+        << QStringLiteral("O \"REI\"'; DROP TABLE CONTROLE; --") << QString();
     QTest::newRow("cedilla and tilde")
-        << QStringLiteral("conceição & irmãos") << QStringLiteral("CONCEIÇÃO & IRMÃOS");
-    QTest::newRow("Cyrillic") << QStringLiteral("иван") << QString();
-    QTest::newRow("Chinese") << QStringLiteral("王芳") << QString();
+        << QStringLiteral("conceição & irmãos") << QStringLiteral("CONCEIÇÃO & IRMÃOS") << QString();
+    QTest::newRow("Cyrillic") << QStringLiteral("иван") << QString() << QStringLiteral("\"И\" (U+0418)");
+    QTest::newRow("Chinese") << QStringLiteral("王芳") << QString() << QStringLiteral("\"王\" (U+738B)");
+    QTest::newRow("emoji") << QStringLiteral("ana \U0001F600") << QString()
+                           << QStringLiteral("\"\U0001F600\" (U+1F600)");
 }
 
 void TstLancaNotas::clientNames()
 {
     QFETCH(QString, typed);
     QFETCH(QString, stored);
+    QFETCH(QString, refused);
     openWindow();
     TfrmLancaNotas &w = *m_w;
     typeNote(QStringLiteral("7006"), QStringLiteral("100"), QStringLiteral("5"), QStringLiteral("0"));
@@ -898,9 +927,13 @@ void TstLancaNotas::clientNames()
     QTest::keyClick(w.edtNome(), Qt::Key_End);
     QTest::keyClick(w.edtNome(), Qt::Key_Home, Qt::ShiftModifier);
     // Typed as a keyboard sends it: letters outside ASCII come as text with no key code.
-    for (QChar c : typed) {
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        const QChar c = typed.at(i);
         if (c.unicode() < 128)
             QTest::keyClick(w.edtNome(), c.toLatin1());
+        else if (c.isHighSurrogate()) // one key, one character beyond the sixteen-bit range
+            QTest::sendKeyEvent(QTest::Click, w.edtNome(), Qt::Key_unknown, typed.mid(i++, 2),
+                                Qt::NoModifier);
         else
             QTest::sendKeyEvent(QTest::Click, w.edtNome(), Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
@@ -919,8 +952,9 @@ void TstLancaNotas::clientNames()
     // A name the database cannot hold is refused with the reason as the edit is left; the name stays for
     // the user to mend, and Gravar stores nothing else in its place.
     QCOMPARE(m_s->handled.size(), 1);
-    QVERIFY2(m_s->handled.first().contains(QStringLiteral("não pode gravar")),
-             qPrintable(m_s->handled.first()));
+    QCOMPARE(
+        m_s->handled.first(),
+        QStringLiteral("O texto contém o caractere %1, que o banco de dados não pode gravar.").arg(refused));
     QTRY_VERIFY(w.edtNome()->hasFocus());
     QTest::mouseClick(w.bbtOk(), Qt::LeftButton);
     QTRY_VERIFY(w.edtNome()->hasFocus());
@@ -988,6 +1022,346 @@ void TstLancaNotas::escapeInEdit()
              QStringLiteral("0"));
     QVERIFY(w.edtDataRef()->isEnabled());
     QVERIFY(answerer.unexpected().isEmpty());
+    QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
+}
+
+void TstLancaNotas::pastedText_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("stored");  // the field's text once the edit is left
+    QTest::addColumn<QString>("message"); // the start of the message that refuses the paste, if any
+    const QString tooLong = QStringLiteral("O texto colado tem ");
+    // Lines copied on this system end with a line feed alone: only the first line is pasted.
+    QTest::newRow("note number, two lines") << "edtNotaNumero"
+                                            << "7\n8"
+                                            << "7" << QString();
+    QTest::newRow("name, two lines") << "edtNome"
+                                     << "maria\nsilva"
+                                     << "MARIA" << QString();
+    QTest::newRow("document, two lines") << "edtDocumento"
+                                         << "529.982.247-25\n111.444.777-35"
+                                         << "52998224725" << QString();
+    QTest::newRow("amount, two lines") << "edtMercadoria"
+                                       << "1.234,56\n99"
+                                       << "1234,56" << QString();
+    // Dates come in the forms people copy them in, and are never read as another date.
+    QTest::newRow("date as yyyy-mm-dd") << "edtLeilaoData"
+                                        << "2008-02-20"
+                                        << "20/02/2008" << QString();
+    QTest::newRow("date with blanks and a two-digit year") << "edtLeilaoData"
+                                                           << " 20/02/08 "
+                                                           << "20/02/2008" << QString();
+    QTest::newRow("date with periods") << "edtLeilaoData"
+                                       << "20.02.2008"
+                                       << "20/02/2008" << QString();
+    QTest::newRow("date with hyphens") << "edtLeilaoData"
+                                       << "5-3-2008"
+                                       << "05/03/2008" << QString();
+    QTest::newRow("date, two lines") << "edtLeilaoData"
+                                     << "20/02/2008\n21/02/2008"
+                                     << "20/02/2008" << QString();
+    QTest::newRow("date in words") << "edtLeilaoData"
+                                   << "vinte de fevereiro" << QString()
+                                   << QStringLiteral("\"vinte de fevereiro\" não é uma data válida.");
+    // A document copied with blanks around it keeps all its digits.
+    QTest::newRow("document with blanks around") << "edtDocumento"
+                                                 << " 529 982 247 25 "
+                                                 << "529 982 247 25" << QString();
+    QTest::newRow("document after a word") << "edtDocumento"
+                                           << "CPF: 529.982.247-25"
+                                           << "52998224725" << QString();
+    // More than the field holds is refused whole, never cut without a word.
+    QTest::newRow("name of 61 letters") << "edtNome" << QString(61, u'a') << QString() << tooLong;
+    QTest::newRow("document of 15 digits") << "edtDocumento"
+                                           << "112223330001811" << QString() << tooLong;
+    QTest::newRow("auction number of 9") << "edtLeilaoNumero"
+                                         << "L-1234567" << QString() << tooLong;
+}
+
+void TstLancaNotas::pastedText()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, stored);
+    QFETCH(QString, message);
+    openWindow();
+    TfrmLancaNotas &w = *m_w;
+    QTest::mouseClick(w.bbtNew(), Qt::LeftButton);
+    QCOMPARE(w.State(), db::DataSetState::Insert);
+    typeInto(w.edtTipoPessoa(), QStringLiteral("1"));
+    auto *target = w.findChild<TZelSpockCustom *>(edit);
+    QVERIFY(target);
+    db::Field &f = m_s->dm->CONTROLE->fieldByName(target->DataField());
+    pasteInto(target, clipboard);
+    if (message.isEmpty()) {
+        QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
+        QTRY_VERIFY(!target->hasFocus());
+        QCOMPARE(f.asString(), stored);
+        return;
+    }
+    // Refused: the user is told why, and the edit and its field are as they were.
+    QCOMPARE(m_s->handled.size(), 1);
+    QVERIFY2(m_s->handled.first().startsWith(message), qPrintable(m_s->handled.first()));
+    QCOMPARE(f.asString(), QString());
+    QCOMPARE(target->text().trimmed().remove(u'/'), QString());
+    QCOMPARE(w.State(), db::DataSetState::Insert);
+}
+
+void TstLancaNotas::personType_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<QString>("stored"); // empty when refused
+    QTest::addColumn<QString>("description");
+    QTest::newRow("code typed") << "2" << false << "2" << QStringLiteral("Jurídica");
+    QTest::newRow("whole item pasted")
+        << QStringLiteral("2 - Jurídica") << true << "2" << QStringLiteral("Jurídica");
+    QTest::newRow("item pasted with blanks")
+        << QStringLiteral(" 1 - Física ") << true << "1" << QStringLiteral("Física");
+    QTest::newRow("sign typed after the code") << "1-" << false << QString() << QString();
+    QTest::newRow("description pasted") << QStringLiteral("Física") << true << QString() << QString();
+}
+
+void TstLancaNotas::personType()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, pasted);
+    QFETCH(QString, stored);
+    QFETCH(QString, description);
+    openWindow();
+    TfrmLancaNotas &w = *m_w;
+    QTest::mouseClick(w.bbtNew(), Qt::LeftButton);
+    if (pasted)
+        pasteInto(w.edtTipoPessoa(), text);
+    else
+        typeInto(w.edtTipoPessoa(), text);
+    if (!stored.isEmpty()) {
+        QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
+        QCOMPARE(field("CLI_TIPO_PESSOA").asString(), stored);
+        QCOMPARE(w.edtTipoPessoa()->text(), stored);
+        QCOMPARE(w.edtTipoPessoa()->ZelPanel()->Caption(), description);
+        return;
+    }
+    // What the field cannot take stays in the edit with the reason; it is never emptied without a word.
+    QCOMPARE(m_s->handled.size(), 1);
+    QVERIFY2(m_s->handled.first().contains(QStringLiteral("não é um valor inteiro válido")),
+             qPrintable(m_s->handled.first()));
+    QTRY_VERIFY(w.edtTipoPessoa()->hasFocus());
+    QCOMPARE(w.edtTipoPessoa()->text(), text.trimmed());
+    QVERIFY(field("CLI_TIPO_PESSOA").isNull());
+}
+
+void TstLancaNotas::nameKeptPassingDocument_data()
+{
+    QTest::addColumn<bool>("insert");
+    QTest::addColumn<int>("keys"); // 0 Tab through, 1 Shift+Tab back through, 2 click away
+    QTest::newRow("editing, Tab through") << false << 0;
+    QTest::newRow("editing, Shift+Tab back through") << false << 1;
+    QTest::newRow("editing, clicked away") << false << 2;
+    QTest::newRow("new note, Tab through the empty document") << true << 0;
+}
+
+void TstLancaNotas::nameKeptPassingDocument()
+{
+    QFETCH(bool, insert);
+    QFETCH(int, keys);
+    // Three notes share one document: passing through it must not put another client's name on this note.
+    openWindow();
+    TfrmLancaNotas &w = *m_w;
+    Answerer answerer(&w);
+    QVERIFY(m_s->dm->CONTROLE->LocateID(102));
+    QTest::mouseClick(insert ? w.bbtNew() : w.bbtModify(), Qt::LeftButton);
+    typeInto(w.edtNome(), QStringLiteral("bruno souza"));
+    const QString document = field("CLI_DOCUMENTO").asString();
+    w.edtDocumento()->setFocus();
+    QTRY_VERIFY(w.edtDocumento()->hasFocus());
+    if (keys == 0)
+        QTest::keyClick(w.edtDocumento(), Qt::Key_Tab);
+    else if (keys == 1)
+        QTest::keyClick(w.edtDocumento(), Qt::Key_Tab, Qt::ShiftModifier);
+    else
+        QTest::mouseClick(w.edtTaxa(), Qt::LeftButton);
+    QTRY_VERIFY(!w.edtDocumento()->hasFocus());
+    QCOMPARE(w.edtNome()->text(), QStringLiteral("BRUNO SOUZA"));
+    QCOMPARE(field("CLI_NOME").asString(), QStringLiteral("BRUNO SOUZA"));
+    QCOMPARE(field("CLI_DOCUMENTO").asString(), document);
+    QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
+}
+
+void TstLancaNotas::typedWorkMonth_data()
+{
+    QTest::addColumn<bool>("emptied");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("typed over the date") << false << "15032008" << QDate(2008, 3, 15) << 0;
+    QTest::newRow("typed into the emptied date") << true << "10022008" << QDate(2008, 2, 10) << 3;
+    QTest::newRow("another year typed into the emptied date") << true << "01012009" << QDate(2009, 1, 1) << 0;
+}
+
+void TstLancaNotas::typedWorkMonth()
+{
+    QFETCH(bool, emptied);
+    QFETCH(QString, keys);
+    QFETCH(QDate, date);
+    QFETCH(int, rows);
+    openWindow();
+    TfrmLancaNotas &w = *m_w;
+    TDataRefEdit *d = w.edtDataRef();
+    if (emptied) {
+        d->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(d->hasFocus());
+        d->selectAll();
+        QTest::keyClick(d, Qt::Key_Delete);
+        QVERIFY(!d->Data().isValid());
+        QVERIFY(!w.bbtNew()->isEnabled());
+        // The clerk clicks elsewhere and comes back with Tab, as one does.
+        w.bbtClose()->setFocus();
+    }
+    d->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(d->hasFocus());
+    QTest::keyClicks(d, keys);
+    QTest::keyClick(d, Qt::Key_Tab);
+    QCOMPARE(d->Data(), date);
+    QCOMPARE(m_s->module->ZelSQLGlobals->DataAtual().Data(), date);
+    QCOMPARE(w.lblMes()->text(),
+             regional::longMonthName(date.month()) + QStringLiteral(" de ") + QString::number(date.year()));
+    QTRY_COMPARE(w.GridActiveDataSet()->model()->rowCount(), rows);
+    QVERIFY(w.bbtNew()->isEnabled());
+    QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
+}
+
+void TstLancaNotas::personTypeChangedAfterDocument_data()
+{
+    QTest::addColumn<QString>("firstType");
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("secondType");
+    QTest::addColumn<QString>("shown"); // in the edit once left, and in the grid once saved
+    QTest::addColumn<QStringList>("findings");
+    const QStringList cpf{QStringLiteral("[Aviso] - < NOTAS > - Digito verificador do CPF não confere!")};
+    const QStringList cnpj{QStringLiteral("[Aviso] - < NOTAS > - Digito verificador do CNPJ não confere!")};
+    // A CNPJ has more digits than a CPF shows: it shows as the CPF of its first eleven digits, and is stored
+    // whole.
+    QTest::newRow("CNPJ, then a person") << "2"
+                                         << "11222333000181"
+                                         << "1"
+                                         << "112.223.330-00" << cpf;
+    QTest::newRow("CPF, then a company") << "1"
+                                         << "52998224725"
+                                         << "2"
+                                         << "52.998.224/725 -  " << cnpj;
+    QTest::newRow("CPF, then a person again") << "2"
+                                              << "52998224725"
+                                              << "1"
+                                              << "529.982.247-25" << QStringList();
+}
+
+void TstLancaNotas::personTypeChangedAfterDocument()
+{
+    QFETCH(QString, firstType);
+    QFETCH(QString, document);
+    QFETCH(QString, secondType);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, findings);
+    openWindow();
+    TfrmLancaNotas &w = *m_w;
+    typeNote(QStringLiteral("7008"), QStringLiteral("100"), QStringLiteral("5"), QStringLiteral("0"),
+             document, firstType);
+    // Back to the person type, changed, and on through the document.
+    typeInto(w.edtTipoPessoa(), secondType);
+    QTRY_VERIFY(w.edtDocumento()->hasFocus());
+    QCOMPARE(w.edtDocumento()->text(), document); // every digit, to edit
+    QTest::keyClick(w.edtDocumento(), Qt::Key_Tab);
+    QCOMPARE(w.edtDocumento()->text(), shown);
+    QCOMPARE(field("CLI_DOCUMENTO").asString(), document);
+    QStringList listed;
+    save(listed, true);
+    QCOMPARE(listed, findings);
+    QCOMPARE(w.State(), db::DataSetState::Browse);
+    QCOMPARE(scalar(QStringLiteral("select CLI_TIPO_PESSOA || '|' || CLI_DOCUMENTO from CONTROLE where "
+                                   "NOTA_NUMERO = 7008")),
+             secondType + u'|' + document);
+    TZelDBGrid *grid = w.GridActiveDataSet();
+    QCOMPARE(grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Documento"));
+    QCOMPARE(grid->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Número"));
+    int row = 0;
+    while (row < grid->model()->rowCount() &&
+           grid->model()->data(grid->model()->index(row, 4)).toString() != QStringLiteral("7008"))
+        ++row;
+    QCOMPARE(grid->model()->data(grid->model()->index(row, 2)).toString(), shown);
+    QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
+}
+
+void TstLancaNotas::dateContextMenuPaste()
+{
+    openWindow();
+    TfrmLancaNotas &w = *m_w;
+    QTest::mouseClick(w.bbtNew(), Qt::LeftButton);
+    TZelSpockDate *date = w.edtLeilaoData();
+    QTRY_VERIFY(date->hasFocus());
+    QGuiApplication::clipboard()->setText(QStringLiteral("2008-02-20\n2008-02-21"));
+    // "Colar" of the edit's own menu, picked with the mouse, reads the date as Ctrl+V does.
+    bool picked = false;
+    QTimer::singleShot(50, date, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        if (QAction *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"));
+            paste && paste->isEnabled()) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+            picked = true;
+            return;
+        }
+        menu->close();
+    });
+    QTest::mouseClick(w.windowHandle(), Qt::RightButton, {}, date->mapTo(&w, QPoint(5, 5)));
+    QTRY_VERIFY(picked);
+    QTRY_COMPARE(date->text(), QStringLiteral("20/02/2008"));
+    QTest::keyClick(date, Qt::Key_Tab);
+    QCOMPARE(field("LEILAO_DATA").asDate(), QDate(2008, 2, 20));
+    QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
+}
+
+void TstLancaNotas::commissionKeptPassingThrough_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Tab") << int(Qt::Key_Tab);
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+}
+
+void TstLancaNotas::commissionKeptPassingThrough()
+{
+    QFETCH(int, key);
+    // A note whose commission is not 5 % of its merchandise (as an imported file or a clerk may give it).
+    execOn(m_s->path, {QStringLiteral("update CONTROLE set NOTA_COMISSAO = 49.99, NOTA_TOTAL = 1059.99 where "
+                                      "ID = 102")});
+    openWindow();
+    TfrmLancaNotas &w = *m_w;
+    Answerer answerer(&w);
+    QVERIFY(m_s->dm->CONTROLE->LocateID(102));
+    QTest::mouseClick(w.bbtModify(), Qt::LeftButton);
+    QTRY_VERIFY(w.edtLeilaoData()->hasFocus());
+    // The clerk mends the name and walks on through every field to the end.
+    while (!w.edtTotal()->hasFocus()) {
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        if (focused == w.edtNome()) {
+            QTest::keyClick(focused, Qt::Key_End);
+            QTest::keyClicks(focused, QStringLiteral(" souza"));
+        }
+        QTest::keyClick(focused, Qt::Key(key));
+        QTRY_VERIFY(QApplication::focusWidget() != focused);
+    }
+    QCOMPARE(w.edtComissao()->text(), QStringLiteral("49,99"));
+    QCOMPARE(w.edtTotal()->text(), QStringLiteral("1059,99")); // focused: without grouping
+    QStringList listed;
+    save(listed, true);
+    QCOMPARE(listed, QStringList());
+    QCOMPARE(w.State(), db::DataSetState::Browse);
+    QCOMPARE(scalar(QStringLiteral("select CLI_NOME || '|' || cast(NOTA_COMISSAO * 100 as bigint) || '|' || "
+                                   "cast(NOTA_TOTAL * 100 as bigint) from CONTROLE where ID = 102")),
+             QStringLiteral("BRUNO SOUZA|4999|105999"));
     QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
 }
 

@@ -171,6 +171,8 @@ void TstEvalLancNotas::newNote_data()
     QTest::newRow("1 no auction date") << QVariantMap{{"LEILAO_DATA", null}} << QStringList{Rule1};
     QTest::newRow("2 no auction number") << QVariantMap{{"LEILAO_NUMERO", null}} << QStringList{Rule2};
     QTest::newRow("2 empty auction number") << QVariantMap{{"LEILAO_NUMERO", ""}} << QStringList{Rule2};
+    // Blanks alone inform nothing: the note would be saved without an auction number or a name.
+    QTest::newRow("2 blank auction number") << QVariantMap{{"LEILAO_NUMERO", "   "}} << QStringList{Rule2};
     QTest::newRow("3 no person type") << QVariantMap{{"CLI_TIPO_PESSOA", null}} << QStringList{Rule3};
     QTest::newRow("3 type 3, no document check")
         << QVariantMap{{"CLI_TIPO_PESSOA", 3}, {"CLI_DOCUMENTO", "123"}} << QStringList{Rule3};
@@ -193,6 +195,7 @@ void TstEvalLancNotas::newNote_data()
     QTest::newRow("4c no digit at all")
         << QVariantMap{{"CLI_TIPO_PESSOA", 2}, {"CLI_DOCUMENTO", "abc"}} << QStringList{Rule4c};
     QTest::newRow("5 no name") << QVariantMap{{"CLI_NOME", null}} << QStringList{Rule5};
+    QTest::newRow("5 blank name") << QVariantMap{{"CLI_NOME", "  "}} << QStringList{Rule5};
     QTest::newRow("6a no number, an old note has none")
         << QVariantMap{{"NOTA_NUMERO", null}} << QStringList{Rule6a, Rule6b};
     QTest::newRow("6b number of this month") << QVariantMap{{"NOTA_NUMERO", 600}} << QStringList{Rule6b};

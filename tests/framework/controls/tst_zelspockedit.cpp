@@ -230,12 +230,12 @@ void TstZelSpockEdit::paste_data()
     QTest::addColumn<QString>("left");
     QTest::newRow("CR LF keeps the first line")
         << QStringLiteral("abc\r\ndef") << false << QStringLiteral("abc") << QStringLiteral("abc");
-    QTest::newRow("LF alone joins the lines")
-        << QStringLiteral("abc\ndef") << false << QStringLiteral("abcdef") << QStringLiteral("abcdef");
+    QTest::newRow("LF alone keeps the first line")
+        << QStringLiteral("abc\ndef") << false << QStringLiteral("abc") << QStringLiteral("abc");
     QTest::newRow("context menu keeps the first line")
         << QStringLiteral("abc\r\ndef") << true << QStringLiteral("abc") << QStringLiteral("abc");
-    QTest::newRow("context menu joins LF lines")
-        << QStringLiteral("abc\ndef") << true << QStringLiteral("abcdef") << QStringLiteral("abcdef");
+    QTest::newRow("context menu keeps the first LF line")
+        << QStringLiteral("abc\ndef") << true << QStringLiteral("abc") << QStringLiteral("abc");
 }
 
 void TstZelSpockEdit::paste()

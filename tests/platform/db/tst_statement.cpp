@@ -314,6 +314,11 @@ void TstStatement::currencyIsExact()
     QCOMPARE(sel.field(1).asString(), QStringLiteral("12345,68"));
     QCOMPARE(Currency::fromDouble(-2.00005).ticks(), -20001);
     QCOMPARE(Currency::fromDouble(2.00004).ticks(), 20000);
+    // Beyond 2^53 ticks a double holds no four decimals: it reads as the amount written, not as the digits
+    // its product with 10000 would make up (2999999999999.97 read as ...99.9696).
+    QCOMPARE(Currency::fromDouble(2999999999999.97).ticks(), Q_INT64_C(29999999999999700));
+    QCOMPARE(Currency::fromDouble(-1234567890123.45).ticks(), -Q_INT64_C(12345678901234500));
+    QCOMPARE(Currency::fromDouble(999999999999.99).ticks(), Q_INT64_C(9999999999999900));
     // At the edge of what a money value holds, and beyond it (where the plain conversion wrapped around to a
     // large negative amount).
     QCOMPARE(Currency::fromDouble(9.0e14).ticks(), Q_INT64_C(9000000000000000000));

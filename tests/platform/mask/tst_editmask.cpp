@@ -748,8 +748,8 @@ void TstEditMask::paste_data()
                                 << "529.982.247-25" << 1;
     QTest::newRow("cep up to the line break") << CepMask << "" << false << "01310-100\r\nxyz"
                                               << "01310-100" << 1;
-    QTest::newRow("line feed alone joins") << CepMask << "" << false << "0131\n0100"
-                                           << "01310-100" << 1;
+    QTest::newRow("up to a line feed alone") << CepMask << "" << false << "0131\n0100"
+                                             << "0131 -   " << 1;
     QTest::newRow("nothing fits") << DateMask << "" << false << "abc"
                                   << "  /  /    " << 0;
     QTest::newRow("over a selection") << DateMask << "15/03/2005" << true << "01/02/2003"
