@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMoveEvent>
 #include <QScreen>
 #include <QShowEvent>
@@ -235,9 +236,18 @@ void TClsMenuForm::SwitchModule(int module)
     const QString path = ProgramDirectory::filePath(program.executable);
     if (program.executable.isEmpty() || !QFileInfo(path).isFile())
         return;
+    // A window that keeps unsaved work keeps this program, and the other one is not started beside it.
+    if (!CloseTrackedForm())
+        return;
     if (!RaiseRunningProgram(program)) {
         const TZelSQLGlobals *session = MainConnection::globals();
-        StartProgram(path, {ScrambleUserName(session ? session->Usuario() : QString())});
+        if (!StartProgram(path, {ScrambleUserName(session ? session->Usuario() : QString())})) {
+            // Ending this program as well would leave the user with neither.
+            QMessageBox::warning(
+                this, QStringLiteral("Aviso"),
+                QStringLiteral("Não foi possível iniciar o programa %1.").arg(program.displayName));
+            return;
+        }
     }
     close();
 }

@@ -116,8 +116,15 @@ private slots:
     void about();
     void sairEndsTheRun();
     void modulesSwitchToSibling();
+    void siblingThatCannotStartKeepsTheProgram_data();
+    void siblingThatCannotStartKeepsTheProgram();
+    void switchOverUnsavedNote_data();
+    void switchOverUnsavedNote();
 
 private:
+    /// Writes the sibling program of module 3 beside this one and shows the main window again, so that its
+    /// "Módulos" menu lists it; returns the file's path.
+    QString installSibling(const QByteArray &contents, bool executable);
     TfrmMainMenu *menu() const { return m_program->MainMenu(); }
     /// Opens a menu of the bar with the mouse and clicks one of its items.
     void choose(QMenu *bar, QAction *item);
@@ -796,6 +803,93 @@ void TstMainMenu::modulesSwitchToSibling()
     const qulonglong termination = (1ULL << (SIGHUP - 1)) | (1ULL << (SIGINT - 1)) | (1ULL << (SIGTERM - 1));
     QCOMPARE(blocked & termination, 0ULL);
     QFile::remove(executable);
+}
+
+QString TstMainMenu::installSibling(const QByteArray &contents, bool executable)
+{
+    const QString path = m_dir.filePath(SiblingPrograms()[2].executable);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    file.write(contents);
+    file.close();
+    const QFileDevice::Permissions plain = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    file.setPermissions(executable ? plain | QFileDevice::ExeOwner : plain);
+    menu()->close();
+    if (!QTest::qWaitFor([this] { return !menu()->isVisible(); }))
+        return {};
+    m_program->ShowMainMenu();
+    if (!QTest::qWaitForWindowActive(menu()))
+        return {};
+    return path;
+}
+
+void TstMainMenu::siblingThatCannotStartKeepsTheProgram_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<bool>("executable");
+    QTest::newRow("not executable") << QByteArray("#!/bin/sh\nexit 0\n") << false;
+    QTest::newRow("interpreter missing") << QByteArray("#!/nao/existe/sh\nexit 0\n") << true;
+}
+
+void TstMainMenu::siblingThatCannotStartKeepsTheProgram()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(bool, executable);
+    const QString path = installSibling(contents, executable);
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(captions(menu()->menuModules()), QStringList{SiblingPrograms()[2].displayName});
+
+    // The user is told, and this program goes on: the user is not left without either.
+    ModalDriver driver;
+    driver.message(
+        QStringLiteral("Não foi possível iniciar o programa %1.").arg(SiblingPrograms()[2].displayName));
+    choose(menu()->menuModules(), menu()->menuModules()->actions().constFirst());
+    QTRY_VERIFY2(driver.allAnswered(), qPrintable(driver.seen().join(u'\n')));
+    QTest::qWait(50);
+    QVERIFY(menu()->isVisible());
+    QFile::remove(path);
+}
+
+void TstMainMenu::switchOverUnsavedNote_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("keep the note") << int(QMessageBox::No);
+    QTest::newRow("abandon the note") << int(QMessageBox::Yes);
+}
+
+void TstMainMenu::switchOverUnsavedNote()
+{
+    QFETCH(int, answer);
+    const QString started = m_dir.filePath(QStringLiteral("sibling-started.txt"));
+    QFile::remove(started);
+    const QString path =
+        installSibling(QStringLiteral("#!/bin/sh\necho \"$1\" > '%1'\n").arg(started).toUtf8(), true);
+    QVERIFY(!path.isEmpty());
+    openNotes();
+    QPointer<TfrmLancaNotas> notes = frmLancaNotas.data();
+    QTest::mouseClick(notes->bbtNew(), Qt::LeftButton);
+    QTRY_VERIFY(notes->edtLeilaoData()->hasFocus());
+    QTest::keyClicks(notes->edtLeilaoData(), QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
+    QTest::keyClick(notes->edtLeilaoData(), Qt::Key_Tab);
+
+    ModalDriver driver;
+    driver.message(QStringLiteral("Deseja realmente abandonar as alterações?"), answer);
+    choose(menu()->menuModules(), menu()->menuModules()->actions().constFirst());
+    QTRY_VERIFY(driver.allAnswered());
+    if (answer == QMessageBox::No) {
+        // The note stays being typed, and no second program works beside it under the same user.
+        QTest::qWait(300);
+        QVERIFY(notes && notes->isVisible());
+        QCOMPARE(notes->State(), db::DataSetState::Insert);
+        QVERIFY(menu()->isVisible());
+        QVERIFY(!QFile::exists(started));
+    } else {
+        QTRY_VERIFY(!notes);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), 10000);
+        QTRY_VERIFY(!menu()->isVisible());
+    }
+    QFile::remove(path);
 }
 
 int main(int argc, char *argv[])
