@@ -114,6 +114,7 @@ void TClsMenuForm::openForm(const void *variable, const std::function<QWidget *(
     if (m_tracked) {
         if (m_tracked->isHidden())
             m_tracked->show();
+        bringToFront(m_tracked);
         return;
     }
     QWidget *window = get();
@@ -143,13 +144,21 @@ void TClsMenuForm::openForm(const void *variable, const std::function<QWidget *(
         return;
     }
     if (window->isVisible()) {
-        window->raise();
-        window->activateWindow();
+        bringToFront(window);
     } else if (auto *form = qobject_cast<TClsForm *>(window)) {
         form->ShowForm();
     } else {
         window->show();
     }
+}
+
+void TClsMenuForm::bringToFront(QWidget *window)
+{
+    // A minimised window chosen again from the menu comes back: raising it alone leaves it out of sight.
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->raise();
+    window->activateWindow();
 }
 
 bool TClsMenuForm::CloseTrackedForm()

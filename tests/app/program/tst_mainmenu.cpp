@@ -109,6 +109,7 @@ private slots:
     void companyDataClosesNotes();
     void refusedCloseKeepsNotes();
     void notesTwiceLeaveOne();
+    void minimizedNotesComeBack();
     void reportItemsOpenSelections();
     void importShowsAfterRefresh();
     void importFailureReachesHandler();
@@ -547,6 +548,20 @@ void TstMainMenu::notesTwiceLeaveOne()
     QVERIFY(!menu()->TrackedForm());
     openNotes();
     QVERIFY(frmLancaNotas);
+}
+
+void TstMainMenu::minimizedNotesComeBack()
+{
+    openNotes();
+    QPointer<TfrmLancaNotas> notes = frmLancaNotas.data();
+    notes->showMinimized();
+    QTRY_VERIFY(notes->isMinimized());
+    // Chosen again from the menu, the same window comes back to the user, ready for the keyboard.
+    choose(menu()->mniCad(), menu()->LanarNotas1());
+    QTRY_VERIFY(!notes->isMinimized());
+    QCOMPARE(frmLancaNotas.data(), notes.data());
+    QVERIFY(notes->isVisible());
+    QTRY_VERIFY(notes->isActiveWindow());
 }
 
 void TstMainMenu::reportItemsOpenSelections()
