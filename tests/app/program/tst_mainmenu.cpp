@@ -106,6 +106,8 @@ private slots:
     void typedNotes_data();
     void typedNotes();
     void warningsOnSave();
+    void consistencyListGivesTheKeysBack_data();
+    void consistencyListGivesTheKeysBack();
     void companyDataClosesNotes();
     void refusedCloseKeepsNotes();
     void notesTwiceLeaveOne();
@@ -450,6 +452,43 @@ void TstMainMenu::warningsOnSave()
     QCOMPARE(cents(QStringLiteral("NOTA_TOTAL"), QStringLiteral("9004")), QStringLiteral("106001"));
     QCOMPARE(scalar(m_database, QStringLiteral("select count(*) from CONTROLE")),
              QString::number(before.toInt() + 2));
+}
+
+void TstMainMenu::consistencyListGivesTheKeysBack_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("toFinding");
+    QTest::newRow("F") << int(Qt::Key_F) << false;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << false;
+    QTest::newRow("Enter on the finding") << int(Qt::Key_Return) << true;
+}
+
+void TstMainMenu::consistencyListGivesTheKeysBack()
+{
+    QFETCH(int, key);
+    QFETCH(bool, toFinding);
+    openNotes();
+    TfrmLancaNotas &w = *frmLancaNotas;
+    QTest::mouseClick(w.bbtNew(), Qt::LeftButton);
+    w.edtNome()->setFocus();
+    QTRY_VERIFY(w.edtNome()->hasFocus());
+
+    // Ctrl+G on an empty note: the list of errors (it belongs to the main window) closed with a key.
+    ModalDriver driver;
+    driver.on(QStringLiteral("ClsErrorsForm"), [key](QWidget *window) {
+        auto *list = static_cast<TClsErrorsForm *>(window);
+        QTest::keyClick(list->Errors(), Qt::Key(key));
+    });
+    QTest::keyClick(w.edtNome(), Qt::Key_G, Qt::ControlModifier);
+    QTRY_VERIFY(driver.allAnswered());
+    QCOMPARE(w.State(), db::DataSetState::Insert);
+
+    // The note is the window the keyboard types into again, at the field it was on or at the finding's.
+    QTRY_VERIFY2(w.isActiveWindow(),
+                 qPrintable(QApplication::activeWindow() ? QApplication::activeWindow()->objectName()
+                                                         : QStringLiteral("none")));
+    QWidget *field = toFinding ? static_cast<QWidget *>(w.edtLeilaoData()) : w.edtNome();
+    QTRY_COMPARE(QApplication::focusWidget(), field);
 }
 
 void TstMainMenu::companyDataClosesNotes()
