@@ -166,10 +166,6 @@ bool TClsMenuForm::CloseTrackedForm()
     if (!m_tracked)
         return true;
     QWidget *window = m_tracked;
-    // A window that asks before closing asks in sight: a question over a minimised window is not shown,
-    // and the program would seem to hang.
-    if (window->isVisible() && window->isMinimized())
-        bringToFront(window);
     if (m_trackedOwnedByApplication) {
         if (window->isVisible())
             window->close();

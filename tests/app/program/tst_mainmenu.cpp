@@ -112,8 +112,6 @@ private slots:
     void refusedCloseKeepsNotes();
     void notesTwiceLeaveOne();
     void minimizedNotesComeBack();
-    void minimizedNoteAsksInSight_data();
-    void minimizedNoteAsksInSight();
     void reportItemsOpenSelections();
     void importShowsAfterRefresh();
     void importFailureReachesHandler();
@@ -603,51 +601,6 @@ void TstMainMenu::minimizedNotesComeBack()
     QCOMPARE(frmLancaNotas.data(), notes.data());
     QVERIFY(notes->isVisible());
     QTRY_VERIFY(notes->isActiveWindow());
-}
-
-void TstMainMenu::minimizedNoteAsksInSight_data()
-{
-    QTest::addColumn<bool>("byClosingTheProgram");
-    QTest::newRow("another menu entry") << false;
-    QTest::newRow("closing the main window") << true;
-}
-
-void TstMainMenu::minimizedNoteAsksInSight()
-{
-    QFETCH(bool, byClosingTheProgram);
-    openNotes();
-    QPointer<TfrmLancaNotas> notes = frmLancaNotas.data();
-    QTest::mouseClick(notes->bbtNew(), Qt::LeftButton);
-    QTRY_VERIFY(notes->edtLeilaoData()->hasFocus());
-    QTest::keyClicks(notes->edtLeilaoData(), QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
-    notes->showMinimized();
-    QTRY_VERIFY(notes->isMinimized());
-
-    // The question about the unsaved note is asked with the note in sight: a question over a minimised
-    // window is not shown by the window manager, and the program would seem to hang.
-    bool askedWhileMinimized = false;
-    bool asked = false;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, this, [&] {
-        if (qobject_cast<QMessageBox *>(QApplication::activeModalWidget()) && !asked) {
-            asked = true;
-            askedWhileMinimized = notes && notes->isMinimized();
-        }
-    });
-    watch.start(5);
-    ModalDriver driver;
-    driver.message(QStringLiteral("Deseja realmente abandonar as alterações?"), QMessageBox::No);
-    if (byClosingTheProgram)
-        menu()->close();
-    else
-        choose(menu()->mniCad(), menu()->DadosEmpresa1());
-    QTRY_VERIFY(driver.allAnswered());
-    QVERIFY(asked);
-    QVERIFY(!askedWhileMinimized);
-    QVERIFY(notes && notes->isVisible());
-    QCOMPARE(notes->State(), db::DataSetState::Insert);
-    QVERIFY(menu()->isVisible());
-    QVERIFY(!frmDadosEmpresa);
 }
 
 void TstMainMenu::reportItemsOpenSelections()
