@@ -23,6 +23,7 @@
 #include <QLayout>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QToolTip>
@@ -163,7 +164,13 @@ void TClsForm::ShowForm()
 
 int TClsForm::ShowModal()
 {
-    return exec();
+    // The window the user was typing into gets the keyboard back, also when this one belongs to another
+    // window (the consistency list belongs to the main window) or to none.
+    const QPointer<QWidget> previous = QApplication::activeWindow();
+    const int result = exec();
+    if (previous && previous != this && previous->isVisible())
+        previous->activateWindow();
+    return result;
 }
 
 void TClsForm::SetCaptions(const QString &sing, const QString &plur, TGender gender)

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMoveEvent>
 #include <QScreen>
 #include <QShowEvent>
@@ -113,6 +114,7 @@ void TClsMenuForm::openForm(const void *variable, const std::function<QWidget *(
     if (m_tracked) {
         if (m_tracked->isHidden())
             m_tracked->show();
+        bringToFront(m_tracked);
         return;
     }
     QWidget *window = get();
@@ -142,13 +144,21 @@ void TClsMenuForm::openForm(const void *variable, const std::function<QWidget *(
         return;
     }
     if (window->isVisible()) {
-        window->raise();
-        window->activateWindow();
+        bringToFront(window);
     } else if (auto *form = qobject_cast<TClsForm *>(window)) {
         form->ShowForm();
     } else {
         window->show();
     }
+}
+
+void TClsMenuForm::bringToFront(QWidget *window)
+{
+    // A minimised window chosen again from the menu comes back: raising it alone leaves it out of sight.
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->raise();
+    window->activateWindow();
 }
 
 bool TClsMenuForm::CloseTrackedForm()
@@ -235,9 +245,18 @@ void TClsMenuForm::SwitchModule(int module)
     const QString path = ProgramDirectory::filePath(program.executable);
     if (program.executable.isEmpty() || !QFileInfo(path).isFile())
         return;
+    // A window that keeps unsaved work keeps this program, and the other one is not started beside it.
+    if (!CloseTrackedForm())
+        return;
     if (!RaiseRunningProgram(program)) {
         const TZelSQLGlobals *session = MainConnection::globals();
-        StartProgram(path, {ScrambleUserName(session ? session->Usuario() : QString())});
+        if (!StartProgram(path, {ScrambleUserName(session ? session->Usuario() : QString())})) {
+            // Ending this program as well would leave the user with neither.
+            QMessageBox::warning(
+                this, QStringLiteral("Aviso"),
+                QStringLiteral("Não foi possível iniciar o programa %1.").arg(program.displayName));
+            return;
+        }
     }
     close();
 }

@@ -81,6 +81,7 @@ protected:
 private:
     void openForm(const void *variable, const std::function<QWidget *()> &get,
                   const std::function<void(QWidget *)> &set, const FormFactory &create, int options);
+    static void bringToFront(QWidget *window);
     void placeStrip();
     QMargins frameMargins() const;
 

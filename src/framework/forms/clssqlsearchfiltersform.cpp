@@ -225,7 +225,7 @@ void TClsSqlSearchFiltersForm::SetDataSet(TZelDataSet *dataSet)
 int TClsSqlSearchFiltersForm::ShowModal()
 {
     m_syncing = false;
-    return exec();
+    return TClsForm::ShowModal();
 }
 
 void TClsSqlSearchFiltersForm::ClearFilters()

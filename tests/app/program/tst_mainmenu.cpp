@@ -106,9 +106,12 @@ private slots:
     void typedNotes_data();
     void typedNotes();
     void warningsOnSave();
+    void consistencyListGivesTheKeysBack_data();
+    void consistencyListGivesTheKeysBack();
     void companyDataClosesNotes();
     void refusedCloseKeepsNotes();
     void notesTwiceLeaveOne();
+    void minimizedNotesComeBack();
     void reportItemsOpenSelections();
     void importShowsAfterRefresh();
     void importFailureReachesHandler();
@@ -116,8 +119,15 @@ private slots:
     void about();
     void sairEndsTheRun();
     void modulesSwitchToSibling();
+    void siblingThatCannotStartKeepsTheProgram_data();
+    void siblingThatCannotStartKeepsTheProgram();
+    void switchOverUnsavedNote_data();
+    void switchOverUnsavedNote();
 
 private:
+    /// Writes the sibling program of module 3 beside this one and shows the main window again, so that its
+    /// "Módulos" menu lists it; returns the file's path.
+    QString installSibling(const QByteArray &contents, bool executable);
     TfrmMainMenu *menu() const { return m_program->MainMenu(); }
     /// Opens a menu of the bar with the mouse and clicks one of its items.
     void choose(QMenu *bar, QAction *item);
@@ -444,6 +454,43 @@ void TstMainMenu::warningsOnSave()
              QString::number(before.toInt() + 2));
 }
 
+void TstMainMenu::consistencyListGivesTheKeysBack_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("toFinding");
+    QTest::newRow("F") << int(Qt::Key_F) << false;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << false;
+    QTest::newRow("Enter on the finding") << int(Qt::Key_Return) << true;
+}
+
+void TstMainMenu::consistencyListGivesTheKeysBack()
+{
+    QFETCH(int, key);
+    QFETCH(bool, toFinding);
+    openNotes();
+    TfrmLancaNotas &w = *frmLancaNotas;
+    QTest::mouseClick(w.bbtNew(), Qt::LeftButton);
+    w.edtNome()->setFocus();
+    QTRY_VERIFY(w.edtNome()->hasFocus());
+
+    // Ctrl+G on an empty note: the list of errors (it belongs to the main window) closed with a key.
+    ModalDriver driver;
+    driver.on(QStringLiteral("ClsErrorsForm"), [key](QWidget *window) {
+        auto *list = static_cast<TClsErrorsForm *>(window);
+        QTest::keyClick(list->Errors(), Qt::Key(key));
+    });
+    QTest::keyClick(w.edtNome(), Qt::Key_G, Qt::ControlModifier);
+    QTRY_VERIFY(driver.allAnswered());
+    QCOMPARE(w.State(), db::DataSetState::Insert);
+
+    // The note is the window the keyboard types into again, at the field it was on or at the finding's.
+    QTRY_VERIFY2(w.isActiveWindow(),
+                 qPrintable(QApplication::activeWindow() ? QApplication::activeWindow()->objectName()
+                                                         : QStringLiteral("none")));
+    QWidget *field = toFinding ? static_cast<QWidget *>(w.edtLeilaoData()) : w.edtNome();
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+}
+
 void TstMainMenu::companyDataClosesNotes()
 {
     execOn(m_database,
@@ -540,6 +587,20 @@ void TstMainMenu::notesTwiceLeaveOne()
     QVERIFY(!menu()->TrackedForm());
     openNotes();
     QVERIFY(frmLancaNotas);
+}
+
+void TstMainMenu::minimizedNotesComeBack()
+{
+    openNotes();
+    QPointer<TfrmLancaNotas> notes = frmLancaNotas.data();
+    notes->showMinimized();
+    QTRY_VERIFY(notes->isMinimized());
+    // Chosen again from the menu, the same window comes back to the user, ready for the keyboard.
+    choose(menu()->mniCad(), menu()->LanarNotas1());
+    QTRY_VERIFY(!notes->isMinimized());
+    QCOMPARE(frmLancaNotas.data(), notes.data());
+    QVERIFY(notes->isVisible());
+    QTRY_VERIFY(notes->isActiveWindow());
 }
 
 void TstMainMenu::reportItemsOpenSelections()
@@ -796,6 +857,93 @@ void TstMainMenu::modulesSwitchToSibling()
     const qulonglong termination = (1ULL << (SIGHUP - 1)) | (1ULL << (SIGINT - 1)) | (1ULL << (SIGTERM - 1));
     QCOMPARE(blocked & termination, 0ULL);
     QFile::remove(executable);
+}
+
+QString TstMainMenu::installSibling(const QByteArray &contents, bool executable)
+{
+    const QString path = m_dir.filePath(SiblingPrograms()[2].executable);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    file.write(contents);
+    file.close();
+    const QFileDevice::Permissions plain = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    file.setPermissions(executable ? plain | QFileDevice::ExeOwner : plain);
+    menu()->close();
+    if (!QTest::qWaitFor([this] { return !menu()->isVisible(); }))
+        return {};
+    m_program->ShowMainMenu();
+    if (!QTest::qWaitForWindowActive(menu()))
+        return {};
+    return path;
+}
+
+void TstMainMenu::siblingThatCannotStartKeepsTheProgram_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<bool>("executable");
+    QTest::newRow("not executable") << QByteArray("#!/bin/sh\nexit 0\n") << false;
+    QTest::newRow("interpreter missing") << QByteArray("#!/nao/existe/sh\nexit 0\n") << true;
+}
+
+void TstMainMenu::siblingThatCannotStartKeepsTheProgram()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(bool, executable);
+    const QString path = installSibling(contents, executable);
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(captions(menu()->menuModules()), QStringList{SiblingPrograms()[2].displayName});
+
+    // The user is told, and this program goes on: the user is not left without either.
+    ModalDriver driver;
+    driver.message(
+        QStringLiteral("Não foi possível iniciar o programa %1.").arg(SiblingPrograms()[2].displayName));
+    choose(menu()->menuModules(), menu()->menuModules()->actions().constFirst());
+    QTRY_VERIFY2(driver.allAnswered(), qPrintable(driver.seen().join(u'\n')));
+    QTest::qWait(50);
+    QVERIFY(menu()->isVisible());
+    QFile::remove(path);
+}
+
+void TstMainMenu::switchOverUnsavedNote_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("keep the note") << int(QMessageBox::No);
+    QTest::newRow("abandon the note") << int(QMessageBox::Yes);
+}
+
+void TstMainMenu::switchOverUnsavedNote()
+{
+    QFETCH(int, answer);
+    const QString started = m_dir.filePath(QStringLiteral("sibling-started.txt"));
+    QFile::remove(started);
+    const QString path =
+        installSibling(QStringLiteral("#!/bin/sh\necho \"$1\" > '%1'\n").arg(started).toUtf8(), true);
+    QVERIFY(!path.isEmpty());
+    openNotes();
+    QPointer<TfrmLancaNotas> notes = frmLancaNotas.data();
+    QTest::mouseClick(notes->bbtNew(), Qt::LeftButton);
+    QTRY_VERIFY(notes->edtLeilaoData()->hasFocus());
+    QTest::keyClicks(notes->edtLeilaoData(), QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
+    QTest::keyClick(notes->edtLeilaoData(), Qt::Key_Tab);
+
+    ModalDriver driver;
+    driver.message(QStringLiteral("Deseja realmente abandonar as alterações?"), answer);
+    choose(menu()->menuModules(), menu()->menuModules()->actions().constFirst());
+    QTRY_VERIFY(driver.allAnswered());
+    if (answer == QMessageBox::No) {
+        // The note stays being typed, and no second program works beside it under the same user.
+        QTest::qWait(300);
+        QVERIFY(notes && notes->isVisible());
+        QCOMPARE(notes->State(), db::DataSetState::Insert);
+        QVERIFY(menu()->isVisible());
+        QVERIFY(!QFile::exists(started));
+    } else {
+        QTRY_VERIFY(!notes);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), 10000);
+        QTRY_VERIFY(!menu()->isVisible());
+    }
+    QFile::remove(path);
 }
 
 int main(int argc, char *argv[])
