@@ -282,9 +282,9 @@ void Database::createDatabase()
     readCreateLogin(options, user, password);
     options.replace(QLatin1Char('"'), QLatin1Char('\''));
     // Options given as attachment lines ("user_name=X") are turned into their CREATE DATABASE form.
-    static const QRegularExpression dpbForm(
-        QStringLiteral("(?i)\\b(user_name|password|lc_ctype|"
-                       "isc_dpb_sql_dialect|sql_role_name|num_buffers|connect_timeout)=\\S*|\\bno_db_triggers(=\\S*)?"));
+    static const QRegularExpression dpbForm(QStringLiteral(
+        "(?i)\\b(user_name|password|lc_ctype|"
+        "isc_dpb_sql_dialect|sql_role_name|num_buffers|connect_timeout)=\\S*|\\bno_db_triggers(=\\S*)?"));
     options.remove(dpbForm);
     if (!user.isEmpty() && !options.contains(QLatin1String("USER"), Qt::CaseInsensitive))
         options += QStringLiteral(" USER '%1'").arg(user);

@@ -196,7 +196,8 @@ void TstDatabase::parameterLines()
 void TstDatabase::noDbTriggersLine()
 {
     TestDatabase t;
-    t.exec({QStringLiteral("create table ENTRADAS (N integer)"), QStringLiteral("create table BLOQUEIO (N integer)")});
+    t.exec({QStringLiteral("create table ENTRADAS (N integer)"),
+            QStringLiteral("create table BLOQUEIO (N integer)")});
     t.exec(QStringLiteral("create exception RECUSADO 'entrada recusada'"));
     t.exec(QStringLiteral("create trigger TG_ENTRADA on connect as begin "
                           "insert into ENTRADAS values (1); "

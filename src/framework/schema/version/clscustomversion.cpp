@@ -92,6 +92,12 @@ QString incompatibleHeader()
                           "Atualize o programa e tente novamente.\r\n\r\n");
 }
 
+QString versionFailedMessage(const TVersion &version, const QString &reason)
+{
+    return QStringLiteral("Não foi possível atualizar o banco de dados.\r\nO script %1 falhou:\r\n%2")
+        .arg(version.displayText(), reason);
+}
+
 } // namespace
 
 TClsCustomVersion::TClsCustomVersion(QObject *parent) : QObject(parent)
@@ -238,6 +244,11 @@ bool UpdateDatabase(TClsCustomVersion &module, const QString &databaseName, Upgr
                 database.open();
                 try {
                     module.runVersion(version);
+                } catch (const std::exception &e) {
+                    // Without this the user would only be asked to try again, not told what went wrong.
+                    dialogs.showMessage(versionFailedMessage(version, QString::fromUtf8(e.what())));
+                    database.close();
+                    throw;
                 } catch (...) {
                     database.close();
                     throw;

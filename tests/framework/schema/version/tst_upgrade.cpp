@@ -372,7 +372,14 @@ void TstUpgrade::failingScriptStopsAndRefuses()
                     QStringLiteral("insert into NAO_EXISTE values (1)^")};
     ScriptedDialogs dialogs;
     QVERIFY(!UpdateDatabase(module, path, dialogs));
-    QVERIFY(dialogs.messages.isEmpty()); // the connection step says the rest
+    // The user is told which script failed and why; the connection step then asks to try again.
+    QCOMPARE(dialogs.messages.size(), 1);
+    QVERIFY2(
+        dialogs.messages.first().startsWith(QStringLiteral("Não foi possível atualizar o banco de dados.\r\n"
+                                                           "O script COMMON.SQL - 1.06 falhou:\r\n")),
+        qPrintable(dialogs.messages.first()));
+    QVERIFY2(dialogs.messages.first().contains(QStringLiteral("NAO_EXISTE")),
+             qPrintable(dialogs.messages.first()));
     QCOMPARE(installed(path).first(), QStringLiteral("COMMON.SQL-1.05"));
 }
 
