@@ -124,6 +124,7 @@ private slots:
     void missingDatabaseIsRefusedSilently();
     void declinedUpgradeIsRefused();
     void failingScriptStopsAndRefuses();
+    void versionsAnotherProgramRanMeanwhileRunOnce();
     void scriptThatConnectsKeepsOnlyWhatEnds_data();
     void scriptThatConnectsKeepsOnlyWhatEnds();
     void consoleRefusesWhileOthersAreAttached();
@@ -381,6 +382,43 @@ void TstUpgrade::failingScriptStopsAndRefuses()
     QVERIFY2(dialogs.messages.first().contains(QStringLiteral("NAO_EXISTE")),
              qPrintable(dialogs.messages.first()));
     QCOMPARE(installed(path).first(), QStringLiteral("COMMON.SQL-1.05"));
+}
+
+/// Before its own confirmation returns, another program upgrades the same database.
+class OvertakenDialogs final : public UpgradeDialogs
+{
+public:
+    std::function<void()> meanwhile;
+    QStringList messages;
+
+    bool askMakeBackup() override { return false; }
+    bool confirmUpgrade(db::Database &, const QString &, bool) override
+    {
+        meanwhile();
+        return true;
+    }
+    void showMessage(const QString &text) override { messages << text; }
+};
+
+// Two offices start the new program on one database: the second to confirm finds the versions already run by
+// the first and must not run them again (their statements would fail, or redo their data changes).
+void TstUpgrade::versionsAnotherProgramRanMeanwhileRunOnce()
+{
+    const QString path = copyOf(m_common105, QStringLiteral("j.fdb"));
+    TdmVersaoLeilao first;
+    QStringList ranByFirst;
+    first.onVersionRun = [&](const TVersion &v) { ranByFirst << v.displayText(); };
+    OvertakenDialogs dialogs;
+    dialogs.meanwhile = [&] {
+        TdmVersaoLeilao other;
+        ScriptedDialogs otherDialogs;
+        QVERIFY(UpdateDatabase(other, path, otherDialogs));
+    };
+    QVERIFY2(UpdateDatabase(first, path, dialogs), qPrintable(dialogs.messages.join(u'|')));
+    QVERIFY(ranByFirst.isEmpty());
+    QVERIFY(dialogs.messages.isEmpty());
+    QCOMPARE(installed(path),
+             (QStringList{QStringLiteral("COMMON.SQL-1.08"), QStringLiteral("LEILAO.SQL-1.03")}));
 }
 
 void TstUpgrade::scriptThatConnectsKeepsOnlyWhatEnds_data()
