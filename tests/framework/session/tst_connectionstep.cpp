@@ -44,6 +44,7 @@ private slots:
     void createDialogChecksItsFields();
     void createdDatabasePassesTheSchemaCheck();
     void creationErrorReachesTheHandler();
+    void failedSchemaLeavesNoHalfMadeDatabase();
     void createOnServerThroughTheDialog();
 
 private:
@@ -326,6 +327,31 @@ void TstConnectionStep::creationErrorReachesTheHandler()
     QVERIFY(dialog.isVisible());
     QVERIFY(!dialog.created());
     QCOMPARE(m_module->Logs().databaseErrors().size(), 1);
+}
+
+// A schema that fails half-way must not leave a database that can be neither created again ("file exists")
+// nor used: the new file goes, and creating it again once the cause is gone works.
+void TstConnectionStep::failedSchemaLeavesNoHalfMadeDatabase()
+{
+    const QString path = m_programDir->filePath(QStringLiteral("metade.fdb"));
+    VersionModuleClass = [] {
+        auto module = std::make_unique<TdmVersaoLeilao>();
+        module->Scripts->Versions.back().Script =
+            QStringList{QStringLiteral("insert into NAO_EXISTE values (1);")};
+        return module;
+    };
+    bool failed = false;
+    try {
+        TClsCreateDataBase::CreateDataBase(path);
+    } catch (const std::exception &) {
+        failed = true;
+    }
+    VersionModuleClass = [] { return std::make_unique<TdmVersaoLeilao>(); };
+    QVERIFY(failed);
+    QVERIFY(!QFileInfo::exists(path));
+    QVERIFY(TClsCreateDataBase::CreateDataBase(path));
+    QCOMPARE(scalarOn(path, QStringLiteral("select NUMERO from VERSAO where SCRIPT = 'LEILAO.SQL'")),
+             QStringLiteral("1.03"));
 }
 
 void TstConnectionStep::createOnServerThroughTheDialog()
