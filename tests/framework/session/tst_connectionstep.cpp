@@ -37,6 +37,7 @@ private slots:
     void blanksAskForAServer();
     void savingKeepsTheRestOfConnectionIni();
     void unsavedConnectionIsReported();
+    void installedProgramRemembersPerUser();
     void refusedDatabaseIsNotSaved();
     void switchingDatabasesCarriesOpenWork();
     void cancelledDialogRestoresThePreviousConnection();
@@ -151,6 +152,22 @@ void TstConnectionStep::unsavedConnectionIsReported()
     QVERIFY(driver.allAnswered());
     QVERIFY(m_module->dbMain->isConnected());
     QCOMPARE(m_module->dbMain->databaseName(), path);
+}
+
+// A program installed where its user cannot write (its folder cannot even be made here) remembers the
+// database in the user's configuration folder, silently, and finds it there the next time.
+void TstConnectionStep::installedProgramRemembersPerUser()
+{
+    QFile blocker(m_programDir->filePath(QStringLiteral("instalado")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ProgramDirectory::setPath(blocker.fileName() + QStringLiteral("/bin"));
+    const QString path = m_template->copy(QStringLiteral("c%1.fdb").arg(++m_copies));
+    ModalDriver driver;
+    QVERIFY(ConnectTo(path));
+    QVERIFY2(driver.seen().isEmpty(), qPrintable(driver.seen().join(u'|')));
+    QVERIFY(QFileInfo(ConnectionIniPath()).isFile());
+    QCOMPARE(ReadSavedDatabaseName(), path);
 }
 
 void TstConnectionStep::unreachableSavedDatabase_data()
