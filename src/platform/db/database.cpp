@@ -215,6 +215,8 @@ void Database::attach(const QByteArray &dpb)
 {
     if (host().isEmpty())
         Engine::configure();
+    else
+        Engine::configureForServer();
     const QByteArray name = QFile::encodeName(m_name);
     Status status;
     isc_attach_database(status, short(name.size()), name.constData(), &m_handle, short(dpb.size()),
@@ -274,6 +276,8 @@ void Database::createDatabase()
         throw ProgrammingError(QStringLiteral("Database name is missing"));
     if (host().isEmpty())
         Engine::configure();
+    else
+        Engine::configureForServer();
 
     // The option lines are written with double quotes by some callers; in dialect 3 those would be
     // identifiers.

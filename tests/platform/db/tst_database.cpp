@@ -529,6 +529,10 @@ void TstDatabase::silentServerEndsTheAttachment()
     database.setParams({QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=quillbrex")});
     QVERIFY_THROWS_EXCEPTION(DatabaseError, database.open());
     QVERIFY(!database.isConnected());
+    // Creating a database there (the creation dialog) gives up as well.
+    database.setParams({QStringLiteral("USER 'SYSDBA' PASSWORD 'quillbrex' PAGE_SIZE 4096")});
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, database.createDatabase());
+    QVERIFY(!database.isConnected());
     ::close(listener);
 }
 
