@@ -64,6 +64,25 @@ QString TClsCreateDataBase::failureMessage()
                           "Caso o problema persistir contate o fabricante do software.");
 }
 
+namespace {
+
+// A database whose schema stopped half-way can be neither used nor created again under its name: it goes,
+// and the user can try again once the cause is mended.
+void dropHalfMadeDatabase(const QString &databaseName)
+{
+    try {
+        db::Database connection;
+        connection.setDatabaseName(databaseName);
+        connection.setParams({QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=quillbrex")});
+        connection.open();
+        connection.dropDatabase();
+    } catch (...) {
+        // The error that stopped the schema is the one the user must see.
+    }
+}
+
+} // namespace
+
 bool TClsCreateDataBase::CreateDataBase(const QString &databaseName)
 {
     WaitCursor wait;
@@ -78,7 +97,15 @@ bool TClsCreateDataBase::CreateDataBase(const QString &databaseName)
         connection.createDatabase();
         connection.close();
     }
-    return module->CreateSchema(databaseName);
+    try {
+        if (module->CreateSchema(databaseName))
+            return true;
+    } catch (...) {
+        dropHalfMadeDatabase(databaseName);
+        throw;
+    }
+    dropHalfMadeDatabase(databaseName);
+    return false;
 }
 
 void TClsCreateDataBase::createClicked()

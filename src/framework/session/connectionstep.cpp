@@ -15,9 +15,11 @@
 #include <QFileInfo>
 #include <QList>
 #include <QPointer>
+#include <QStandardPaths>
 
 namespace {
 
+const QString kIniName = QStringLiteral("connection.ini");
 const QString kSection = QStringLiteral("CONNECTION");
 const QString kKey = QStringLiteral("DATABASENAME");
 
@@ -58,7 +60,11 @@ bool schemaAccepts(const QString &databaseName)
 
 QString ConnectionIniPath()
 {
-    return ProgramDirectory::filePath(QStringLiteral("connection.ini"));
+    const QString beside = ProgramDirectory::filePath(kIniName);
+    if (QFileInfo(beside).isWritable())
+        return beside;
+    // An installed program: its folder is not the user's to write.
+    return ProgramDirectory::writableFilePath(kIniName, QStandardPaths::AppConfigLocation);
 }
 
 QString SaveFailureMessage(const QString &reason)
@@ -69,7 +75,11 @@ QString SaveFailureMessage(const QString &reason)
 
 QString ReadSavedDatabaseName()
 {
-    return IniFile(ConnectionIniPath()).readString(kSection, kKey);
+    QString path = ConnectionIniPath();
+    // Until the user connects once, the file the installation put beside the program is the one to read.
+    if (!QFileInfo::exists(path))
+        path = ProgramDirectory::filePath(kIniName);
+    return IniFile(path).readString(kSection, kKey);
 }
 
 bool SaveDatabaseName(const QString &databaseName, QString *error)

@@ -2,10 +2,12 @@
 
 #include <QString>
 
-// The connection step: which database the session uses, kept in connection.ini beside the program.
+// The connection step: which database the session uses, kept in connection.ini beside the program (in the
+// user's configuration folder for a program installed where its user cannot write).
 // A failure to write the file does not undo the connection; the user is told it was not remembered.
 
-/// The path of connection.ini in the program's folder.
+/// The path of connection.ini: in the program's folder, or in the user's configuration folder when the
+/// program's folder cannot be written.
 QString ConnectionIniPath();
 /// The database string last connected successfully; empty when the file, section or key is missing.
 QString ReadSavedDatabaseName();

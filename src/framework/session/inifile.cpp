@@ -10,6 +10,8 @@
 namespace {
 
 const QByteArray kUtf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
+// What Windows' Notepad writes when told to save as "Unicode".
+const QByteArray kUtf16LeBom = QByteArrayLiteral("\xFF\xFE");
 
 bool sameName(const QString &a, const QString &b)
 {
@@ -79,17 +81,29 @@ bool IniFile::load(const QString &path)
         m_encoding = Encoding::Utf8WithBom;
         bytes.remove(0, kUtf8Bom.size());
     }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (utf8.hasError()) {
-        m_encoding = Encoding::Windows1252;
-        text = windows1252(bytes);
+    QString text;
+    if (m_encoding == Encoding::Utf8 && bytes.startsWith(kUtf16LeBom)) {
+        m_encoding = Encoding::Utf16LeWithBom;
+        text = QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(kUtf16LeBom.size()));
+    } else {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = utf8(bytes);
+        if (utf8.hasError()) {
+            m_encoding = Encoding::Windows1252;
+            text = windows1252(bytes);
+        }
     }
-    if (text.contains(QStringLiteral("\r\n")))
+    QChar lineBreak = QLatin1Char('\n');
+    if (text.contains(QStringLiteral("\r\n"))) {
         m_lineEnd = QStringLiteral("\r\n");
+    } else if (text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'))) {
+        // Lines ended by carriage returns alone (an old Macintosh editor).
+        m_lineEnd = QStringLiteral("\r");
+        lineBreak = QLatin1Char('\r');
+    }
     if (text.isEmpty())
         return true;
-    m_lines = text.split(QLatin1Char('\n'));
+    m_lines = text.split(lineBreak);
     m_finalLineEnd = m_lines.last().isEmpty();
     if (m_finalLineEnd)
         m_lines.removeLast();
@@ -116,6 +130,9 @@ bool IniFile::encoded(QByteArray &bytes) const
         return true;
     case Encoding::Utf8WithBom:
         bytes = kUtf8Bom + content.toUtf8();
+        return true;
+    case Encoding::Utf16LeWithBom:
+        bytes = kUtf16LeBom + QByteArray(QStringEncoder(QStringEncoder::Utf16LE)(content));
         return true;
     case Encoding::Windows1252:
         bytes = QStringEncoder("windows-1252")(content);

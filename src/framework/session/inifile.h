@@ -12,7 +12,7 @@ class IniFile
 {
 public:
     /// How the file's text is stored.
-    enum class Encoding { Utf8, Utf8WithBom, Windows1252 };
+    enum class Encoding { Utf8, Utf8WithBom, Windows1252, Utf16LeWithBom };
 
     IniFile() = default;
     explicit IniFile(const QString &path) { load(path); }

@@ -110,6 +110,8 @@ void BackupService::run(char action, const LineHandler &onLine, const char *cont
         throw ProgrammingError(QStringLiteral("Backup service needs a database and a backup file"));
     if (m_host.isEmpty())
         Engine::configure();
+    else
+        Engine::configureForServer();
 
     const QByteArray serviceName =
         (m_host.isEmpty() ? QStringLiteral("service_mgr") : m_host + QStringLiteral(":service_mgr")).toUtf8();

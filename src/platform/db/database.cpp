@@ -17,6 +17,11 @@ namespace {
 // The family's existing databases hold Windows-1252 text; without an explicit lc_ctype we speak it too.
 const QString kDefaultCharset = QStringLiteral("WIN1252");
 
+// Seconds a server gets to answer an attachment. Without a limit, a host that takes the connection but never
+// answers (a mistyped port of another service, a server hung or behind a firewall that drops packets) keeps
+// the program waiting for minutes with nothing on the screen.
+constexpr int kRemoteConnectTimeout = 10;
+
 void appendDpbString(QByteArray &dpb, char code, const QByteArray &value)
 {
     if (value.size() > 255)
@@ -159,6 +164,7 @@ QByteArray Database::buildDpb() const
     const bool local = host().isEmpty();
     bool haveCharset = false;
     bool haveUser = false;
+    bool haveTimeout = false;
     QString k, v;
     for (const QString &line : m_params) {
         if (!splitParam(line, k, v))
@@ -183,6 +189,9 @@ QByteArray Database::buildDpb() const
             appendDpbInt(dpb, isc_dpb_force_write, v.toInt());
         } else if (k == QLatin1String("sql_dialect")) {
             appendDpbInt(dpb, isc_dpb_sql_dialect, v.toInt());
+        } else if (k == QLatin1String("connect_timeout")) {
+            appendDpbInt(dpb, isc_dpb_connect_timeout, v.toInt());
+            haveTimeout = true;
         } else if (k == QLatin1String("no_db_triggers")) {
             // Administrative connections: ON CONNECT and ON DISCONNECT triggers do not run.
             if (v.isEmpty() || v.toInt() != 0)
@@ -197,6 +206,8 @@ QByteArray Database::buildDpb() const
         appendDpbString(dpb, isc_dpb_user_name, QByteArrayLiteral("SYSDBA"));
     if (!haveCharset)
         appendDpbString(dpb, isc_dpb_lc_ctype, kDefaultCharset.toLatin1());
+    if (!local && !haveTimeout)
+        appendDpbInt(dpb, isc_dpb_connect_timeout, kRemoteConnectTimeout);
     return dpb;
 }
 
@@ -204,6 +215,8 @@ void Database::attach(const QByteArray &dpb)
 {
     if (host().isEmpty())
         Engine::configure();
+    else
+        Engine::configureForServer();
     const QByteArray name = QFile::encodeName(m_name);
     Status status;
     isc_attach_database(status, short(name.size()), name.constData(), &m_handle, short(dpb.size()),
@@ -263,6 +276,8 @@ void Database::createDatabase()
         throw ProgrammingError(QStringLiteral("Database name is missing"));
     if (host().isEmpty())
         Engine::configure();
+    else
+        Engine::configureForServer();
 
     // The option lines are written with double quotes by some callers; in dialect 3 those would be
     // identifiers.
@@ -271,9 +286,9 @@ void Database::createDatabase()
     readCreateLogin(options, user, password);
     options.replace(QLatin1Char('"'), QLatin1Char('\''));
     // Options given as attachment lines ("user_name=X") are turned into their CREATE DATABASE form.
-    static const QRegularExpression dpbForm(
-        QStringLiteral("(?i)\\b(user_name|password|lc_ctype|"
-                       "isc_dpb_sql_dialect|sql_role_name|num_buffers)=\\S*|\\bno_db_triggers(=\\S*)?"));
+    static const QRegularExpression dpbForm(QStringLiteral(
+        "(?i)\\b(user_name|password|lc_ctype|"
+        "isc_dpb_sql_dialect|sql_role_name|num_buffers|connect_timeout)=\\S*|\\bno_db_triggers(=\\S*)?"));
     options.remove(dpbForm);
     if (!user.isEmpty() && !options.contains(QLatin1String("USER"), Qt::CaseInsensitive))
         options += QStringLiteral(" USER '%1'").arg(user);

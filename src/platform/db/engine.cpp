@@ -10,8 +10,8 @@
 #include <QStandardPaths>
 
 #include <cerrno>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include <sys/stat.h>
@@ -26,8 +26,8 @@ const char *const kPackagedLibDir = "/usr/lib/x86_64-linux-gnu/firebird/3.0";
 // Every process that opens a database file on this machine must find the same lock table, whatever its
 // engine folder and whoever runs it: with two lock tables, two processes would write one file unaware of each
 // other (and neither would see the other among the attached users). So the lock folder is one for the whole
-// machine, open to every user like /tmp itself. A lock file belongs to the user whose process made it: another
-// user's process either shares it or is refused the database, and never opens the file blindly.
+// machine, open to every user like /tmp itself. A lock file belongs to the user whose process made it:
+// another user's process either shares it or is refused the database, and never opens the file blindly.
 const char kLockDirectory[] = "/tmp/quintaris-firebird";
 
 QString g_root;
@@ -35,9 +35,12 @@ std::once_flag g_once;
 
 // Remote first so that "host:path" goes to a server; no Loopback, so that a plain path never slips through a
 // local server that cannot see the program's files.
+// ConnectionTimeout: a host that takes the connection and never answers (a mistyped port of another service,
+// a hung server) is given up after 10 seconds rather than the client's three minutes.
 const char kConf[] = "UdfAccess = Restrict UDF\n"
                      "Providers = Remote, Engine12\n"
-                     "ServerMode = SuperClassic\n";
+                     "ServerMode = SuperClassic\n"
+                     "ConnectionTimeout = 10\n";
 
 QString packagedLibDir()
 {
@@ -84,7 +87,9 @@ void prepareLockDirectory()
     }
     if (errno != EEXIST)
         throw failed();
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::lstat(kLockDirectory, &st) != 0)
         throw failed();
     if (!S_ISDIR(st.st_mode)) {
@@ -131,6 +136,15 @@ void Engine::configure(const QString &root)
         prepareRoot(chosen);
         g_root = chosen;
     });
+}
+
+void Engine::configureForServer()
+{
+    try {
+        configure();
+    } catch (...) {
+        // The server is still reached; only the local engine needs the root.
+    }
 }
 
 QString Engine::root()

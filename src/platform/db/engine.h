@@ -13,6 +13,9 @@ public:
     /// Prepares the root (once per process) before the first attachment. An empty root means the default:
     /// $QUINTARIS_FIREBIRD_ROOT, else the user's data directory. Later calls with another root are ignored.
     static void configure(const QString &root = {});
+    /// The same before a server is reached, so that the client gives up on a server that never answers; a
+    /// root that cannot be prepared leaves the client on its packaged configuration.
+    static void configureForServer();
     /// The root in use, or empty before configure().
     static QString root();
     /// The machine-wide folder of the engine's lock tables.

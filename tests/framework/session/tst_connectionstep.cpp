@@ -37,6 +37,7 @@ private slots:
     void blanksAskForAServer();
     void savingKeepsTheRestOfConnectionIni();
     void unsavedConnectionIsReported();
+    void installedProgramRemembersPerUser();
     void refusedDatabaseIsNotSaved();
     void switchingDatabasesCarriesOpenWork();
     void cancelledDialogRestoresThePreviousConnection();
@@ -44,6 +45,7 @@ private slots:
     void createDialogChecksItsFields();
     void createdDatabasePassesTheSchemaCheck();
     void creationErrorReachesTheHandler();
+    void failedSchemaLeavesNoHalfMadeDatabase();
     void createOnServerThroughTheDialog();
 
 private:
@@ -150,6 +152,22 @@ void TstConnectionStep::unsavedConnectionIsReported()
     QVERIFY(driver.allAnswered());
     QVERIFY(m_module->dbMain->isConnected());
     QCOMPARE(m_module->dbMain->databaseName(), path);
+}
+
+// A program installed where its user cannot write (its folder cannot even be made here) remembers the
+// database in the user's configuration folder, silently, and finds it there the next time.
+void TstConnectionStep::installedProgramRemembersPerUser()
+{
+    QFile blocker(m_programDir->filePath(QStringLiteral("instalado")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ProgramDirectory::setPath(blocker.fileName() + QStringLiteral("/bin"));
+    const QString path = m_template->copy(QStringLiteral("c%1.fdb").arg(++m_copies));
+    ModalDriver driver;
+    QVERIFY(ConnectTo(path));
+    QVERIFY2(driver.seen().isEmpty(), qPrintable(driver.seen().join(u'|')));
+    QVERIFY(QFileInfo(ConnectionIniPath()).isFile());
+    QCOMPARE(ReadSavedDatabaseName(), path);
 }
 
 void TstConnectionStep::unreachableSavedDatabase_data()
@@ -326,6 +344,31 @@ void TstConnectionStep::creationErrorReachesTheHandler()
     QVERIFY(dialog.isVisible());
     QVERIFY(!dialog.created());
     QCOMPARE(m_module->Logs().databaseErrors().size(), 1);
+}
+
+// A schema that fails half-way must not leave a database that can be neither created again ("file exists")
+// nor used: the new file goes, and creating it again once the cause is gone works.
+void TstConnectionStep::failedSchemaLeavesNoHalfMadeDatabase()
+{
+    const QString path = m_programDir->filePath(QStringLiteral("metade.fdb"));
+    VersionModuleClass = [] {
+        auto module = std::make_unique<TdmVersaoLeilao>();
+        module->Scripts->Versions.back().Script =
+            QStringList{QStringLiteral("insert into NAO_EXISTE values (1);")};
+        return module;
+    };
+    bool failed = false;
+    try {
+        TClsCreateDataBase::CreateDataBase(path);
+    } catch (const std::exception &) {
+        failed = true;
+    }
+    VersionModuleClass = [] { return std::make_unique<TdmVersaoLeilao>(); };
+    QVERIFY(failed);
+    QVERIFY(!QFileInfo::exists(path));
+    QVERIFY(TClsCreateDataBase::CreateDataBase(path));
+    QCOMPARE(scalarOn(path, QStringLiteral("select NUMERO from VERSAO where SCRIPT = 'LEILAO.SQL'")),
+             QStringLiteral("1.03"));
 }
 
 void TstConnectionStep::createOnServerThroughTheDialog()

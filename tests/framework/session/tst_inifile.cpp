@@ -4,6 +4,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+
+QByteArray utf16le(const QString &text)
+{
+    QByteArray bytes;
+    for (const QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
+} // namespace
+
 class TstIniFile : public QObject
 {
     Q_OBJECT
@@ -73,6 +87,17 @@ void TstIniFile::reads_data()
     QTest::newRow("utf-8") << QByteArray("[A]\nK=Mar\xc3\xa7o\n") << "A"
                            << "K"
                            << "Março";
+    // Files edited on other systems: carriage returns alone end the lines; Notepad's "Unicode" is UTF-16.
+    QTest::newRow("carriage returns alone")
+        << QByteArray("[CONNECTION]\rDATABASENAME=srv:/dados/banco.fdb\r") << "CONNECTION"
+        << "DATABASENAME"
+        << "srv:/dados/banco.fdb";
+    QTest::newRow("utf-16 with byte-order mark")
+        << (QByteArray("\xFF\xFE") +
+            utf16le(QStringLiteral("[CONNECTION]\r\nDATABASENAME=srv:/dados/São João.fdb\r\n")))
+        << "CONNECTION"
+        << "DATABASENAME"
+        << "srv:/dados/São João.fdb";
 }
 
 void TstIniFile::reads()
@@ -174,6 +199,14 @@ void TstIniFile::savingKeepsEveryOtherLine_data()
     QTest::newRow("new key at the end of its section")
         << QByteArray("[CONNECTION]\nOUTRA=1\n; fim\n\n[B]\nK=2") << "CONNECTION"
         << "c" << QByteArray("[CONNECTION]\nOUTRA=1\n; fim\nDATABASENAME=c\n\n[B]\nK=2");
+    QTest::newRow("carriage returns alone stay so")
+        << QByteArray("[CONNECTION]\rDATABASENAME=a\rOUTRA=1\r") << "CONNECTION"
+        << "b" << QByteArray("[CONNECTION]\rDATABASENAME=b\rOUTRA=1\r");
+    QTest::newRow("utf-16 stays utf-16")
+        << (QByteArray("\xFF\xFE") + utf16le(QStringLiteral("[CONNECTION]\r\nDATABASENAME=a\r\n")))
+        << "CONNECTION"
+        << "São:/b.fdb"
+        << (QByteArray("\xFF\xFE") + utf16le(QStringLiteral("[CONNECTION]\r\nDATABASENAME=São:/b.fdb\r\n")));
     QTest::newRow("new section after the rest")
         << QByteArray("; só comentário") << "CONNECTION"
         << "d" << QByteArray("; s\xc3\xb3 coment\xc3\xa1rio\n\n[CONNECTION]\nDATABASENAME=d\n");

@@ -14,6 +14,10 @@
 
 #include <cstdio>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using namespace db;
 
 namespace {
@@ -80,6 +84,7 @@ private slots:
     void backupWritesAFileThatRestores();
     void udfsCanBeCalled();
     void serverBackupAndAttachedUsers();
+    void silentServerEndsTheAttachment();
 };
 
 void TstDatabase::engineRootIsPrivate()
@@ -191,7 +196,8 @@ void TstDatabase::parameterLines()
 void TstDatabase::noDbTriggersLine()
 {
     TestDatabase t;
-    t.exec({QStringLiteral("create table ENTRADAS (N integer)"), QStringLiteral("create table BLOQUEIO (N integer)")});
+    t.exec({QStringLiteral("create table ENTRADAS (N integer)"),
+            QStringLiteral("create table BLOQUEIO (N integer)")});
     t.exec(QStringLiteral("create exception RECUSADO 'entrada recusada'"));
     t.exec(QStringLiteral("create trigger TG_ENTRADA on connect as begin "
                           "insert into ENTRADAS values (1); "
@@ -501,6 +507,33 @@ int main(int argc, char *argv[])
         return runChild(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
     TstDatabase test;
     return QTest::qExec(&test, argc, argv);
+}
+
+// A host that takes the connection and never answers (a port of some other service, a hung server) must end
+// the attachment with an error instead of keeping the program waiting for minutes.
+void TstDatabase::silentServerEndsTheAttachment()
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(listener >= 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    QVERIFY(::bind(listener, reinterpret_cast<sockaddr *>(&address), size) == 0);
+    QVERIFY(::listen(listener, 4) == 0); // the kernel accepts; nobody ever answers
+    QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &size) == 0);
+    const QString name = QStringLiteral("127.0.0.1/%1:/dados/banco.fdb").arg(ntohs(address.sin_port));
+
+    Database database;
+    database.setDatabaseName(name);
+    database.setParams({QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=quillbrex")});
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, database.open());
+    QVERIFY(!database.isConnected());
+    // Creating a database there (the creation dialog) gives up as well.
+    database.setParams({QStringLiteral("USER 'SYSDBA' PASSWORD 'quillbrex' PAGE_SIZE 4096")});
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, database.createDatabase());
+    QVERIFY(!database.isConnected());
+    ::close(listener);
 }
 
 #include "tst_database.moc"

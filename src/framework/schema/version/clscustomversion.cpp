@@ -78,6 +78,24 @@ std::vector<Installed> readInstalled(TClsCustomVersion &module, const QString &d
     return rows;
 }
 
+/// The number the open connection of `module` finds recorded for a script family now (-1 when none).
+int recordedNumberOn(TClsCustomVersion &module, const QString &script)
+{
+    db::Statement &sql = *module.SQL;
+    if (!module.DefaultTrans->isActive())
+        module.DefaultTrans->start();
+    sql.execute();
+    int number = -1;
+    while (sql.next())
+        if (sql.field(QStringLiteral("SCRIPT")).asString() == script) {
+            number = VersionNumber(sql.field(QStringLiteral("NUMERO")).asString());
+            break;
+        }
+    sql.close();
+    module.DefaultTrans->commit();
+    return number;
+}
+
 const Installed *findInstalled(const std::vector<Installed> &rows, const QString &script)
 {
     for (const Installed &row : rows)
@@ -90,6 +108,12 @@ QString incompatibleHeader()
 {
     return QStringLiteral("A Versão deste programa é incompatível com a versão do banco de dados\r\n"
                           "Atualize o programa e tente novamente.\r\n\r\n");
+}
+
+QString versionFailedMessage(const TVersion &version, const QString &reason)
+{
+    return QStringLiteral("Não foi possível atualizar o banco de dados.\r\nO script %1 falhou:\r\n%2")
+        .arg(version.displayText(), reason);
 }
 
 } // namespace
@@ -233,11 +257,22 @@ bool UpdateDatabase(TClsCustomVersion &module, const QString &databaseName, Upgr
                 proceed = dialogs.confirmUpgrade(database, databaseName, skipBackup);
             }
             if (proceed) {
-                ranAny = true;
                 database.close();
                 database.open();
+                // Another program may have upgraded the database since it was read (while this one waited
+                // for its user to confirm): a version it already ran must not run twice.
+                if (recordedNumberOn(module, version.Name) >= VersionNumber(version.Version)) {
+                    database.close();
+                    continue;
+                }
+                ranAny = true;
                 try {
                     module.runVersion(version);
+                } catch (const std::exception &e) {
+                    // Without this the user would only be asked to try again, not told what went wrong.
+                    dialogs.showMessage(versionFailedMessage(version, QString::fromUtf8(e.what())));
+                    database.close();
+                    throw;
                 } catch (...) {
                     database.close();
                     throw;

@@ -124,6 +124,7 @@ private slots:
     void missingDatabaseIsRefusedSilently();
     void declinedUpgradeIsRefused();
     void failingScriptStopsAndRefuses();
+    void versionsAnotherProgramRanMeanwhileRunOnce();
     void scriptThatConnectsKeepsOnlyWhatEnds_data();
     void scriptThatConnectsKeepsOnlyWhatEnds();
     void consoleRefusesWhileOthersAreAttached();
@@ -372,8 +373,52 @@ void TstUpgrade::failingScriptStopsAndRefuses()
                     QStringLiteral("insert into NAO_EXISTE values (1)^")};
     ScriptedDialogs dialogs;
     QVERIFY(!UpdateDatabase(module, path, dialogs));
-    QVERIFY(dialogs.messages.isEmpty()); // the connection step says the rest
+    // The user is told which script failed and why; the connection step then asks to try again.
+    QCOMPARE(dialogs.messages.size(), 1);
+    QVERIFY2(
+        dialogs.messages.first().startsWith(QStringLiteral("Não foi possível atualizar o banco de dados.\r\n"
+                                                           "O script COMMON.SQL - 1.06 falhou:\r\n")),
+        qPrintable(dialogs.messages.first()));
+    QVERIFY2(dialogs.messages.first().contains(QStringLiteral("NAO_EXISTE")),
+             qPrintable(dialogs.messages.first()));
     QCOMPARE(installed(path).first(), QStringLiteral("COMMON.SQL-1.05"));
+}
+
+/// Before its own confirmation returns, another program upgrades the same database.
+class OvertakenDialogs final : public UpgradeDialogs
+{
+public:
+    std::function<void()> meanwhile;
+    QStringList messages;
+
+    bool askMakeBackup() override { return false; }
+    bool confirmUpgrade(db::Database &, const QString &, bool) override
+    {
+        meanwhile();
+        return true;
+    }
+    void showMessage(const QString &text) override { messages << text; }
+};
+
+// Two offices start the new program on one database: the second to confirm finds the versions already run by
+// the first and must not run them again (their statements would fail, or redo their data changes).
+void TstUpgrade::versionsAnotherProgramRanMeanwhileRunOnce()
+{
+    const QString path = copyOf(m_common105, QStringLiteral("j.fdb"));
+    TdmVersaoLeilao first;
+    QStringList ranByFirst;
+    first.onVersionRun = [&](const TVersion &v) { ranByFirst << v.displayText(); };
+    OvertakenDialogs dialogs;
+    dialogs.meanwhile = [&] {
+        TdmVersaoLeilao other;
+        ScriptedDialogs otherDialogs;
+        QVERIFY(UpdateDatabase(other, path, otherDialogs));
+    };
+    QVERIFY2(UpdateDatabase(first, path, dialogs), qPrintable(dialogs.messages.join(u'|')));
+    QVERIFY(ranByFirst.isEmpty());
+    QVERIFY(dialogs.messages.isEmpty());
+    QCOMPARE(installed(path),
+             (QStringList{QStringLiteral("COMMON.SQL-1.08"), QStringLiteral("LEILAO.SQL-1.03")}));
 }
 
 void TstUpgrade::scriptThatConnectsKeepsOnlyWhatEnds_data()
