@@ -27,6 +27,15 @@ QString ErrorLogs::baseDirectory() const
     return m_baseDirectory.isEmpty() ? ProgramDirectory::path() : m_baseDirectory;
 }
 
+QString ErrorLogs::logFolder(const QString &kind) const
+{
+    const QString relative = QStringLiteral("Log/") + kind;
+    if (!m_baseDirectory.isEmpty())
+        return QDir(m_baseDirectory).filePath(relative);
+    // An installed program, whose folder cannot be written, keeps its logs among the user's data.
+    return ProgramDirectory::writableFilePath(relative, QStandardPaths::AppLocalDataLocation);
+}
+
 QString ErrorLogs::computerName()
 {
     return QSysInfo::machineHostName().left(255);
@@ -44,7 +53,7 @@ void ErrorLogs::addDatabaseError(int sqlCode, const QString &message, const QStr
 
 QString ErrorLogs::createLogFile(const QString &kind, const IniFile &ini) const
 {
-    const QDir folder(QDir(baseDirectory()).filePath(QStringLiteral("Log/") + kind));
+    const QDir folder(logFolder(kind));
     if (!QDir().mkpath(folder.path()))
         return {};
     QByteArray bytes;
@@ -78,7 +87,7 @@ void ErrorLogs::reportFailure(const QString &kind, bool &reported)
     if (reported)
         return;
     reported = true;
-    const QString folder = QDir(baseDirectory()).filePath(QStringLiteral("Log/") + kind);
+    const QString folder = logFolder(kind);
     std::fprintf(stderr, "Quintaris: cannot write a log file in %s\n",
                  qPrintable(QDir::toNativeSeparators(folder)));
 }

@@ -19,6 +19,9 @@ public:
 
     /// The folder under which Log/ lives; the program's folder unless set.
     QString baseDirectory() const;
+    /// The folder of one kind of log ("DBA", "EXCEPTION"): Log/<kind> under the folder set, else beside the
+    /// program while its folder can be written, else under the user's data folder.
+    QString logFolder(const QString &kind) const;
     void setBaseDirectory(const QString &folder) { m_baseDirectory = folder; }
     /// The time of entries and flushes; the wall clock unless replaced.
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }

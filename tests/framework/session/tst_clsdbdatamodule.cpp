@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <chrono>
@@ -78,6 +79,7 @@ private slots:
 
     void databaseErrorsSecondsApart();
     void flushesInOneSecondKeepTheirOwnFiles();
+    void installedProgramLogsPerUser();
     void exceptionLogListsTheOpenWindows();
     void exceptionsFromEventHandlersReachTheHandler();
     void silentAbortIsDropped();
@@ -425,6 +427,31 @@ void TstClsDBDataModule::databaseErrorsSecondsApart()
     QCOMPARE(last.sections(), QStringList{QStringLiteral("CABECALHO")});
     QCOMPARE(last.readString(QStringLiteral("CABECALHO"), QStringLiteral("QUANTIDADE")), QStringLiteral("2"));
     QVERIFY(logFiles(m_programDir->path(), QStringLiteral("EXCEPTION")).isEmpty());
+}
+
+// A program installed where its folder cannot be written keeps its logs under the user's data folder, as it
+// keeps its other files; before, every flush failed and the entries were never written.
+void TstClsDBDataModule::installedProgramLogsPerUser()
+{
+    QFile blocker(m_programDir->filePath(QStringLiteral("instalado")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ProgramDirectory::setPath(blocker.fileName() + QStringLiteral("/bin"));
+    ErrorLogs logs;
+    logs.setClock([this] { return m_now; });
+    logs.addDatabaseError(-204, QStringLiteral("um"), QStringLiteral("srv:/a.gdb"));
+    logs.addException(QStringLiteral("dois"));
+    QVERIFY(logs.flushDatabaseErrors());
+    QVERIFY(logs.flushExceptions({}));
+    const QDir userLogs(
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)).filePath(QStringLiteral("Log")));
+    const QString name = QStringLiteral("/20240309_140530.INI");
+    QCOMPARE(logs.writtenFiles(), (QStringList{userLogs.filePath(QStringLiteral("DBA")) + name,
+                                               userLogs.filePath(QStringLiteral("EXCEPTION")) + name}));
+    const IniFile exception(logs.writtenFiles().constLast());
+    QCOMPARE(exception.readString(exception.sections().value(0), QStringLiteral("MESSAGE")),
+             QStringLiteral("dois"));
+    QVERIFY(QDir(userLogs).removeRecursively());
 }
 
 // Flushes within one second, of this run or of another program writing into the same folder, each keep a
