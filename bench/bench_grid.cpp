@@ -51,11 +51,12 @@ qint64 statusKb(const char *key)
 
 void fill(db::Database &database, int rows)
 {
-    bench::execDdl(database,
-         QStringLiteral("create table CONTROLE (ID integer not null primary key, LEILAO_DATA date, "
-                        "LEILAO_NUMERO varchar(8), CLI_TIPO_PESSOA integer, CLI_DOCUMENTO varchar(14), "
-                        "CLI_NOME varchar(50), NOTA_NUMERO integer, NOTA_MERCADORIA double precision, "
-                        "NOTA_COMISSAO double precision, NOTA_TOTAL double precision)"));
+    bench::execDdl(
+        database,
+        QStringLiteral("create table CONTROLE (ID integer not null primary key, LEILAO_DATA date, "
+                       "LEILAO_NUMERO varchar(8), CLI_TIPO_PESSOA integer, CLI_DOCUMENTO varchar(14), "
+                       "CLI_NOME varchar(50), NOTA_NUMERO integer, NOTA_MERCADORIA double precision, "
+                       "NOTA_COMISSAO double precision, NOTA_TOTAL double precision)"));
     db::Transaction tr;
     bench::startReadCommitted(tr, database);
     db::Statement st(&database, &tr);

@@ -1,5 +1,7 @@
 #include "admincommands.h"
 
+#include "framework/schema/administrator.h"
+
 int AdminCommands::run(const QStringList &args, QTextStream &out, QTextStream &err) const
 {
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
@@ -41,6 +43,6 @@ void AdminCommands::printUsage(QTextStream &out) const
 
 QStringList AdminLoginParams()
 {
-    const QString password = qEnvironmentVariable("QUINTARIS_ADMIN_PASSWORD", QStringLiteral("quillbrex"));
+    const QString password = qEnvironmentVariable("QUINTARIS_ADMIN_PASSWORD", Administrator::password());
     return {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=") + password};
 }

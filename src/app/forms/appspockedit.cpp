@@ -5,15 +5,6 @@
 #include "platform/db/field.h"
 #include "platform/db/textcodec.h"
 
-namespace {
-
-bool isTextField(const db::Field &field)
-{
-    return field.dataType() == db::FieldType::String || field.dataType() == db::FieldType::FixedChar;
-}
-
-} // namespace
-
 void TAppSpockEdit::UpdateData()
 {
     db::Field *field = isBound() ? Field() : nullptr;
@@ -34,7 +25,7 @@ void TAppSpockEdit::UpdateData()
         }
         // A text a number field cannot take stays in the edit with the field's reason, instead of the edit
         // and the field being emptied without a word.
-        if (!isTextField(*field) && !(list && SpockList()->MapValues()))
+        if (!field->isString() && !(list && SpockList()->MapValues()))
             field->setEditText(Text());
     }
     TZelSpockEdit::UpdateData();

@@ -286,7 +286,8 @@ void TfrmLancaNotas::buildArea()
     const QString largestAmount = QStringLiteral("9.999.999,99");
     constexpr int gap = 8;
     // Places the edits of a row from x on, each one at least as far from the next as its caption is wide.
-    const auto placeRow = [gap](int x, std::initializer_list<std::tuple<TZelSpockCustom *, QString, int>> row) {
+    const auto placeRow = [gap](int x,
+                                std::initializer_list<std::tuple<TZelSpockCustom *, QString, int>> row) {
         for (const auto &[edit, caption, width] : row) {
             placed(edit, caption, x, 34, width);
             const int captionWidth = edit->ZelLabel() ? edit->ZelLabel()->sizeHint().width() + 2 : 0;
@@ -294,9 +295,9 @@ void TfrmLancaNotas::buildArea()
         }
         return x;
     };
-    const int clienteEnd = placeRow(
-        154, {{m_edtDocumento, QStringLiteral("Documento"), fitting(QStringLiteral("00.000.000/0000-00"), 122)},
-              {m_edtNome, QStringLiteral("Nome"), 200}});
+    const int clienteEnd = placeRow(154, {{m_edtDocumento, QStringLiteral("Documento"),
+                                           fitting(QStringLiteral("00.000.000/0000-00"), 122)},
+                                          {m_edtNome, QStringLiteral("Nome"), 200}});
     const int notaEnd =
         placeRow(gap, {{m_edtNotaNumero, QStringLiteral("Número"), fitting(QStringLiteral("999.999"), 64)},
                        {m_edtMercadoria, QStringLiteral("Valor Mercadoria"), fitting(largestAmount, 94)},
@@ -339,7 +340,8 @@ void TfrmLancaNotas::buildArea()
             const db::Field &f = ds->fieldByName(QLatin1String(name));
             return f.oldValue() != f.newValue();
         };
-        if (ds->state() != db::DataSetState::Edit || changed("NOTA_MERCADORIA") || changed("NOTA_PER_COMISSAO"))
+        if (ds->state() != db::DataSetState::Edit || changed("NOTA_MERCADORIA") ||
+            changed("NOTA_PER_COMISSAO"))
             ValorComissao();
     };
 }
@@ -459,9 +461,10 @@ void TfrmLancaNotas::edtDocumentoExit()
         return;
     // Passing through the document, as Tab and clicks do, leaves the name alone: the first note of the same
     // document may name another client, and a name typed before would be lost.
-    const QString documento = dmLeilao->CONTROLE->fieldByName(QStringLiteral("CLI_DOCUMENTO")).text();
-    if (dmLeilao->CONTROLE->fieldByName(QStringLiteral("CLI_DOCUMENTO")).asString() == m_documentoOnEnter)
+    const db::Field &field = dmLeilao->CONTROLE->fieldByName(QStringLiteral("CLI_DOCUMENTO"));
+    if (field.asString() == m_documentoOnEnter)
         return;
+    const QString documento = field.text();
     m_sql->close();
     m_sql->setTransaction(Transaction());
     if (!Transaction()->isActive())

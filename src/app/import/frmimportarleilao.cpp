@@ -2,6 +2,7 @@
 
 #include "app/import/dmimportaleilao.h"
 #include "app/import/importerror.h"
+#include "app/import/leilaofile.h"
 #include "framework/controls/zelbutton.h"
 #include "framework/session/guardedapplication.h"
 #include "platform/db/dberror.h"
@@ -183,7 +184,7 @@ void TfrmImportarLeilao::importFile()
         module.CheckFile(); // true, or it throws
         // False when the file is gone since it was checked (another user's import renamed it, say).
         if (!module.ImportFile())
-            throw ImportError(QStringLiteral("Arquivo ") + path + QStringLiteral(" não existe."));
+            throw LeilaoFile::missingFile(path);
     } catch (const db::SilentAbort &) {
         QMessageBox box(QMessageBox::Information, QStringLiteral("Importação"),
                         QStringLiteral("Importação cancelada. Nenhuma nota foi importada."), QMessageBox::Ok,

@@ -118,11 +118,16 @@ QString unreadable(const QString &path)
 
 } // namespace
 
+ImportError LeilaoFile::missingFile(const QString &path)
+{
+    return ImportError(QStringLiteral("Arquivo ") + path + QStringLiteral(" não existe."));
+}
+
 LeilaoFile LeilaoFile::load(const QString &path)
 {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
-        throw ImportError(QStringLiteral("Arquivo ") + path + QStringLiteral(" não existe."));
+        throw missingFile(path);
     if (info.isDir())
         throw ImportError(unreadable(path));
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <utility>
 
+class ImportError;
 struct TLeilao;
 
 /// What the validation pass counted in an auction import file. Amounts are currency in ten-thousandths.
@@ -36,6 +37,8 @@ public:
     /// no such file, and ImportError "Não foi possível ler o arquivo <path>." when it is a folder or cannot
     /// be read.
     static LeilaoFile load(const QString &path);
+    /// "Arquivo <path> não existe.": the refusal of a file that is not there.
+    static ImportError missingFile(const QString &path);
     /// The file's content. The files are Windows-1252, one byte per character; a file that is valid UTF-8
     /// with letters beyond ASCII, or that starts with the UTF-8 byte-order mark, is read as UTF-8 instead
     /// (its positions still count characters). Throws ImportError for a UTF-16 file and for one that starts

@@ -60,8 +60,8 @@ bool holdsOwn(const QWidget *w, const QPalette &p, QPalette::ColorGroup group, Q
     return brush.style() == Qt::SolidPattern && brush.color() == c;
 }
 
-/// Gives the widget its own colour \a c in the groups of \a look for \a roles. A widget that already holds exactly
-/// that is left alone: setting a palette re-resolves it for the widget and each of its children and
+/// Gives the widget its own colour \a c in the groups of \a look for \a roles. A widget that already holds
+/// exactly that is left alone: setting a palette re-resolves it for the widget and each of its children and
 /// repaints them, which the area's enabling would otherwise pay for every edit on every switch.
 void setRoles(QWidget *w, std::initializer_list<QPalette::ColorRole> roles, const QColor &c, Look look)
 {

@@ -34,7 +34,7 @@ constexpr int NoLimit = 32767;
 
 bool isTextField(const db::Field *f)
 {
-    return f && (f->dataType() == db::FieldType::String || f->dataType() == db::FieldType::FixedChar);
+    return f && f->isString();
 }
 
 void showPropertyError(QWidget *parent, const QString &text)

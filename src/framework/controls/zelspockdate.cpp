@@ -58,11 +58,6 @@ bool partBlank(const QString &text, int position, int length)
     return text.mid(position - 1, length).trimmed().isEmpty();
 }
 
-bool isStringField(const db::Field *f)
-{
-    return f->dataType() == db::FieldType::String || f->dataType() == db::FieldType::FixedChar;
-}
-
 bool isDateField(const db::Field *f)
 {
     return f->dataType() == db::FieldType::Date || f->dataType() == db::FieldType::Timestamp;
@@ -286,7 +281,7 @@ void TZelSpockDate::invalidFieldType() const
 QString TZelSpockDate::FieldToDisplayText() const
 {
     const db::Field *f = Field();
-    if (isStringField(f)) {
+    if (f->isString()) {
         // A null string is no date; only a stored value is decoded (and may be too short).
         if (f->isNull())
             return DateToDisplayText(ZeroDate(), true);
@@ -306,7 +301,7 @@ void TZelSpockDate::setDataField(const QString &name)
     // Checked before binding, so that a refused field is never displayed.
     const db::DataSet *ds = DataSource() ? DataSource()->dataSet() : nullptr;
     const db::Field *f = ds && ds->isActive() ? ds->findField(name.toUpper()) : nullptr;
-    if (f && !isStringField(f) && !isDateField(f)) {
+    if (f && !f->isString() && !isDateField(f)) {
         TZelSpockCustom::setDataField(QString());
         throw db::ProgrammingError(
             QStringLiteral("Invalid field type. Field \"%1\", DataSet \"%2\" - Control \"%3\"")
@@ -398,7 +393,7 @@ void TZelSpockDate::UpdateData()
     const QDate date = DisplayTextToDate(displayedText(), &isDate);
     if (!isDate && !DigitsOnly().isEmpty())
         Clear();
-    if (isStringField(f)) {
+    if (f->isString()) {
         validateMask();
         if (!DigitsOnly().isEmpty())
             f->setEditText(DateToStorage(date, date == ZeroDate()));

@@ -24,8 +24,7 @@ namespace {
 
 bool isTextField(const db::Field *f)
 {
-    return f && (f->dataType() == db::FieldType::String || f->dataType() == db::FieldType::FixedChar ||
-                 f->dataType() == db::FieldType::TextBlob);
+    return f && (f->isString() || f->dataType() == db::FieldType::TextBlob);
 }
 
 /// Line breaks as the document holds them (line feed only).

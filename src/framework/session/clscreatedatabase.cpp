@@ -4,6 +4,7 @@
 #include "sessionprompts.h"
 
 #include "framework/controls/zelbutton.h"
+#include "framework/schema/administrator.h"
 #include "framework/schema/version/clscustomversion.h"
 #include "platform/db/database.h"
 
@@ -73,7 +74,8 @@ void dropHalfMadeDatabase(const QString &databaseName)
     try {
         db::Database connection;
         connection.setDatabaseName(databaseName);
-        connection.setParams({QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=quillbrex")});
+        connection.setParams({QStringLiteral("user_name=") + Administrator::user(),
+                              QStringLiteral("password=") + Administrator::password()});
         connection.open();
         connection.dropDatabase();
     } catch (...) {
@@ -92,7 +94,8 @@ bool TClsCreateDataBase::CreateDataBase(const QString &databaseName)
         db::Database connection;
         connection.setDatabaseName(databaseName);
         connection.setSqlDialect(3);
-        connection.setParams({QStringLiteral("USER \"SYSDBA\""), QStringLiteral("PASSWORD \"quillbrex\""),
+        connection.setParams({QStringLiteral("USER \"%1\"").arg(Administrator::user()),
+                              QStringLiteral("PASSWORD \"%1\"").arg(Administrator::password()),
                               QStringLiteral("PAGE_SIZE 4096")});
         connection.createDatabase();
         connection.close();

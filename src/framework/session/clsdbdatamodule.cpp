@@ -6,6 +6,7 @@
 #include "loginstep.h"
 
 #include "framework/data/mainconnection.h"
+#include "framework/schema/administrator.h"
 #include "platform/db/dberror.h"
 
 #include <QApplication>
@@ -17,8 +18,6 @@ TClsDBDataModule *ClsDBDataModule = nullptr;
 int ApplicationModuleID = 1;
 
 namespace {
-
-const QString kAdministratorPassword = QStringLiteral("quillbrex");
 
 // A write that meets another program's uncommitted write of the same parameter is tried again for about
 // half a second: long enough for any parameter write, short enough not to be felt.
@@ -65,8 +64,8 @@ TClsDBDataModule::TClsDBDataModule(QObject *parent, StartSteps steps) : TClsData
     dbMain = new db::Database(this);
     trMain = sessionTransaction(this, "trMain", dbMain);
     dbMain->setObjectName(QStringLiteral("dbMain"));
-    dbMain->setParams(
-        {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=") + kAdministratorPassword});
+    dbMain->setParams({QStringLiteral("user_name=") + Administrator::user(),
+                       QStringLiteral("password=") + Administrator::password()});
     dbMain->setDefaultTransaction(trMain);
     dbMain->setSqlDialect(3);
     dbMain->setTraceFlags(db::AllTraceFlags);

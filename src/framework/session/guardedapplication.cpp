@@ -83,7 +83,8 @@ void GuardedApplication::fitCaption(QMessageBox &box)
     if (!grid || box.property(kCaptionFitted).toBool())
         return;
     // The box sizes itself from its layout when shown: an empty row as wide as the caption needs.
-    grid->addItem(new QSpacerItem(TClsForm::CaptionWidthFor(box.windowTitle()), 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
-                  qMax(1, grid->columnCount()));
+    grid->addItem(new QSpacerItem(TClsForm::CaptionWidthFor(box.windowTitle()), 0, QSizePolicy::Fixed,
+                                  QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, qMax(1, grid->columnCount()));
     box.setProperty(kCaptionFitted, true);
 }

@@ -550,7 +550,7 @@ void DataSet::openInMemory()
             throw ProgrammingError(
                 QStringLiteral("%1: Field '%2' has no data type").arg(objectName(), f->fieldName()));
         // A text field declared without a size takes a generous one rather than a single character.
-        if ((f->m_type == FieldType::String || f->m_type == FieldType::FixedChar) && f->m_size <= 0)
+        if (f->isString() && f->m_size <= 0)
             f->m_size = 255;
     }
     layoutRecord();

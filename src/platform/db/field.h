@@ -28,6 +28,8 @@ public:
     FieldType dataType() const { return m_type; }
     bool isCalculated() const { return m_calculated; }
     bool isBlob() const { return m_type == FieldType::TextBlob || m_type == FieldType::BinaryBlob; }
+    /// A character field (VARCHAR or CHAR), not a text blob.
+    bool isString() const { return m_type == FieldType::String || m_type == FieldType::FixedChar; }
     bool isNumeric() const;
     /// Size in characters for text fields, 0 otherwise.
     int size() const { return m_size; }

@@ -26,7 +26,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-
 namespace {
 
 /// A month of notes: three auctions of February 2008.
@@ -105,7 +104,7 @@ int main(int argc, char **argv)
     frmLancaNotas->Logic()->WaitWhileBusy();
     screenshots::settle(1500);
     screenshots::shootArea(menu->frameGeometry().united(frmLancaNotas->frameGeometry()).adjusted(0, 0, 0, 8),
-          folder + QStringLiteral("/main-menu-notes.png"));
+                           folder + QStringLiteral("/main-menu-notes.png"));
 
     QTimer::singleShot(1500, [&] {
         if (auto *about = qobject_cast<TClsAboutForm *>(QApplication::activeModalWidget())) {

@@ -443,8 +443,8 @@ void TstClsDBDataModule::installedProgramLogsPerUser()
     logs.addException(QStringLiteral("dois"));
     QVERIFY(logs.flushDatabaseErrors());
     QVERIFY(logs.flushExceptions({}));
-    const QDir userLogs(
-        QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)).filePath(QStringLiteral("Log")));
+    const QDir userLogs(QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+                            .filePath(QStringLiteral("Log")));
     const QString name = QStringLiteral("/20240309_140530.INI");
     QCOMPARE(logs.writtenFiles(), (QStringList{userLogs.filePath(QStringLiteral("DBA")) + name,
                                                userLogs.filePath(QStringLiteral("EXCEPTION")) + name}));
@@ -587,7 +587,8 @@ void TstClsDBDataModule::messageBoxShowsItsWholeCaption()
     QFont titleFont = QApplication::font();
     titleFont.setBold(true);
     const QFontMetrics metrics(titleFont);
-    for (const QString &title : {QStringLiteral("Quintaris"), QStringLiteral("Confirmar exclusão do registro")}) {
+    for (const QString &title :
+         {QStringLiteral("Quintaris"), QStringLiteral("Confirmar exclusão do registro")}) {
         QMessageBox box(QMessageBox::NoIcon, title, QStringLiteral("Ok."), QMessageBox::Ok);
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));

@@ -1,5 +1,6 @@
 #include "versionbackup.h"
 
+#include "framework/schema/administrator.h"
 #include "platform/db/backupservice.h"
 
 #include <QFileInfo>
@@ -8,7 +9,6 @@ namespace VersionBackup {
 
 namespace {
 
-const QString kAdministratorPassword = QStringLiteral("quillbrex");
 // Names tried for the backups of one minute before the backup gives up rather than replace one.
 constexpr int kMaxBackupsPerMinute = 99;
 
@@ -64,8 +64,8 @@ QString RunBackup(const QString &databaseName, const std::function<void(const QS
         db::BackupService service;
         service.setHost(server);
         service.setDatabasePath(path);
-        service.setUser(QStringLiteral("SYSDBA"));
-        service.setPassword(kAdministratorPassword);
+        service.setUser(Administrator::user());
+        service.setPassword(Administrator::password());
         service.setVerbose(true);
         // A second upgrade within the same minute, typically a retry after a version failed midway, must not
         // write over the first one's backup: that is the database as it was before any version ran.

@@ -1,5 +1,6 @@
 #include "clscustomversion.h"
 
+#include "framework/schema/administrator.h"
 #include "framework/schema/upgrade/upgradedialogs.h"
 
 #include <QCoreApplication>
@@ -124,7 +125,8 @@ TClsCustomVersion::TClsCustomVersion(QObject *parent) : QObject(parent)
     FDataBase->setObjectName(QStringLiteral("FDataBase"));
     // An administrative connection: database triggers of other modules must not run (or fail) while the
     // schema changes under them.
-    FDataBase->setParams({QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=quillbrex"),
+    FDataBase->setParams({QStringLiteral("user_name=") + Administrator::user(),
+                          QStringLiteral("password=") + Administrator::password(),
                           QStringLiteral("no_db_triggers")});
     FDataBase->setSqlDialect(3);
 
