@@ -9,6 +9,7 @@
 #include "platform/db/transaction.h"
 
 #include <QDate>
+#include <QScrollBar>
 #include <QTest>
 
 QString noteInsert(int id, const QString &date, const QString &nome)
@@ -19,6 +20,13 @@ QString noteInsert(int id, const QString &date, const QString &nome)
                           "%1, 1000, 5, 50, 10, 1060, 1)")
         .arg(id)
         .arg(date, nome);
+}
+
+void clickToTheEnd(QScrollBar *bar)
+{
+    const QPoint arrow(bar->width() - 4, bar->height() / 2);
+    for (int i = 0; i < 60 && bar->value() < bar->maximum(); ++i)
+        QTest::mouseClick(bar, Qt::LeftButton, {}, arrow);
 }
 
 void typeKeys(QWidget *widget, const QString &text)

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QScrollBar;
 class QWidget;
 class SchemaTemplate;
 class TClsDBDataModule;
@@ -18,6 +19,9 @@ class Transaction;
 /// Types text into a widget key by key as a keyboard does; a character outside ASCII comes as a key with no
 /// code of its own carrying the character (QTest::keyClicks knows ASCII only).
 void typeKeys(QWidget *widget, const QString &text);
+
+/// Clicks the right-hand arrow of a horizontal scroll bar until the bar reaches its end, as a user scrolls.
+void clickToTheEnd(QScrollBar *bar);
 
 /// The insert of one February-style note with the given ID (also its note and auction number), date and name.
 QString noteInsert(int id, const QString &date, const QString &nome);

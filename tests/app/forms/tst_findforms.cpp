@@ -970,9 +970,7 @@ void TstFindForms::scrolledGridKeepsTheTextsUnderTheirColumns()
         TZelDBGrid *grid = f->grdBrowse();
         QScrollBar *bar = grid->horizontalScrollBar();
         QTRY_VERIFY(bar->maximum() > 0);
-        const QPoint arrow(bar->width() - 4, bar->height() / 2);
-        for (int i = 0; i < 60 && bar->value() < bar->maximum(); ++i)
-            QTest::mouseClick(bar, Qt::LeftButton, {}, arrow);
+        clickToTheEnd(bar);
         QCOMPARE(bar->value(), bar->maximum());
         for (const QString &field : f->VisibleColumns()) {
             gridX << grid->columnViewportPosition(grid->ColumnOfField(field));

@@ -738,10 +738,7 @@ void TstSqlSearch::scrolledGridKeepsTheTextsUnderTheirColumns()
         TZelDBGrid *grid = form->grdBrowse();
         QScrollBar *bar = grid->horizontalScrollBar();
         QTRY_VERIFY(bar->maximum() > 0);
-        // Clicks on the scroll bar's arrow at the right, as many as it takes to reach the end.
-        const QPoint arrow(bar->width() - 4, bar->height() / 2);
-        for (int i = 0; i < 60 && bar->value() < bar->maximum(); ++i)
-            QTest::mouseClick(bar, Qt::LeftButton, {}, arrow);
+        clickToTheEnd(bar);
         QCOMPARE(bar->value(), bar->maximum());
         const int total = grid->ColumnOfField(QStringLiteral("NOTA_TOTAL"));
         const int nome = grid->ColumnOfField(QStringLiteral("CLI_NOME"));

@@ -122,6 +122,9 @@ private slots:
     void closeButton();
 
 private:
+    /// A valid file of notes notes, chosen in the window; its path.
+    QString chooseGeneratedFile(int notes);
+
     QTemporaryDir m_dir;
     QString m_template;
     std::unique_ptr<QTemporaryDir> m_workDir;
@@ -486,15 +489,22 @@ std::unique_ptr<QTimer> watchProgress(TfrmImportarLeilao &form, LongImport &seen
 
 } // namespace
 
+QString TestFrmImportarLeilao::chooseGeneratedFile(int notes)
+{
+    const QString file = m_workDir->filePath(QStringLiteral("grande.txt"));
+    if (!bench::writeLeilaoFile(file, notes))
+        qFatal("cannot write %s", qPrintable(file));
+    m_form->edtFileNamePagadoria()->setText(file);
+    return file;
+}
+
 // 3,000 notes: a bar beside the buttons shows each pass over the file while the program keeps handling its
 // events, no other window opens before the success box, and the import window can neither close nor start a
 // second import meanwhile.
 void TestFrmImportarLeilao::longImportShowsProgress()
 {
     const int notes = 3000;
-    const QString file = m_workDir->filePath(QStringLiteral("grande.txt"));
-    QVERIFY(bench::writeLeilaoFile(file, notes));
-    m_form->edtFileNamePagadoria()->setText(file);
+    const QString file = chooseGeneratedFile(notes);
     int errors = 0;
     m_form->setErrorHandler([&errors](std::exception_ptr) { ++errors; });
     const QSize size = m_form->size();
@@ -554,9 +564,7 @@ void TestFrmImportarLeilao::longImportCancelled()
     QFETCH(QString, step);
     QFETCH(bool, byEscape);
     const int notes = 3000;
-    const QString file = m_workDir->filePath(QStringLiteral("grande.txt"));
-    QVERIFY(bench::writeLeilaoFile(file, notes));
-    m_form->edtFileNamePagadoria()->setText(file);
+    const QString file = chooseGeneratedFile(notes);
     int errors = 0;
     m_form->setErrorHandler([&errors](std::exception_ptr) { ++errors; });
 
@@ -601,9 +609,7 @@ void TestFrmImportarLeilao::longImportCancelled()
 // is gone, never left without a word.
 void TestFrmImportarLeilao::fileGoneDuringCheck()
 {
-    const QString file = m_workDir->filePath(QStringLiteral("grande.txt"));
-    QVERIFY(bench::writeLeilaoFile(file, 3000));
-    m_form->edtFileNamePagadoria()->setText(file);
+    const QString file = chooseGeneratedFile(3000);
     QStringList messages;
     m_form->setErrorHandler(
         [&messages](std::exception_ptr error) { messages << TfrmImportarLeilao::ErrorMessage(error); });
