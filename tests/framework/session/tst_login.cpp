@@ -11,11 +11,13 @@
 #include "framework/session/programdirectory.h"
 #include "framework/session/remembereduser.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -30,6 +32,8 @@ private slots:
 
     void nullPasswordRegistersADigest();
     void firstPasswordCancelledIsARefusal();
+    void firstPasswordTypedWithKeys_data();
+    void firstPasswordTypedWithKeys();
     void firstPasswordOutsideWindows1252_data();
     void firstPasswordOutsideWindows1252();
     void rightPasswordLogsIn();
@@ -150,6 +154,90 @@ void TstLogin::firstPasswordCancelledIsARefusal()
     QCOMPARE(scalarOn(m_path, QStringLiteral("select SENHA from USUARIO where ID = 1")),
              QStringLiteral("<null>"));
     QCOMPARE(m_module->ZelSQLGlobals->UsuarioID(), 0);
+}
+
+namespace {
+
+/// Types text key by key as a keyboard sends it (QTest::keyClicks knows only ASCII).
+void typeKeys(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 128)
+            QTest::keyClicks(widget, QString(c));
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+} // namespace
+
+void TstLogin::firstPasswordTypedWithKeys_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("letters and digits") << "segredo1"
+                                        << "segredo1";
+    QTest::newRow("accents") << "ação é já"
+                             << "ação é já";
+    QTest::newRow("quotes and symbols") << "a'b\"c;--"
+                                        << "a'b\"c;--";
+    QTest::newRow("longer than ten is cut") << "abcdefghijklmno"
+                                            << "abcdefghij";
+    QTest::newRow("three characters") << "x9z"
+                                      << "x9z";
+}
+
+// A new user registers the first password with the keyboard alone: the name typed in small letters, Enter
+// to the password, the mouse on "&Login", then password, Enter, confirmation, Enter, Enter on "&OK". The
+// next login, typed the same way, gets in with that password.
+void TstLogin::firstPasswordTypedWithKeys()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QStringList focusTrail;
+    ModalDriver driver;
+    driver
+        .on(QStringLiteral("TClsLogin"),
+            [&](QWidget *w) {
+                auto *dialog = static_cast<TClsLogin *>(w);
+                QTest::keyClicks(dialog->edtUser, QStringLiteral("admin"));
+                QTest::keyClick(dialog->edtUser, Qt::Key_Return);
+                QTimer::singleShot(0, dialog->btnLogin,
+                                   [dialog] { QTest::mouseClick(dialog->btnLogin, Qt::LeftButton); });
+            })
+        .on(QStringLiteral("TClsLoginConfirmUser"), [&](QWidget *w) {
+            auto *dialog = static_cast<TClsLoginConfirmUser *>(w);
+            QTRY_VERIFY(dialog->isActiveWindow());
+            focusTrail << QApplication::focusWidget()->objectName();
+            typeKeys(QApplication::focusWidget(), typed);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            focusTrail << QApplication::focusWidget()->objectName();
+            typeKeys(QApplication::focusWidget(), typed);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            focusTrail << QApplication::focusWidget()->objectName();
+            QWidget *ok = QApplication::focusWidget();
+            QTimer::singleShot(0, ok, [ok] { QTest::keyClick(ok, Qt::Key_Return); });
+        });
+    QVERIFY(LoginStep({QStringLiteral("quintaris")}));
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(driver.seen(), (QStringList{QStringLiteral("TClsLogin"), QStringLiteral("TClsLoginConfirmUser")}));
+    QCOMPARE(focusTrail, (QStringList{QStringLiteral("edtPassword"), QStringLiteral("edtConfirm"),
+                                      QStringLiteral("btnOK")}));
+    QCOMPARE(scalarOn(m_path, QStringLiteral("select SENHA from USUARIO where ID = 1")), PasswordDigest(kept));
+
+    // The next morning: the name is remembered, the password typed and Enter.
+    m_module->ZelSQLGlobals->setUsuarioID(0);
+    ModalDriver again;
+    again.on(QStringLiteral("TClsLogin"), [&](QWidget *w) {
+        auto *dialog = static_cast<TClsLogin *>(w);
+        QCOMPARE(dialog->edtUser->text(), QStringLiteral("ADMIN"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dialog->edtPass));
+        typeKeys(dialog->edtPass, typed);
+        QTest::keyClick(dialog->edtPass, Qt::Key_Return);
+    });
+    QVERIFY(LoginStep({QStringLiteral("quintaris")}));
+    QCOMPARE(again.seen(), QStringList{QStringLiteral("TClsLogin")});
+    QCOMPARE(m_module->ZelSQLGlobals->UsuarioID(), 1);
 }
 
 void TstLogin::firstPasswordOutsideWindows1252_data()
