@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class TstLogin : public QObject
@@ -37,6 +38,9 @@ private slots:
     void firstPasswordOutsideWindows1252_data();
     void firstPasswordOutsideWindows1252();
     void rightPasswordLogsIn();
+    void officeLogins_data();
+    void officeLogins();
+    void changesMadeWhileTheDialogIsOpen();
     void threeWrongPasswordsClose();
     void deactivatedUserIsRefused_data();
     void deactivatedUserIsRefused();
@@ -220,10 +224,12 @@ void TstLogin::firstPasswordTypedWithKeys()
         });
     QVERIFY(LoginStep({QStringLiteral("quintaris")}));
     QVERIFY(driver.allAnswered());
-    QCOMPARE(driver.seen(), (QStringList{QStringLiteral("TClsLogin"), QStringLiteral("TClsLoginConfirmUser")}));
+    QCOMPARE(driver.seen(),
+             (QStringList{QStringLiteral("TClsLogin"), QStringLiteral("TClsLoginConfirmUser")}));
     QCOMPARE(focusTrail, (QStringList{QStringLiteral("edtPassword"), QStringLiteral("edtConfirm"),
                                       QStringLiteral("btnOK")}));
-    QCOMPARE(scalarOn(m_path, QStringLiteral("select SENHA from USUARIO where ID = 1")), PasswordDigest(kept));
+    QCOMPARE(scalarOn(m_path, QStringLiteral("select SENHA from USUARIO where ID = 1")),
+             PasswordDigest(kept));
 
     // The next morning: the name is remembered, the password typed and Enter.
     m_module->ZelSQLGlobals->setUsuarioID(0);
@@ -317,6 +323,127 @@ void TstLogin::rightPasswordLogsIn()
     QCOMPARE(m_module->ZelSQLGlobals->ModuleList(), QStringList{QStringLiteral("1")});
     QCOMPARE(RememberedUser::read().user, QStringLiteral("MARIA"));
     QCOMPARE(RememberedUser::read().remember, QStringLiteral("False"));
+}
+
+void TstLogin::officeLogins_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("session");
+    QTest::newRow("small letters") << "maria"
+                                   << "certa"
+                                   << "MARIA";
+    QTest::newRow("accented name") << QStringLiteral("joão") << QStringLiteral("pão")
+                                   << QStringLiteral("JOÃO");
+    QTest::newRow("quote in the name") << "d'avila"
+                                       << "x'y\"z"
+                                       << "D'AVILA";
+    QTest::newRow("ten characters") << QStringLiteral("conceição1") << QStringLiteral("açúcar")
+                                    << QStringLiteral("CONCEIÇÃO1");
+    QTest::newRow("nothing typed") << ""
+                                   << ""
+                                   << "";
+    QTest::newRow("name only") << "maria"
+                               << ""
+                               << "";
+    QTest::newRow("password in capitals") << "maria"
+                                          << "CERTA"
+                                          << "";
+    QTest::newRow("password with a blank after it") << "maria"
+                                                    << "certa "
+                                                    << "";
+    QTest::newRow("name longer than the field") << "mariamariax"
+                                                << "certa"
+                                                << "";
+    QTest::newRow("quote that would widen a query") << "' or ''='"
+                                                    << "' or ''='"
+                                                    << "";
+}
+
+// Names and passwords as people type them: small letters become capitals, accents and quotes are text like
+// any other, the password is compared exactly. A refusal says only "Login Incorreto.".
+void TstLogin::officeLogins()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, session);
+    execOn(m_path,
+           {QStringLiteral("insert into USUARIO (ID, USUARIO, SENHA, PRIMEIRO_NOME, ULTIMO_NOME, SUPERVISOR, "
+                           "SUPERVISORID) values (3, 'JOÃO', '%1', 'João', 'Conceição', 'F', 1)")
+                .arg(PasswordDigest(QStringLiteral("pão"))),
+            QStringLiteral("insert into USUARIO (ID, USUARIO, SENHA, PRIMEIRO_NOME, ULTIMO_NOME, SUPERVISOR, "
+                           "SUPERVISORID) values (4, 'D''AVILA', '%1', 'Ana', 'D''Ávila', 'F', 1)")
+                .arg(PasswordDigest(QStringLiteral("x'y\"z"))),
+            QStringLiteral("insert into USUARIO (ID, USUARIO, SENHA, PRIMEIRO_NOME, ULTIMO_NOME, SUPERVISOR, "
+                           "SUPERVISORID) values (5, 'CONCEIÇÃO1', '%1', 'Maria', 'da Conceição', 'F', 1)")
+                .arg(PasswordDigest(QStringLiteral("açúcar"))),
+            QStringLiteral("insert into USUARIO_MODULO (USUARIOID, MODULOID) values (3, 1)"),
+            QStringLiteral("insert into USUARIO_MODULO (USUARIOID, MODULOID) values (4, 1)"),
+            QStringLiteral("insert into USUARIO_MODULO (USUARIOID, MODULOID) values (5, 1)")});
+    ModalDriver driver;
+    driver.on(QStringLiteral("TClsLogin"), [&](QWidget *w) {
+        auto *dialog = static_cast<TClsLogin *>(w);
+        typeKeys(dialog->edtUser, user);
+        typeKeys(dialog->edtPass, password);
+        QTimer::singleShot(0, dialog->btnLogin,
+                           [dialog] { QTest::mouseClick(dialog->btnLogin, Qt::LeftButton); });
+    });
+    if (session.isEmpty()) {
+        driver.message(QStringLiteral("Login Incorreto.")).on(QStringLiteral("TClsLogin"), [](QWidget *w) {
+            ModalDriver::click(w, "btnCancel");
+        });
+    }
+    QCOMPARE(LoginStep({QStringLiteral("quintaris")}), !session.isEmpty());
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(m_module->ZelSQLGlobals->Usuario(), session);
+    QCOMPARE(m_module->ZelSQLGlobals->UsuarioID() > 0, !session.isEmpty());
+    QCOMPARE(RememberedUser::read().user, session);
+}
+
+// Another office machine deactivates the user, or takes the grant away, while the login dialog is open:
+// the next attempt sees it; once given back, the same dialog lets the user in.
+void TstLogin::changesMadeWhileTheDialogIsOpen()
+{
+    const auto attempt = [](const std::function<void()> &meanwhile) {
+        return [meanwhile](QWidget *w) {
+            auto *dialog = static_cast<TClsLogin *>(w);
+            meanwhile();
+            dialog->activateWindow();
+            QTRY_VERIFY(dialog->isActiveWindow());
+            // Into the name with the mouse, over it, Tab to the password, over it, Enter.
+            QTest::mouseDClick(dialog->edtUser, Qt::LeftButton);
+            QTest::keyClick(dialog->edtUser, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(dialog->edtUser, QStringLiteral("maria"));
+            QTest::keyClick(dialog->edtUser, Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("certa"));
+            QWidget *pass = QApplication::focusWidget();
+            QCOMPARE(pass, static_cast<QWidget *>(dialog->edtPass));
+            QTimer::singleShot(0, pass, [pass] { QTest::keyClick(pass, Qt::Key_Return); });
+        };
+    };
+    ModalDriver driver;
+    driver
+        .on(QStringLiteral("TClsLogin"), attempt([&] {
+                execOn(m_path, {QStringLiteral("update USUARIO set DESATIVADO = 'T' where ID = 2")});
+            }))
+        .message(QStringLiteral("Login Incorreto."))
+        .on(QStringLiteral("TClsLogin"), attempt([&] {
+                execOn(m_path, {QStringLiteral("update USUARIO set DESATIVADO = 'F' where ID = 2"),
+                                QStringLiteral("delete from USUARIO_MODULO where USUARIOID = 2")});
+            }))
+        .message(QStringLiteral("Login Incorreto."))
+        .on(QStringLiteral("TClsLogin"), attempt([&] {
+                execOn(m_path,
+                       {QStringLiteral("insert into USUARIO_MODULO (USUARIOID, MODULOID) values (2, 1)")});
+            }));
+    TClsLogin dialog;
+    dialog.setModuleNumber(1);
+    dialog.exec();
+    QVERIFY2(driver.allAnswered(), qPrintable(driver.seen().join(u',')));
+    QVERIFY(dialog.loggedIn());
+    QCOMPARE(dialog.attempts(), 3);
+    QCOMPARE(m_module->ZelSQLGlobals->UsuarioID(), 2);
 }
 
 void TstLogin::threeWrongPasswordsClose()
