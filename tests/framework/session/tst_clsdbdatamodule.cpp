@@ -69,6 +69,8 @@ private slots:
     void parameterNamesAreUpperCased();
     void parameterTooLongKeepsOldValue();
     void parameterScopes();
+    void parameterValuesKeptAsGiven_data();
+    void parameterValuesKeptAsGiven();
     void parameterFailureAnswers();
     void concurrentWritesOfOneParameter();
 
@@ -221,6 +223,48 @@ void TstClsDBDataModule::parameterScopes()
     QCOMPARE(m_module->GetParam(QStringLiteral("COR"), QString(), QStringLiteral("2")), QString());
     QCOMPARE(scalarOn(m_path, QStringLiteral("select count(*) from PARAMETROS where PARAMETRO = 'COR'")),
              QStringLiteral("2"));
+}
+
+void TstClsDBDataModule::parameterValuesKeptAsGiven_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("empty") << "DADOS_EMAIL" << "" << "" << true;
+    QTest::newRow("blanks only") << "DADOS_EMAIL" << "" << "   " << true;
+    QTest::newRow("blanks around") << "DADOS_EMAIL" << "" << "  a b  " << true;
+    QTest::newRow("hundred accents") << "DADOS_EMAIL" << "" << QString(100, QChar(0xE7)) << true;
+    QTest::newRow("line breaks") << "DADOS_EMAIL" << "" << "linha 1\r\nlinha 2\nlinha 3\ttab" << true;
+    QTest::newRow("quotes") << "DADOS_EMAIL" << "" << QStringLiteral("D'Ávila \"Leilões\" ''") << true;
+    QTest::newRow("statement in the value") << "DADOS_EMAIL" << ""
+                                            << "'); delete from PARAMETROS; --" << true;
+    QTest::newRow("backslashes") << "DADOS_EMAIL" << "" << "C:\\Dados\\LEILAO.FDB" << true;
+    QTest::newRow("accented name and user") << QStringLiteral("situação") << QStringLiteral("joão")
+                                            << QStringLiteral("ação") << true;
+    QTest::newRow("quote in user") << "DADOS_EMAIL" << "d'avila" << "x" << true;
+    QTest::newRow("character the database lacks") << "DADOS_EMAIL" << "" << QStringLiteral("ok ✓") << false;
+    QTest::newRow("hundred and one accents") << "DADOS_EMAIL" << "" << QString(101, QChar(0xE3)) << false;
+}
+
+// Values are kept exactly as given, whatever they hold; names and users are only upper-cased. A value the
+// store cannot take leaves the earlier one in place.
+void TstClsDBDataModule::parameterValuesKeptAsGiven()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, user);
+    QFETCH(QString, value);
+    QFETCH(bool, stored);
+    QVERIFY(m_module->SetParam(name, QStringLiteral("anterior"), user, QStringLiteral("1")));
+    QCOMPARE(m_module->SetParam(name, value, user, QStringLiteral("1")), stored);
+    QCOMPARE(m_module->GetParam(name.toLower(), user.toLower(), QStringLiteral("1")),
+             stored ? value : QStringLiteral("anterior"));
+    QCOMPARE(m_module->GetParam(name.toUpper(), user.toUpper(), QStringLiteral("1")),
+             stored ? value : QStringLiteral("anterior"));
+    QCOMPARE(scalarOn(m_path, QStringLiteral("select count(*) from PARAMETROS")), QStringLiteral("1"));
+    QCOMPARE(scalarOn(m_path, QStringLiteral("select PARAMETRO || '|' || USUARIO from PARAMETROS")),
+             name.toUpper() + u'|' + user.toUpper());
+    QVERIFY(!m_module->trPARAMETROS->isActive());
 }
 
 void TstClsDBDataModule::parameterFailureAnswers()
