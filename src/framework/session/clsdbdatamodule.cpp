@@ -163,9 +163,14 @@ bool TClsDBDataModule::SetParam(const QString &name, const QString &value, const
 void TClsDBDataModule::LogActivity(db::Transaction *transaction, const QString &caption,
                                    const QString &formName, const QString &log, int rowId)
 {
+    // Column sizes of USUARIO_LOG: a title or a name longer than its column is kept as far as it goes rather
+    // than failing the row, and with it the user's save.
+    constexpr qsizetype kTelaSize = 255;
+    constexpr qsizetype kFormNameSize = 128;
+    constexpr qsizetype kLogSize = 255;
     const qsizetype dash = caption.indexOf(QStringLiteral(" - "));
-    const QString tela = dash < 0 ? caption : caption.left(dash);
-    const QString text = log.left(255);
+    const QString tela = (dash < 0 ? caption : caption.left(dash)).left(kTelaSize);
+    const QString text = log.left(kLogSize);
 
     const bool ownTransaction = transaction == nullptr;
     if (ownTransaction) {
@@ -173,29 +178,37 @@ void TClsDBDataModule::LogActivity(db::Transaction *transaction, const QString &
         if (!transaction->isActive())
             transaction->start();
     }
-    if (!text.trimmed().isEmpty()) {
-        db::Database *database = transaction->defaultDatabase() ? transaction->defaultDatabase() : dbMain;
-        IBSQLLOG->setDatabase(database);
-        IBSQLLOG->setTransaction(transaction);
-        // Prepared once: every save of a data-entry window writes a row.
-        const QString insert =
-            QStringLiteral("insert into USUARIO_LOG (USUARIOID,MODULOID,TABLEID,FORMNAME,TELA,LOG) "
-                           "values (:USUARIOID,:MODULOID,:TABLEID,:FORMNAME,:TELA,:LOG)");
-        if (IBSQLLOG->sql() != insert)
-            IBSQLLOG->setSql(insert);
-        IBSQLLOG->param(QStringLiteral("USUARIOID")).setInteger(ZelSQLGlobals->UsuarioID());
-        IBSQLLOG->param(QStringLiteral("MODULOID")).setInteger(ZelSQLGlobals->ModuloID());
-        if (rowId > 0)
-            IBSQLLOG->param(QStringLiteral("TABLEID")).setInteger(rowId);
-        else
-            IBSQLLOG->param(QStringLiteral("TABLEID")).clear();
-        IBSQLLOG->param(QStringLiteral("FORMNAME")).setString(formName);
-        IBSQLLOG->param(QStringLiteral("TELA")).setString(tela);
-        IBSQLLOG->param(QStringLiteral("LOG")).setString(text);
-        IBSQLLOG->execute();
+    try {
+        if (!text.trimmed().isEmpty()) {
+            db::Database *database = transaction->defaultDatabase() ? transaction->defaultDatabase() : dbMain;
+            IBSQLLOG->setDatabase(database);
+            IBSQLLOG->setTransaction(transaction);
+            // Prepared once: every save of a data-entry window writes a row.
+            const QString insert =
+                QStringLiteral("insert into USUARIO_LOG (USUARIOID,MODULOID,TABLEID,FORMNAME,TELA,LOG) "
+                               "values (:USUARIOID,:MODULOID,:TABLEID,:FORMNAME,:TELA,:LOG)");
+            if (IBSQLLOG->sql() != insert)
+                IBSQLLOG->setSql(insert);
+            IBSQLLOG->param(QStringLiteral("USUARIOID")).setInteger(ZelSQLGlobals->UsuarioID());
+            IBSQLLOG->param(QStringLiteral("MODULOID")).setInteger(ZelSQLGlobals->ModuloID());
+            if (rowId > 0)
+                IBSQLLOG->param(QStringLiteral("TABLEID")).setInteger(rowId);
+            else
+                IBSQLLOG->param(QStringLiteral("TABLEID")).clear();
+            IBSQLLOG->param(QStringLiteral("FORMNAME")).setString(formName.left(kFormNameSize));
+            IBSQLLOG->param(QStringLiteral("TELA")).setString(tela);
+            IBSQLLOG->param(QStringLiteral("LOG")).setString(text);
+            IBSQLLOG->execute();
+        }
+        if (ownTransaction)
+            trIBSQLLOG->commit();
+    } catch (...) {
+        // The log's own transaction ends with the failed call instead of staying open until the next one;
+        // a caller's transaction is the caller's to end.
+        if (ownTransaction)
+            rollbackQuietly(trIBSQLLOG);
+        throw;
     }
-    if (ownTransaction)
-        trIBSQLLOG->commit();
 }
 
 QStringList TClsDBDataModule::openWindowCaptions()

@@ -57,8 +57,8 @@ public:
     /// has committed; the later write's value stays.
     bool SetParam(const QString &name, const QString &value, const QString &user, const QString &module);
     /// Records one user action in USUARIO_LOG: in `transaction` when given (left open, the row is part of the
-    /// caller's work), else in trIBSQLLOG, committed here. A blank text records nothing; errors reach the
-    /// caller.
+    /// caller's work), else in trIBSQLLOG, committed here (rolled back when the row fails). A blank text
+    /// records nothing; texts longer than their columns are cut; errors reach the caller.
     void LogActivity(db::Transaction *transaction, const QString &caption, const QString &formName,
                      const QString &log, int rowId);
     /// Records an error that reached the message loop and shows it: database errors in the database-error

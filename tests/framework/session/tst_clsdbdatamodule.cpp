@@ -78,6 +78,7 @@ private slots:
     void logActivity();
     void logActivityInCallersTransaction();
     void logActivityBlankTextInsertsNothing();
+    void logActivityAfterAFailure();
 
     void databaseErrorsSecondsApart();
     void flushesInOneSecondKeepTheirOwnFiles();
@@ -231,20 +232,37 @@ void TstClsDBDataModule::parameterValuesKeptAsGiven_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("stored");
-    QTest::newRow("empty") << "DADOS_EMAIL" << "" << "" << true;
-    QTest::newRow("blanks only") << "DADOS_EMAIL" << "" << "   " << true;
-    QTest::newRow("blanks around") << "DADOS_EMAIL" << "" << "  a b  " << true;
-    QTest::newRow("hundred accents") << "DADOS_EMAIL" << "" << QString(100, QChar(0xE7)) << true;
-    QTest::newRow("line breaks") << "DADOS_EMAIL" << "" << "linha 1\r\nlinha 2\nlinha 3\ttab" << true;
-    QTest::newRow("quotes") << "DADOS_EMAIL" << "" << QStringLiteral("D'Ávila \"Leilões\" ''") << true;
-    QTest::newRow("statement in the value") << "DADOS_EMAIL" << ""
+    QTest::newRow("empty") << "DADOS_EMAIL"
+                           << ""
+                           << "" << true;
+    QTest::newRow("blanks only") << "DADOS_EMAIL"
+                                 << ""
+                                 << "   " << true;
+    QTest::newRow("blanks around") << "DADOS_EMAIL"
+                                   << ""
+                                   << "  a b  " << true;
+    QTest::newRow("hundred accents") << "DADOS_EMAIL"
+                                     << "" << QString(100, QChar(0xE7)) << true;
+    QTest::newRow("line breaks") << "DADOS_EMAIL"
+                                 << ""
+                                 << "linha 1\r\nlinha 2\nlinha 3\ttab" << true;
+    QTest::newRow("quotes") << "DADOS_EMAIL"
+                            << "" << QStringLiteral("D'Ávila \"Leilões\" ''") << true;
+    QTest::newRow("statement in the value") << "DADOS_EMAIL"
+                                            << ""
                                             << "'); delete from PARAMETROS; --" << true;
-    QTest::newRow("backslashes") << "DADOS_EMAIL" << "" << "C:\\Dados\\LEILAO.FDB" << true;
-    QTest::newRow("accented name and user") << QStringLiteral("situação") << QStringLiteral("joão")
-                                            << QStringLiteral("ação") << true;
-    QTest::newRow("quote in user") << "DADOS_EMAIL" << "d'avila" << "x" << true;
-    QTest::newRow("character the database lacks") << "DADOS_EMAIL" << "" << QStringLiteral("ok ✓") << false;
-    QTest::newRow("hundred and one accents") << "DADOS_EMAIL" << "" << QString(101, QChar(0xE3)) << false;
+    QTest::newRow("backslashes") << "DADOS_EMAIL"
+                                 << ""
+                                 << "C:\\Dados\\LEILAO.FDB" << true;
+    QTest::newRow("accented name and user")
+        << QStringLiteral("situação") << QStringLiteral("joão") << QStringLiteral("ação") << true;
+    QTest::newRow("quote in user") << "DADOS_EMAIL"
+                                   << "d'avila"
+                                   << "x" << true;
+    QTest::newRow("character the database lacks") << "DADOS_EMAIL"
+                                                  << "" << QStringLiteral("ok ✓") << false;
+    QTest::newRow("hundred and one accents") << "DADOS_EMAIL"
+                                             << "" << QString(101, QChar(0xE3)) << false;
 }
 
 // Values are kept exactly as given, whatever they hold; names and users are only upper-cased. A value the
@@ -399,6 +417,32 @@ void TstClsDBDataModule::logActivityBlankTextInsertsNothing()
     QVERIFY_THROWS_EXCEPTION(
         db::DatabaseError,
         m_module->LogActivity(nullptr, QStringLiteral("Notas"), QStringLiteral("f"), QStringLiteral("x"), 0));
+}
+
+// A log row that could not be written leaves nothing behind: the next one is written and committed on its
+// own, and the failed one never appears later.
+void TstClsDBDataModule::logActivityAfterAFailure()
+{
+    m_module->ZelSQLGlobals->setUsuarioID(999);
+    QVERIFY_THROWS_EXCEPTION(db::DatabaseError,
+                             m_module->LogActivity(nullptr, QStringLiteral("Notas"),
+                                                   QStringLiteral("frmNotas"), QStringLiteral("perdida"), 1));
+    QVERIFY(!m_module->trIBSQLLOG->isActive());
+    m_module->ZelSQLGlobals->setUsuarioID(1);
+    m_module->LogActivity(nullptr, QStringLiteral("Notas"), QStringLiteral("frmNotas"),
+                          QStringLiteral("gravada"), 2);
+    QVERIFY(!m_module->trIBSQLLOG->isActive());
+    QCOMPARE(scalarOn(m_path, QStringLiteral("select list(LOG) from USUARIO_LOG")),
+             QStringLiteral("gravada"));
+
+    // Captions and form names longer than their columns are kept as far as the columns go: the row is
+    // written, never the user's save refused for a window's long title.
+    const QString caption = QString(300, QLatin1Char('T'));
+    const QString form = QString(200, QLatin1Char('f'));
+    m_module->LogActivity(nullptr, caption, form, QStringLiteral("longa"), 3);
+    QCOMPARE(
+        scalarOn(m_path, QStringLiteral("select TELA || '|' || FORMNAME from USUARIO_LOG where TABLEID = 3")),
+        caption.left(255) + u'|' + form.left(128));
 }
 
 void TstClsDBDataModule::databaseErrorsSecondsApart()
