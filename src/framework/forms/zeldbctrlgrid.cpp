@@ -80,6 +80,7 @@ void TZelDBCtrlGrid::SetLayout(int rowCount, int panelHeight, const QStringList 
         QPalette grey = p.shape->palette();
         grey.setColor(QPalette::Window, QColor(192, 192, 192));
         p.shape->setPalette(grey);
+        p.shape->installEventFilter(this);
         auto *title = new QHBoxLayout(p.shape);
         title->setContentsMargins(4, 1, 4, 1);
         title->setSpacing(12);
@@ -235,8 +236,28 @@ void TZelDBCtrlGrid::wheelEvent(QWheelEvent *event)
     event->accept();
 }
 
+bool TZelDBCtrlGrid::memoScrolls(QObject *viewport, int delta) const
+{
+    for (const Panel &p : m_panels) {
+        if (p.memo->viewport() != viewport)
+            continue;
+        const QScrollBar *bar = p.memo->verticalScrollBar();
+        return delta > 0 ? bar->value() > bar->minimum() : bar->value() < bar->maximum();
+    }
+    return false;
+}
+
 bool TZelDBCtrlGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Wheel) {
+        // The wheel anywhere over the panels moves through the rows; over a memo whose text is longer than
+        // it, the memo's own text scrolls first, and the rows once its end is reached.
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        if (!memoScrolls(watched, wheel->angleDelta().y())) {
+            wheelEvent(wheel);
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         for (int i = 0; i < m_panels.size(); ++i) {
             const Panel &p = m_panels.at(i);
