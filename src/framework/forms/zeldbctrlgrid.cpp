@@ -67,7 +67,9 @@ void TZelDBCtrlGrid::SetLayout(int rowCount, int panelHeight, const QStringList 
         Panel p{};
         p.panel = new QFrame(m_panelArea);
         p.panel->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
-        p.panel->setFixedHeight(panelHeight);
+        // The panels share the grid's height, as they do at design size: a taller window shows more of
+        // every memo instead of empty space under the last panel.
+        p.panel->setMinimumHeight(panelHeight);
         p.panel->setFrameShape(QFrame::Box);
         p.panel->setAutoFillBackground(true);
         p.panel->installEventFilter(this);
@@ -105,10 +107,9 @@ void TZelDBCtrlGrid::SetLayout(int rowCount, int panelHeight, const QStringList 
         p.memo->viewport()->installEventFilter(this);
         panelLayout->addWidget(p.shape);
         panelLayout->addWidget(p.memo, 1);
-        area->addWidget(p.panel);
+        area->addWidget(p.panel, 1);
         m_panels << p;
     }
-    area->addStretch(1);
     setMinimumHeight(rowCount * panelHeight + 2 * frameWidth());
     Refresh();
 }

@@ -98,6 +98,7 @@ private slots:
     void mouseAndWheel();
     void wheelOverALongMemo();
     void thousandsOfRows();
+    void tallerWindowTallerPanels();
     void oddTexts_data();
     void oddTexts();
 
@@ -237,6 +238,39 @@ void TstClsLogHistory::thousandsOfRows()
     QCOMPARE(rows, 3000);
     QCOMPARE(seen, (QStringList{QStringLiteral("Alteração 3000."), QStringLiteral("Alteração 1."),
                                 QStringLiteral("Alteração 1."), QStringLiteral("Alteração 6.")}));
+}
+
+// Made taller by its user, the window gives the room to its five panels: every memo shows more lines, and
+// no empty space is left under the last panel.
+void TstClsLogHistory::tallerWindowTallerPanels()
+{
+    insertLogs(6, QStringLiteral("frmNotas"), 3);
+    QList<int> before;
+    QList<int> after;
+    int gridHeight = 0;
+    int bottom = 0;
+    HistoryDriver driver([&](TClsLogHistory *h) {
+        TZelDBCtrlGrid *grid = h->DBCtrlGrid();
+        for (int i = 0; i < grid->RowCount(); ++i)
+            before << grid->PanelAt(i).memo->height();
+        h->resize(h->width(), h->height() + 250);
+        QTRY_VERIFY(grid->PanelAt(0).memo->height() > before.value(0));
+        for (int i = 0; i < grid->RowCount(); ++i)
+            after << grid->PanelAt(i).memo->height();
+        gridHeight = grid->height();
+        const QWidget *last = grid->PanelAt(grid->RowCount() - 1).panel;
+        bottom = last->mapTo(grid, QPoint(0, last->height())).y();
+        QTest::keyClick(h, Qt::Key_Escape);
+    });
+    ShowHistory(QStringLiteral("frmNotas"), 3);
+    QVERIFY(driver.ran());
+    QCOMPARE(after.size(), 5);
+    for (int i = 0; i < after.size(); ++i) {
+        QVERIFY2(after.at(i) >= before.at(i) + 40,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(before.at(i)).arg(after.at(i))));
+        QVERIFY(qAbs(after.at(i) - after.at(0)) <= 2); // the current panel's frame takes its share
+    }
+    QVERIFY2(gridHeight - bottom < 10, qPrintable(QStringLiteral("%1 of %2").arg(bottom).arg(gridHeight)));
 }
 
 void TstClsLogHistory::oddTexts_data()
