@@ -10,10 +10,14 @@
 #include "framework/session/loginstep.h"
 #include "framework/session/programdirectory.h"
 #include "framework/session/remembereduser.h"
+#include "platform/db/database.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -35,6 +39,7 @@ private slots:
     void firstPasswordCancelledIsARefusal();
     void firstPasswordTypedWithKeys_data();
     void firstPasswordTypedWithKeys();
+    void firstPasswordMeetsALockedRow();
     void firstPasswordOutsideWindows1252_data();
     void firstPasswordOutsideWindows1252();
     void rightPasswordLogsIn();
@@ -244,6 +249,72 @@ void TstLogin::firstPasswordTypedWithKeys()
     QVERIFY(LoginStep({QStringLiteral("quintaris")}));
     QCOMPARE(again.seen(), QStringList{QStringLiteral("TClsLogin")});
     QCOMPARE(m_module->ZelSQLGlobals->UsuarioID(), 1);
+}
+
+// The users module holds the user's row (an edit not yet saved) when the first password is registered: the
+// database's refusal is shown in the database-error window, the login dialog stays open without spending an
+// attempt, nothing is stored, and once the row is free the same dialog registers the password. Neither the
+// error window nor the log file holds the password typed.
+void TstLogin::firstPasswordMeetsALockedRow()
+{
+    QTemporaryDir logs;
+    m_module->Logs().setBaseDirectory(logs.path());
+    db::Database other;
+    other.setDatabaseName(m_path);
+    other.open();
+    db::Transaction theirs;
+    theirs.setDefaultDatabase(&other);
+    theirs.setParams(
+        {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+    theirs.start();
+    db::Statement edit(&other, &theirs);
+    edit.setSql(QStringLiteral("update USUARIO set OBSERVACAO = 'em edição' where ID = 1"));
+    edit.execute();
+
+    const auto typeBoth = [](QWidget *w) {
+        auto *dialog = static_cast<TClsLoginConfirmUser *>(w);
+        QTest::keyClicks(dialog->edtPassword, QStringLiteral("segredo9"));
+        QTest::keyClicks(dialog->edtConfirm, QStringLiteral("segredo9"));
+        ModalDriver::click(dialog->btnOK);
+    };
+    QString shown;
+    int attemptsAfterError = 0;
+    ModalDriver driver;
+    driver.on(QStringLiteral("TClsLogin"), [&](QWidget *w) { fillLogin(w, QStringLiteral("ADMIN"), {}); })
+        .on(QStringLiteral("TClsLoginConfirmUser"), typeBoth)
+        .on(QStringLiteral("TClsErrorHandler"),
+            [&](QWidget *w) {
+                for (const QObject *child : w->findChildren<QObject *>()) {
+                    if (auto *edit = qobject_cast<const QLineEdit *>(child))
+                        shown += edit->text();
+                    else if (auto *memo = qobject_cast<const QPlainTextEdit *>(child))
+                        shown += memo->toPlainText();
+                }
+                ModalDriver::click(w, "bbtOk");
+            })
+        .on(QStringLiteral("TClsLogin"),
+            [&](QWidget *w) {
+                attemptsAfterError = static_cast<TClsLogin *>(w)->attempts();
+                QCOMPARE(scalarOn(m_path, QStringLiteral("select SENHA from USUARIO where ID = 1")),
+                         QStringLiteral("<null>"));
+                theirs.commit();
+                ModalDriver::click(static_cast<TClsLogin *>(w)->btnLogin);
+            })
+        .on(QStringLiteral("TClsLoginConfirmUser"), typeBoth);
+    QVERIFY(LoginStep({QStringLiteral("quintaris")}));
+    QVERIFY2(driver.allAnswered(), qPrintable(driver.seen().join(u',')));
+    QCOMPARE(attemptsAfterError, 1);
+    QCOMPARE(scalarOn(m_path, QStringLiteral("select SENHA from USUARIO where ID = 1")),
+             PasswordDigest(QStringLiteral("segredo9")));
+    QVERIFY(!shown.isEmpty());
+    QVERIFY(!shown.contains(QLatin1String("segredo9")));
+    const QStringList files = m_module->Logs().writtenFiles();
+    QCOMPARE(files.size(), 1);
+    QFile file(files.first());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    QVERIFY(written.contains("SQLCODE"));
+    QVERIFY(!written.contains("segredo9"));
 }
 
 void TstLogin::firstPasswordOutsideWindows1252_data()
