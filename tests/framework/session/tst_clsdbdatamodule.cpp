@@ -10,6 +10,7 @@
 #include "platform/db/statement.h"
 #include "platform/regional/datetimeformat.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -92,6 +93,7 @@ private slots:
     void errorWindowNavigation_data();
     void errorWindowNavigation();
     void errorWindowDetails();
+    void errorWindowByKeyboard();
 
 private:
     std::unique_ptr<SchemaTemplate> m_template;
@@ -787,6 +789,40 @@ void TstClsDBDataModule::errorWindowDetails()
     QVERIFY(!window.detailsVisible());
     QCOMPARE(window.height(), shrunk);
     QCOMPARE(window.bbtDetails->text(), QStringLiteral("Detalhes >>"));
+}
+
+// The database-error window read with the keyboard alone: Tab to "Detalhes >>" and Space open the details,
+// Alt+A and Alt+P step through the run's errors, Enter on "&Ok" closes.
+void TstClsDBDataModule::errorWindowByKeyboard()
+{
+    QList<TLogErrorDataBase> errors;
+    for (int i = 0; i < 30; ++i)
+        errors.append({-900 - i, QStringLiteral("falha %1\ncom duas linhas").arg(i),
+                       QDateTime::currentDateTime(), QStringLiteral("srv:/d.fdb"), QStringLiteral("pc"),
+                       true});
+    TClsErrorHandler window(errors);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(window.position(), 29);
+    QCOMPARE(QApplication::focusWidget(), window.bbtOk);
+    // Backwards from "&Ok" to "Detalhes >>".
+    for (int i = 0; i < 5 && QApplication::focusWidget() != window.bbtDetails; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), window.bbtDetails);
+    QTest::keyClick(window.bbtDetails, Qt::Key_Space);
+    QVERIFY(window.detailsVisible());
+    // A mnemonic presses its button as a click does, which shows for a moment before it acts.
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(&window, Qt::Key_A, Qt::AltModifier);
+        QTRY_COMPARE(window.position(), 28 - i);
+    }
+    QCOMPARE(window.edtCodigo->text(), QStringLiteral("-926"));
+    QCOMPARE(window.memMensagemLog->toPlainText(), QStringLiteral("falha 26\ncom duas linhas"));
+    QTest::keyClick(&window, Qt::Key_P, Qt::AltModifier);
+    QTRY_COMPARE(window.position(), 27);
+    window.bbtOk->setFocus();
+    QTest::keyClick(window.bbtOk, Qt::Key_Return);
+    QVERIFY(!window.isVisible());
 }
 
 int main(int argc, char *argv[])
