@@ -11,8 +11,10 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
 
 TClsDBDataModule *ClsDBDataModule = nullptr;
 int ApplicationModuleID = 1;
@@ -44,6 +46,52 @@ db::Transaction *sessionTransaction(QObject *parent, const char *name, db::Datab
     return t;
 }
 
+/// The top-level windows from the one last activated back, as the screen stacks them; Qt keeps no such order.
+class WindowOrder
+{
+public:
+    static void track()
+    {
+        static bool connected = false;
+        if (connected || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+            return;
+        connected = true;
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow *window) {
+            if (!window)
+                return;
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (w->windowHandle() != window)
+                    continue;
+                QList<QPointer<QWidget>> &list = order();
+                list.removeIf([w](const QPointer<QWidget> &p) { return p.isNull() || p == w; });
+                list.prepend(w);
+                return;
+            }
+        });
+    }
+    /// The windows given, the most recently activated first; those never activated keep their places after.
+    static QList<QWidget *> sorted(const QList<QWidget *> &windows)
+    {
+        QList<QWidget *> result;
+        for (const QPointer<QWidget> &p : std::as_const(order())) {
+            if (p && windows.contains(p.data()))
+                result << p.data();
+        }
+        for (QWidget *w : windows) {
+            if (!result.contains(w))
+                result << w;
+        }
+        return result;
+    }
+
+private:
+    static QList<QPointer<QWidget>> &order()
+    {
+        static QList<QPointer<QWidget>> list;
+        return list;
+    }
+};
+
 } // namespace
 
 TClsDBDataModule::StartSteps TClsDBDataModule::StartSteps::standard()
@@ -54,6 +102,8 @@ TClsDBDataModule::StartSteps TClsDBDataModule::StartSteps::standard()
 TClsDBDataModule::TClsDBDataModule(QObject *parent, StartSteps steps) : TClsDataModule(parent)
 {
     setObjectName(QStringLiteral("ClsDBDataModule"));
+    // The exception log lists the open windows front to back.
+    WindowOrder::track();
     // The connection and login steps below reach the session through this reference.
     ClsDBDataModule = this;
     // Failures later in start-up are recorded and shown like every other.
@@ -216,14 +266,18 @@ QStringList TClsDBDataModule::openWindowCaptions()
     QStringList captions;
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return captions;
+    WindowOrder::track();
+    QList<QWidget *> open;
     for (QWidget *w : QApplication::topLevelWidgets()) {
         if (!w->isWindow() || !w->isVisible())
             continue;
         const Qt::WindowType type = w->windowType();
         if (type == Qt::ToolTip || type == Qt::Popup || type == Qt::Desktop)
             continue;
-        captions << w->windowTitle();
+        open << w;
     }
+    for (const QWidget *w : WindowOrder::sorted(open))
+        captions << w->windowTitle();
     return captions;
 }
 

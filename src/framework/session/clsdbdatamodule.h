@@ -71,7 +71,8 @@ public:
 
     /// What GetParam answers when the parameter cannot be read.
     static QString unreadableParam() { return QString(QChar(255)); }
-    /// The captions of the open top-level windows, as the exception log records them.
+    /// The captions of the open top-level windows front to back (the one last activated first), as the
+    /// exception log records them.
     static QStringList openWindowCaptions();
 
 private:

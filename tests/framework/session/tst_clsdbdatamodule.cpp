@@ -85,6 +85,7 @@ private slots:
     void flushesInOneSecondKeepTheirOwnFiles();
     void installedProgramLogsPerUser();
     void exceptionLogListsTheOpenWindows();
+    void openWindowsFrontToBack();
     void exceptionsFromEventHandlersReachTheHandler();
     void silentAbortIsDropped();
     void messageBoxShowsItsWholeCaption();
@@ -643,6 +644,36 @@ void TstClsDBDataModule::exceptionLogListsTheOpenWindows()
     // Nothing new at the end of the run.
     m_module.reset();
     QCOMPARE(logFiles(m_programDir->path(), QStringLiteral("EXCEPTION")).size(), 1);
+}
+
+// The windows of the exception log come in the screen's order: the one in front (where the user was working)
+// first, then the others from the most recently used back.
+void TstClsDBDataModule::openWindowsFrontToBack()
+{
+    QWidget menu;
+    menu.setWindowTitle(QStringLiteral("Quintaris"));
+    QWidget clients;
+    clients.setWindowTitle(QStringLiteral("Cadastro de Clientes"));
+    QWidget notes;
+    notes.setWindowTitle(QStringLiteral("Lançamento de Notas"));
+    for (QWidget *w : {&menu, &clients, &notes}) {
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+    }
+    QCOMPARE(TClsDBDataModule::openWindowCaptions(),
+             (QStringList{QStringLiteral("Lançamento de Notas"), QStringLiteral("Cadastro de Clientes"),
+                          QStringLiteral("Quintaris")}));
+    clients.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&clients));
+    QCOMPARE(TClsDBDataModule::openWindowCaptions(),
+             (QStringList{QStringLiteral("Cadastro de Clientes"), QStringLiteral("Lançamento de Notas"),
+                          QStringLiteral("Quintaris")}));
+    notes.hide();
+    menu.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&menu));
+    QCOMPARE(TClsDBDataModule::openWindowCaptions(),
+             (QStringList{QStringLiteral("Quintaris"), QStringLiteral("Cadastro de Clientes")}));
 }
 
 void TstClsDBDataModule::exceptionsFromEventHandlersReachTheHandler()
