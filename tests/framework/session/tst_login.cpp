@@ -242,7 +242,10 @@ void TstLogin::firstPasswordTypedWithKeys()
     again.on(QStringLiteral("TClsLogin"), [&](QWidget *w) {
         auto *dialog = static_cast<TClsLogin *>(w);
         QCOMPARE(dialog->edtUser->text(), QStringLiteral("ADMIN"));
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dialog->edtPass));
+        // The window system activates the dialog in its own time.
+        dialog->activateWindow();
+        QTRY_VERIFY(dialog->isActiveWindow());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dialog->edtPass));
         typeKeys(dialog->edtPass, typed);
         QTest::keyClick(dialog->edtPass, Qt::Key_Return);
     });
