@@ -47,6 +47,7 @@ private slots:
     void officeLogins();
     void changesMadeWhileTheDialogIsOpen();
     void threeWrongPasswordsClose();
+    void escapeCancels();
     void deactivatedUserIsRefused_data();
     void deactivatedUserIsRefused();
     void grantRules_data();
@@ -518,6 +519,42 @@ void TstLogin::changesMadeWhileTheDialogIsOpen()
     QVERIFY(dialog.loggedIn());
     QCOMPARE(dialog.attempts(), 3);
     QCOMPARE(m_module->ZelSQLGlobals->UsuarioID(), 2);
+}
+
+// Escape in the first-password dialog cancels it, a refusal like any other; Escape in the login dialog, even
+// with a name and a password typed, ends the login: nothing remembered, nobody in the session.
+void TstLogin::escapeCancels()
+{
+    const auto escape = [](QWidget *w) {
+        w->activateWindow();
+        QTRY_VERIFY(w->isActiveWindow());
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QTimer::singleShot(0, focused, [focused] { QTest::keyClick(focused, Qt::Key_Escape); });
+    };
+    ModalDriver driver;
+    driver.on(QStringLiteral("TClsLogin"), [&](QWidget *w) { fillLogin(w, QStringLiteral("admin"), {}); })
+        .on(QStringLiteral("TClsLoginConfirmUser"),
+            [&](QWidget *w) {
+                QTest::keyClicks(static_cast<TClsLoginConfirmUser *>(w)->edtPassword, QStringLiteral("abc"));
+                escape(w);
+            })
+        .message(QStringLiteral("Login Incorreto."))
+        .on(QStringLiteral("TClsLogin"), [&](QWidget *w) {
+            auto *dialog = static_cast<TClsLogin *>(w);
+            dialog->edtUser->clear();
+            QTest::keyClicks(dialog->edtUser, QStringLiteral("maria"));
+            QTest::keyClicks(dialog->edtPass, QStringLiteral("certa"));
+            escape(w);
+        });
+    QVERIFY(!LoginStep({QStringLiteral("quintaris")}));
+    QVERIFY2(driver.allAnswered(), qPrintable(driver.seen().join(u',')));
+    QCOMPARE(scalarOn(m_path, QStringLiteral("select SENHA from USUARIO where ID = 1")),
+             QStringLiteral("<null>"));
+    QCOMPARE(m_module->ZelSQLGlobals->UsuarioID(), 0);
+    QVERIFY(m_module->ZelSQLGlobals->Usuario().isEmpty());
+    QCOMPARE(RememberedUser::read().user, QString());
+    QVERIFY(!m_module->trMain->isActive());
 }
 
 void TstLogin::threeWrongPasswordsClose()
