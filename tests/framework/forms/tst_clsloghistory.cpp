@@ -240,7 +240,7 @@ void TstClsLogHistory::thousandsOfRows()
                                 QStringLiteral("Alteração 1."), QStringLiteral("Alteração 6.")}));
 }
 
-// Made taller by its user, the window gives the room to its five panels: every memo shows more lines, and
+// A tool window made taller by its user gives the room to its five panels: every memo shows more lines, and
 // no empty space is left under the last panel.
 void TstClsLogHistory::tallerWindowTallerPanels()
 {
@@ -249,7 +249,9 @@ void TstClsLogHistory::tallerWindowTallerPanels()
     QList<int> after;
     int gridHeight = 0;
     int bottom = 0;
+    Qt::WindowFlags flags;
     HistoryDriver driver([&](TClsLogHistory *h) {
+        flags = h->windowFlags();
         TZelDBCtrlGrid *grid = h->DBCtrlGrid();
         for (int i = 0; i < grid->RowCount(); ++i)
             before << grid->PanelAt(i).memo->height();
@@ -264,6 +266,10 @@ void TstClsLogHistory::tallerWindowTallerPanels()
     });
     ShowHistory(QStringLiteral("frmNotas"), 3);
     QVERIFY(driver.ran());
+    // A tool window that sizes, with a close button and nothing else on its title bar.
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint) && !flags.testFlag(Qt::WindowMaximizeButtonHint));
     QCOMPARE(after.size(), 5);
     for (int i = 0; i < after.size(); ++i) {
         QVERIFY2(after.at(i) >= before.at(i) + 40,
