@@ -23,6 +23,8 @@ TClsLogHistory::TClsLogHistory(QWidget *parent)
 {
     setObjectName(QStringLiteral("ClsLogHistory"));
     setWindowTitle(QStringLiteral("Histórico do Registro"));
+    // A small tool window the user sizes to read long histories; its only title-bar button closes it.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     resize(440, 459);
     setSizeGripEnabled(true);
     btnCancel()->hide();

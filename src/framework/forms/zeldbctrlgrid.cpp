@@ -67,7 +67,9 @@ void TZelDBCtrlGrid::SetLayout(int rowCount, int panelHeight, const QStringList 
         Panel p{};
         p.panel = new QFrame(m_panelArea);
         p.panel->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
-        p.panel->setFixedHeight(panelHeight);
+        // The panels share the grid's height, as they do at design size: a taller window shows more of
+        // every memo instead of empty space under the last panel.
+        p.panel->setMinimumHeight(panelHeight);
         p.panel->setFrameShape(QFrame::Box);
         p.panel->setAutoFillBackground(true);
         p.panel->installEventFilter(this);
@@ -80,6 +82,7 @@ void TZelDBCtrlGrid::SetLayout(int rowCount, int panelHeight, const QStringList 
         QPalette grey = p.shape->palette();
         grey.setColor(QPalette::Window, QColor(192, 192, 192));
         p.shape->setPalette(grey);
+        p.shape->installEventFilter(this);
         auto *title = new QHBoxLayout(p.shape);
         title->setContentsMargins(4, 1, 4, 1);
         title->setSpacing(12);
@@ -104,10 +107,9 @@ void TZelDBCtrlGrid::SetLayout(int rowCount, int panelHeight, const QStringList 
         p.memo->viewport()->installEventFilter(this);
         panelLayout->addWidget(p.shape);
         panelLayout->addWidget(p.memo, 1);
-        area->addWidget(p.panel);
+        area->addWidget(p.panel, 1);
         m_panels << p;
     }
-    area->addStretch(1);
     setMinimumHeight(rowCount * panelHeight + 2 * frameWidth());
     Refresh();
 }
@@ -235,8 +237,28 @@ void TZelDBCtrlGrid::wheelEvent(QWheelEvent *event)
     event->accept();
 }
 
+bool TZelDBCtrlGrid::memoScrolls(QObject *viewport, int delta) const
+{
+    for (const Panel &p : m_panels) {
+        if (p.memo->viewport() != viewport)
+            continue;
+        const QScrollBar *bar = p.memo->verticalScrollBar();
+        return delta > 0 ? bar->value() > bar->minimum() : bar->value() < bar->maximum();
+    }
+    return false;
+}
+
 bool TZelDBCtrlGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Wheel) {
+        // The wheel anywhere over the panels moves through the rows; over a memo whose text is longer than
+        // it, the memo's own text scrolls first, and the rows once its end is reached.
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        if (!memoScrolls(watched, wheel->angleDelta().y())) {
+            wheelEvent(wheel);
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         for (int i = 0; i < m_panels.size(); ++i) {
             const Panel &p = m_panels.at(i);

@@ -46,12 +46,15 @@ public:
 protected:
     /// Up and Down move one row, Page Up and Page Down a panelful, Home and End to the first and last row.
     void keyPressEvent(QKeyEvent *event) override;
+    /// One row a notch, over the panels (and their memos with nothing left to scroll) as over the grid.
     void wheelEvent(QWheelEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     class Link;
     void scrollTo(int top);
+    /// Whether the memo of this viewport still has text to scroll to in the wheel's direction.
+    bool memoScrolls(QObject *viewport, int delta) const;
 
     std::unique_ptr<Link> m_link;
     QList<Panel> m_panels;

@@ -11,8 +11,10 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
 
 TClsDBDataModule *ClsDBDataModule = nullptr;
 int ApplicationModuleID = 1;
@@ -44,6 +46,52 @@ db::Transaction *sessionTransaction(QObject *parent, const char *name, db::Datab
     return t;
 }
 
+/// The top-level windows from the one last activated back, as the screen stacks them; Qt keeps no such order.
+class WindowOrder
+{
+public:
+    static void track()
+    {
+        static bool connected = false;
+        if (connected || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+            return;
+        connected = true;
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow *window) {
+            if (!window)
+                return;
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (w->windowHandle() != window)
+                    continue;
+                QList<QPointer<QWidget>> &list = order();
+                list.removeIf([w](const QPointer<QWidget> &p) { return p.isNull() || p == w; });
+                list.prepend(w);
+                return;
+            }
+        });
+    }
+    /// The windows given, the most recently activated first; those never activated keep their places after.
+    static QList<QWidget *> sorted(const QList<QWidget *> &windows)
+    {
+        QList<QWidget *> result;
+        for (const QPointer<QWidget> &p : std::as_const(order())) {
+            if (p && windows.contains(p.data()))
+                result << p.data();
+        }
+        for (QWidget *w : windows) {
+            if (!result.contains(w))
+                result << w;
+        }
+        return result;
+    }
+
+private:
+    static QList<QPointer<QWidget>> &order()
+    {
+        static QList<QPointer<QWidget>> list;
+        return list;
+    }
+};
+
 } // namespace
 
 TClsDBDataModule::StartSteps TClsDBDataModule::StartSteps::standard()
@@ -54,6 +102,8 @@ TClsDBDataModule::StartSteps TClsDBDataModule::StartSteps::standard()
 TClsDBDataModule::TClsDBDataModule(QObject *parent, StartSteps steps) : TClsDataModule(parent)
 {
     setObjectName(QStringLiteral("ClsDBDataModule"));
+    // The exception log lists the open windows front to back.
+    WindowOrder::track();
     // The connection and login steps below reach the session through this reference.
     ClsDBDataModule = this;
     // Failures later in start-up are recorded and shown like every other.
@@ -163,9 +213,14 @@ bool TClsDBDataModule::SetParam(const QString &name, const QString &value, const
 void TClsDBDataModule::LogActivity(db::Transaction *transaction, const QString &caption,
                                    const QString &formName, const QString &log, int rowId)
 {
+    // Column sizes of USUARIO_LOG: a title or a name longer than its column is kept as far as it goes rather
+    // than failing the row, and with it the user's save.
+    constexpr qsizetype kTelaSize = 255;
+    constexpr qsizetype kFormNameSize = 128;
+    constexpr qsizetype kLogSize = 255;
     const qsizetype dash = caption.indexOf(QStringLiteral(" - "));
-    const QString tela = dash < 0 ? caption : caption.left(dash);
-    const QString text = log.left(255);
+    const QString tela = (dash < 0 ? caption : caption.left(dash)).left(kTelaSize);
+    const QString text = log.left(kLogSize);
 
     const bool ownTransaction = transaction == nullptr;
     if (ownTransaction) {
@@ -173,29 +228,37 @@ void TClsDBDataModule::LogActivity(db::Transaction *transaction, const QString &
         if (!transaction->isActive())
             transaction->start();
     }
-    if (!text.trimmed().isEmpty()) {
-        db::Database *database = transaction->defaultDatabase() ? transaction->defaultDatabase() : dbMain;
-        IBSQLLOG->setDatabase(database);
-        IBSQLLOG->setTransaction(transaction);
-        // Prepared once: every save of a data-entry window writes a row.
-        const QString insert =
-            QStringLiteral("insert into USUARIO_LOG (USUARIOID,MODULOID,TABLEID,FORMNAME,TELA,LOG) "
-                           "values (:USUARIOID,:MODULOID,:TABLEID,:FORMNAME,:TELA,:LOG)");
-        if (IBSQLLOG->sql() != insert)
-            IBSQLLOG->setSql(insert);
-        IBSQLLOG->param(QStringLiteral("USUARIOID")).setInteger(ZelSQLGlobals->UsuarioID());
-        IBSQLLOG->param(QStringLiteral("MODULOID")).setInteger(ZelSQLGlobals->ModuloID());
-        if (rowId > 0)
-            IBSQLLOG->param(QStringLiteral("TABLEID")).setInteger(rowId);
-        else
-            IBSQLLOG->param(QStringLiteral("TABLEID")).clear();
-        IBSQLLOG->param(QStringLiteral("FORMNAME")).setString(formName);
-        IBSQLLOG->param(QStringLiteral("TELA")).setString(tela);
-        IBSQLLOG->param(QStringLiteral("LOG")).setString(text);
-        IBSQLLOG->execute();
+    try {
+        if (!text.trimmed().isEmpty()) {
+            db::Database *database = transaction->defaultDatabase() ? transaction->defaultDatabase() : dbMain;
+            IBSQLLOG->setDatabase(database);
+            IBSQLLOG->setTransaction(transaction);
+            // Prepared once: every save of a data-entry window writes a row.
+            const QString insert =
+                QStringLiteral("insert into USUARIO_LOG (USUARIOID,MODULOID,TABLEID,FORMNAME,TELA,LOG) "
+                               "values (:USUARIOID,:MODULOID,:TABLEID,:FORMNAME,:TELA,:LOG)");
+            if (IBSQLLOG->sql() != insert)
+                IBSQLLOG->setSql(insert);
+            IBSQLLOG->param(QStringLiteral("USUARIOID")).setInteger(ZelSQLGlobals->UsuarioID());
+            IBSQLLOG->param(QStringLiteral("MODULOID")).setInteger(ZelSQLGlobals->ModuloID());
+            if (rowId > 0)
+                IBSQLLOG->param(QStringLiteral("TABLEID")).setInteger(rowId);
+            else
+                IBSQLLOG->param(QStringLiteral("TABLEID")).clear();
+            IBSQLLOG->param(QStringLiteral("FORMNAME")).setString(formName.left(kFormNameSize));
+            IBSQLLOG->param(QStringLiteral("TELA")).setString(tela);
+            IBSQLLOG->param(QStringLiteral("LOG")).setString(text);
+            IBSQLLOG->execute();
+        }
+        if (ownTransaction)
+            trIBSQLLOG->commit();
+    } catch (...) {
+        // The log's own transaction ends with the failed call instead of staying open until the next one;
+        // a caller's transaction is the caller's to end.
+        if (ownTransaction)
+            rollbackQuietly(trIBSQLLOG);
+        throw;
     }
-    if (ownTransaction)
-        trIBSQLLOG->commit();
 }
 
 QStringList TClsDBDataModule::openWindowCaptions()
@@ -203,14 +266,18 @@ QStringList TClsDBDataModule::openWindowCaptions()
     QStringList captions;
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return captions;
+    WindowOrder::track();
+    QList<QWidget *> open;
     for (QWidget *w : QApplication::topLevelWidgets()) {
         if (!w->isWindow() || !w->isVisible())
             continue;
         const Qt::WindowType type = w->windowType();
         if (type == Qt::ToolTip || type == Qt::Popup || type == Qt::Desktop)
             continue;
-        captions << w->windowTitle();
+        open << w;
     }
+    for (const QWidget *w : WindowOrder::sorted(open))
+        captions << w->windowTitle();
     return captions;
 }
 

@@ -57,8 +57,8 @@ public:
     /// has committed; the later write's value stays.
     bool SetParam(const QString &name, const QString &value, const QString &user, const QString &module);
     /// Records one user action in USUARIO_LOG: in `transaction` when given (left open, the row is part of the
-    /// caller's work), else in trIBSQLLOG, committed here. A blank text records nothing; errors reach the
-    /// caller.
+    /// caller's work), else in trIBSQLLOG, committed here (rolled back when the row fails). A blank text
+    /// records nothing; texts longer than their columns are cut; errors reach the caller.
     void LogActivity(db::Transaction *transaction, const QString &caption, const QString &formName,
                      const QString &log, int rowId);
     /// Records an error that reached the message loop and shows it: database errors in the database-error
@@ -71,7 +71,8 @@ public:
 
     /// What GetParam answers when the parameter cannot be read.
     static QString unreadableParam() { return QString(QChar(255)); }
-    /// The captions of the open top-level windows, as the exception log records them.
+    /// The captions of the open top-level windows front to back (the one last activated first), as the
+    /// exception log records them.
     static QStringList openWindowCaptions();
 
 private:

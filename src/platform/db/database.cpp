@@ -83,6 +83,15 @@ void readCreateLogin(const QString &options, QString &user, QString &password)
     }
 }
 
+// The statement as the monitor and an error show it: the password's place is kept, its text is not.
+QString withoutPassword(const QString &sql)
+{
+    static const QRegularExpression password(QStringLiteral("(?i)(\\bPASSWORD\\s+)'(?:[^']|'')*'"));
+    QString shown = sql;
+    shown.replace(password, QStringLiteral("\\1'********'"));
+    return shown;
+}
+
 qint64 readInfoInt(const char *p, int len)
 {
     return qint64(isc_portable_integer(reinterpret_cast<const ISC_UCHAR *>(p), short(len)));
@@ -306,9 +315,9 @@ void Database::createDatabase()
     Status status;
     isc_dsql_execute_immediate(status, &newHandle, &noTransaction, 0, bytes.constData(),
                                static_cast<unsigned short>(m_dialect), nullptr);
-    status.check("Database::createDatabase", sql);
+    status.check("Database::createDatabase", withoutPassword(sql));
     if (tracing(TraceFlag::Misc))
-        trace(TraceFlag::Misc, sql);
+        trace(TraceFlag::Misc, withoutPassword(sql));
 
     // The attachment that CREATE DATABASE leaves has no character set; attach again with ours.
     Status detachStatus;

@@ -206,6 +206,7 @@ private slots:
     void historyOfOtherWindowsAndNames();
     void historyOfAFullLog();
     void historyByKeyboard();
+    void userDeletedMeanwhileKeepsTheTypedWork();
 
 private:
     int currentId() const { return m_ds->fieldByName(QStringLiteral("ID")).asInteger(); }
@@ -1028,6 +1029,36 @@ void TstFindForms::historyByKeyboard()
                        QStringLiteral("Alteração 12.|Alteração 12.|Alteração 8."),
                    }));
     QVERIFY(m_s->handled.isEmpty());
+}
+
+// The user's row is deleted on another machine while the user works: the activity log can no longer name the
+// user, the save is refused with the database's message, and what was typed stays in the window, nothing
+// half-written in the database.
+void TstFindForms::userDeletedMeanwhileKeepsTheTypedWork()
+{
+    execOn(m_s->path,
+           QStringList{QStringLiteral(
+               "insert into USUARIO (ID, USUARIO, SUPERVISOR, SUPERVISORID) values (5, 'CAIO', 'F', 1)")});
+    m_s->module->ZelSQLGlobals->setUsuarioID(5);
+    m_ds->close();
+    HistoryNoteWindow w(m_ds);
+    w.ShowForm();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.Logic()->WaitWhileBusy();
+    QVERIFY(m_ds->LocateID(101));
+    const QString before =
+        scalarOn(m_s->path, QStringLiteral("select CLI_NOME from CONTROLE where ID = 101"));
+    QTest::mouseClick(w.bbtModify(), Qt::LeftButton);
+    m_ds->fieldByName(QStringLiteral("CLI_NOME")).setAsString(QStringLiteral("ANA DIGITADA"));
+    execOn(m_s->path, QStringList{QStringLiteral("delete from USUARIO where ID = 5")});
+    QTest::mouseClick(w.bbtOk(), Qt::LeftButton);
+    QCOMPARE(m_s->handled.size(), 1);
+    QVERIFY(m_ds->isEditing());
+    QCOMPARE(m_ds->fieldByName(QStringLiteral("CLI_NOME")).asString(), QStringLiteral("ANA DIGITADA"));
+    QCOMPARE(scalarOn(m_s->path, QStringLiteral("select CLI_NOME from CONTROLE where ID = 101")), before);
+    QCOMPARE(scalarOn(m_s->path, QStringLiteral("select count(*) from USUARIO_LOG")), QStringLiteral("0"));
+    m_ds->cancel();
+    w.close();
 }
 
 QTEST_MAIN(TstFindForms)

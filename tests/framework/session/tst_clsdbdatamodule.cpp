@@ -10,6 +10,7 @@
 #include "platform/db/statement.h"
 #include "platform/regional/datetimeformat.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -69,6 +70,8 @@ private slots:
     void parameterNamesAreUpperCased();
     void parameterTooLongKeepsOldValue();
     void parameterScopes();
+    void parameterValuesKeptAsGiven_data();
+    void parameterValuesKeptAsGiven();
     void parameterFailureAnswers();
     void concurrentWritesOfOneParameter();
 
@@ -76,11 +79,13 @@ private slots:
     void logActivity();
     void logActivityInCallersTransaction();
     void logActivityBlankTextInsertsNothing();
+    void logActivityAfterAFailure();
 
     void databaseErrorsSecondsApart();
     void flushesInOneSecondKeepTheirOwnFiles();
     void installedProgramLogsPerUser();
     void exceptionLogListsTheOpenWindows();
+    void openWindowsFrontToBack();
     void exceptionsFromEventHandlersReachTheHandler();
     void silentAbortIsDropped();
     void messageBoxShowsItsWholeCaption();
@@ -89,6 +94,7 @@ private slots:
     void errorWindowNavigation_data();
     void errorWindowNavigation();
     void errorWindowDetails();
+    void errorWindowByKeyboard();
 
 private:
     std::unique_ptr<SchemaTemplate> m_template;
@@ -223,6 +229,65 @@ void TstClsDBDataModule::parameterScopes()
              QStringLiteral("2"));
 }
 
+void TstClsDBDataModule::parameterValuesKeptAsGiven_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("empty") << "DADOS_EMAIL"
+                           << ""
+                           << "" << true;
+    QTest::newRow("blanks only") << "DADOS_EMAIL"
+                                 << ""
+                                 << "   " << true;
+    QTest::newRow("blanks around") << "DADOS_EMAIL"
+                                   << ""
+                                   << "  a b  " << true;
+    QTest::newRow("hundred accents") << "DADOS_EMAIL"
+                                     << "" << QString(100, QChar(0xE7)) << true;
+    QTest::newRow("line breaks") << "DADOS_EMAIL"
+                                 << ""
+                                 << "linha 1\r\nlinha 2\nlinha 3\ttab" << true;
+    QTest::newRow("quotes") << "DADOS_EMAIL"
+                            << "" << QStringLiteral("D'Ávila \"Leilões\" ''") << true;
+    QTest::newRow("statement in the value") << "DADOS_EMAIL"
+                                            << ""
+                                            << "'); delete from PARAMETROS; --" << true;
+    QTest::newRow("backslashes") << "DADOS_EMAIL"
+                                 << ""
+                                 << "C:\\Dados\\LEILAO.FDB" << true;
+    QTest::newRow("accented name and user")
+        << QStringLiteral("situação") << QStringLiteral("joão") << QStringLiteral("ação") << true;
+    QTest::newRow("quote in user") << "DADOS_EMAIL"
+                                   << "d'avila"
+                                   << "x" << true;
+    QTest::newRow("character the database lacks") << "DADOS_EMAIL"
+                                                  << "" << QStringLiteral("ok ✓") << false;
+    QTest::newRow("hundred and one accents") << "DADOS_EMAIL"
+                                             << "" << QString(101, QChar(0xE3)) << false;
+}
+
+// Values are kept exactly as given, whatever they hold; names and users are only upper-cased. A value the
+// store cannot take leaves the earlier one in place.
+void TstClsDBDataModule::parameterValuesKeptAsGiven()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, user);
+    QFETCH(QString, value);
+    QFETCH(bool, stored);
+    QVERIFY(m_module->SetParam(name, QStringLiteral("anterior"), user, QStringLiteral("1")));
+    QCOMPARE(m_module->SetParam(name, value, user, QStringLiteral("1")), stored);
+    QCOMPARE(m_module->GetParam(name.toLower(), user.toLower(), QStringLiteral("1")),
+             stored ? value : QStringLiteral("anterior"));
+    QCOMPARE(m_module->GetParam(name.toUpper(), user.toUpper(), QStringLiteral("1")),
+             stored ? value : QStringLiteral("anterior"));
+    QCOMPARE(scalarOn(m_path, QStringLiteral("select count(*) from PARAMETROS")), QStringLiteral("1"));
+    QCOMPARE(scalarOn(m_path, QStringLiteral("select PARAMETRO || '|' || USUARIO from PARAMETROS")),
+             name.toUpper() + u'|' + user.toUpper());
+    QVERIFY(!m_module->trPARAMETROS->isActive());
+}
+
 void TstClsDBDataModule::parameterFailureAnswers()
 {
     // The key column holds 20 characters: the procedure fails, and the answer says so without a message.
@@ -355,6 +420,32 @@ void TstClsDBDataModule::logActivityBlankTextInsertsNothing()
     QVERIFY_THROWS_EXCEPTION(
         db::DatabaseError,
         m_module->LogActivity(nullptr, QStringLiteral("Notas"), QStringLiteral("f"), QStringLiteral("x"), 0));
+}
+
+// A log row that could not be written leaves nothing behind: the next one is written and committed on its
+// own, and the failed one never appears later.
+void TstClsDBDataModule::logActivityAfterAFailure()
+{
+    m_module->ZelSQLGlobals->setUsuarioID(999);
+    QVERIFY_THROWS_EXCEPTION(db::DatabaseError,
+                             m_module->LogActivity(nullptr, QStringLiteral("Notas"),
+                                                   QStringLiteral("frmNotas"), QStringLiteral("perdida"), 1));
+    QVERIFY(!m_module->trIBSQLLOG->isActive());
+    m_module->ZelSQLGlobals->setUsuarioID(1);
+    m_module->LogActivity(nullptr, QStringLiteral("Notas"), QStringLiteral("frmNotas"),
+                          QStringLiteral("gravada"), 2);
+    QVERIFY(!m_module->trIBSQLLOG->isActive());
+    QCOMPARE(scalarOn(m_path, QStringLiteral("select list(LOG) from USUARIO_LOG")),
+             QStringLiteral("gravada"));
+
+    // Captions and form names longer than their columns are kept as far as the columns go: the row is
+    // written, never the user's save refused for a window's long title.
+    const QString caption = QString(300, QLatin1Char('T'));
+    const QString form = QString(200, QLatin1Char('f'));
+    m_module->LogActivity(nullptr, caption, form, QStringLiteral("longa"), 3);
+    QCOMPARE(
+        scalarOn(m_path, QStringLiteral("select TELA || '|' || FORMNAME from USUARIO_LOG where TABLEID = 3")),
+        caption.left(255) + u'|' + form.left(128));
 }
 
 void TstClsDBDataModule::databaseErrorsSecondsApart()
@@ -555,6 +646,36 @@ void TstClsDBDataModule::exceptionLogListsTheOpenWindows()
     QCOMPARE(logFiles(m_programDir->path(), QStringLiteral("EXCEPTION")).size(), 1);
 }
 
+// The windows of the exception log come in the screen's order: the one in front (where the user was working)
+// first, then the others from the most recently used back.
+void TstClsDBDataModule::openWindowsFrontToBack()
+{
+    QWidget menu;
+    menu.setWindowTitle(QStringLiteral("Quintaris"));
+    QWidget clients;
+    clients.setWindowTitle(QStringLiteral("Cadastro de Clientes"));
+    QWidget notes;
+    notes.setWindowTitle(QStringLiteral("Lançamento de Notas"));
+    for (QWidget *w : {&menu, &clients, &notes}) {
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+    }
+    QCOMPARE(TClsDBDataModule::openWindowCaptions(),
+             (QStringList{QStringLiteral("Lançamento de Notas"), QStringLiteral("Cadastro de Clientes"),
+                          QStringLiteral("Quintaris")}));
+    clients.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&clients));
+    QCOMPARE(TClsDBDataModule::openWindowCaptions(),
+             (QStringList{QStringLiteral("Cadastro de Clientes"), QStringLiteral("Lançamento de Notas"),
+                          QStringLiteral("Quintaris")}));
+    notes.hide();
+    menu.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&menu));
+    QCOMPARE(TClsDBDataModule::openWindowCaptions(),
+             (QStringList{QStringLiteral("Quintaris"), QStringLiteral("Cadastro de Clientes")}));
+}
+
 void TstClsDBDataModule::exceptionsFromEventHandlersReachTheHandler()
 {
     QVERIFY(qobject_cast<GuardedApplication *>(QCoreApplication::instance()));
@@ -699,6 +820,40 @@ void TstClsDBDataModule::errorWindowDetails()
     QVERIFY(!window.detailsVisible());
     QCOMPARE(window.height(), shrunk);
     QCOMPARE(window.bbtDetails->text(), QStringLiteral("Detalhes >>"));
+}
+
+// The database-error window read with the keyboard alone: Tab to "Detalhes >>" and Space open the details,
+// Alt+A and Alt+P step through the run's errors, Enter on "&Ok" closes.
+void TstClsDBDataModule::errorWindowByKeyboard()
+{
+    QList<TLogErrorDataBase> errors;
+    for (int i = 0; i < 30; ++i)
+        errors.append({-900 - i, QStringLiteral("falha %1\ncom duas linhas").arg(i),
+                       QDateTime::currentDateTime(), QStringLiteral("srv:/d.fdb"), QStringLiteral("pc"),
+                       true});
+    TClsErrorHandler window(errors);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(window.position(), 29);
+    QCOMPARE(QApplication::focusWidget(), window.bbtOk);
+    // Backwards from "&Ok" to "Detalhes >>".
+    for (int i = 0; i < 5 && QApplication::focusWidget() != window.bbtDetails; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), window.bbtDetails);
+    QTest::keyClick(window.bbtDetails, Qt::Key_Space);
+    QVERIFY(window.detailsVisible());
+    // A mnemonic presses its button as a click does, which shows for a moment before it acts.
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(&window, Qt::Key_A, Qt::AltModifier);
+        QTRY_COMPARE(window.position(), 28 - i);
+    }
+    QCOMPARE(window.edtCodigo->text(), QStringLiteral("-926"));
+    QCOMPARE(window.memMensagemLog->toPlainText(), QStringLiteral("falha 26\ncom duas linhas"));
+    QTest::keyClick(&window, Qt::Key_P, Qt::AltModifier);
+    QTRY_COMPARE(window.position(), 27);
+    window.bbtOk->setFocus();
+    QTest::keyClick(window.bbtOk, Qt::Key_Return);
+    QVERIFY(!window.isVisible());
 }
 
 int main(int argc, char *argv[])

@@ -10,13 +10,20 @@
 #include "framework/session/loginstep.h"
 #include "framework/session/programdirectory.h"
 #include "framework/session/remembereduser.h"
+#include "platform/db/database.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class TstLogin : public QObject
@@ -30,10 +37,17 @@ private slots:
 
     void nullPasswordRegistersADigest();
     void firstPasswordCancelledIsARefusal();
+    void firstPasswordTypedWithKeys_data();
+    void firstPasswordTypedWithKeys();
+    void firstPasswordMeetsALockedRow();
     void firstPasswordOutsideWindows1252_data();
     void firstPasswordOutsideWindows1252();
     void rightPasswordLogsIn();
+    void officeLogins_data();
+    void officeLogins();
+    void changesMadeWhileTheDialogIsOpen();
     void threeWrongPasswordsClose();
+    void escapeCancels();
     void deactivatedUserIsRefused_data();
     void deactivatedUserIsRefused();
     void grantRules_data();
@@ -152,6 +166,161 @@ void TstLogin::firstPasswordCancelledIsARefusal()
     QCOMPARE(m_module->ZelSQLGlobals->UsuarioID(), 0);
 }
 
+namespace {
+
+/// Types text key by key as a keyboard sends it (QTest::keyClicks knows only ASCII).
+void typeKeys(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 128)
+            QTest::keyClicks(widget, QString(c));
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+} // namespace
+
+void TstLogin::firstPasswordTypedWithKeys_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("letters and digits") << "segredo1"
+                                        << "segredo1";
+    QTest::newRow("accents") << "ação é já"
+                             << "ação é já";
+    QTest::newRow("quotes and symbols") << "a'b\"c;--"
+                                        << "a'b\"c;--";
+    QTest::newRow("longer than ten is cut") << "abcdefghijklmno"
+                                            << "abcdefghij";
+    QTest::newRow("three characters") << "x9z"
+                                      << "x9z";
+}
+
+// A new user registers the first password with the keyboard alone: the name typed in small letters, Enter
+// to the password, the mouse on "&Login", then password, Enter, confirmation, Enter, Enter on "&OK". The
+// next login, typed the same way, gets in with that password.
+void TstLogin::firstPasswordTypedWithKeys()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QStringList focusTrail;
+    ModalDriver driver;
+    driver
+        .on(QStringLiteral("TClsLogin"),
+            [&](QWidget *w) {
+                auto *dialog = static_cast<TClsLogin *>(w);
+                QTest::keyClicks(dialog->edtUser, QStringLiteral("admin"));
+                QTest::keyClick(dialog->edtUser, Qt::Key_Return);
+                QTimer::singleShot(0, dialog->btnLogin,
+                                   [dialog] { QTest::mouseClick(dialog->btnLogin, Qt::LeftButton); });
+            })
+        .on(QStringLiteral("TClsLoginConfirmUser"), [&](QWidget *w) {
+            auto *dialog = static_cast<TClsLoginConfirmUser *>(w);
+            QTRY_VERIFY(dialog->isActiveWindow());
+            focusTrail << QApplication::focusWidget()->objectName();
+            typeKeys(QApplication::focusWidget(), typed);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            focusTrail << QApplication::focusWidget()->objectName();
+            typeKeys(QApplication::focusWidget(), typed);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            focusTrail << QApplication::focusWidget()->objectName();
+            QWidget *ok = QApplication::focusWidget();
+            QTimer::singleShot(0, ok, [ok] { QTest::keyClick(ok, Qt::Key_Return); });
+        });
+    QVERIFY(LoginStep({QStringLiteral("quintaris")}));
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(driver.seen(),
+             (QStringList{QStringLiteral("TClsLogin"), QStringLiteral("TClsLoginConfirmUser")}));
+    QCOMPARE(focusTrail, (QStringList{QStringLiteral("edtPassword"), QStringLiteral("edtConfirm"),
+                                      QStringLiteral("btnOK")}));
+    QCOMPARE(scalarOn(m_path, QStringLiteral("select SENHA from USUARIO where ID = 1")),
+             PasswordDigest(kept));
+
+    // The next morning: the name is remembered, the password typed and Enter.
+    m_module->ZelSQLGlobals->setUsuarioID(0);
+    ModalDriver again;
+    again.on(QStringLiteral("TClsLogin"), [&](QWidget *w) {
+        auto *dialog = static_cast<TClsLogin *>(w);
+        QCOMPARE(dialog->edtUser->text(), QStringLiteral("ADMIN"));
+        // The window system activates the dialog in its own time.
+        dialog->activateWindow();
+        QTRY_VERIFY(dialog->isActiveWindow());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dialog->edtPass));
+        typeKeys(dialog->edtPass, typed);
+        QTest::keyClick(dialog->edtPass, Qt::Key_Return);
+    });
+    QVERIFY(LoginStep({QStringLiteral("quintaris")}));
+    QCOMPARE(again.seen(), QStringList{QStringLiteral("TClsLogin")});
+    QCOMPARE(m_module->ZelSQLGlobals->UsuarioID(), 1);
+}
+
+// The users module holds the user's row (an edit not yet saved) when the first password is registered: the
+// database's refusal is shown in the database-error window, the login dialog stays open without spending an
+// attempt, nothing is stored, and once the row is free the same dialog registers the password. Neither the
+// error window nor the log file holds the password typed.
+void TstLogin::firstPasswordMeetsALockedRow()
+{
+    QTemporaryDir logs;
+    m_module->Logs().setBaseDirectory(logs.path());
+    db::Database other;
+    other.setDatabaseName(m_path);
+    other.open();
+    db::Transaction theirs;
+    theirs.setDefaultDatabase(&other);
+    theirs.setParams(
+        {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+    theirs.start();
+    db::Statement edit(&other, &theirs);
+    edit.setSql(QStringLiteral("update USUARIO set OBSERVACAO = 'em edição' where ID = 1"));
+    edit.execute();
+
+    const auto typeBoth = [](QWidget *w) {
+        auto *dialog = static_cast<TClsLoginConfirmUser *>(w);
+        QTest::keyClicks(dialog->edtPassword, QStringLiteral("segredo9"));
+        QTest::keyClicks(dialog->edtConfirm, QStringLiteral("segredo9"));
+        ModalDriver::click(dialog->btnOK);
+    };
+    QString shown;
+    int attemptsAfterError = 0;
+    ModalDriver driver;
+    driver.on(QStringLiteral("TClsLogin"), [&](QWidget *w) { fillLogin(w, QStringLiteral("ADMIN"), {}); })
+        .on(QStringLiteral("TClsLoginConfirmUser"), typeBoth)
+        .on(QStringLiteral("TClsErrorHandler"),
+            [&](QWidget *w) {
+                for (const QObject *child : w->findChildren<QObject *>()) {
+                    if (auto *edit = qobject_cast<const QLineEdit *>(child))
+                        shown += edit->text();
+                    else if (auto *memo = qobject_cast<const QPlainTextEdit *>(child))
+                        shown += memo->toPlainText();
+                }
+                ModalDriver::click(w, "bbtOk");
+            })
+        .on(QStringLiteral("TClsLogin"),
+            [&](QWidget *w) {
+                attemptsAfterError = static_cast<TClsLogin *>(w)->attempts();
+                QCOMPARE(scalarOn(m_path, QStringLiteral("select SENHA from USUARIO where ID = 1")),
+                         QStringLiteral("<null>"));
+                theirs.commit();
+                ModalDriver::click(static_cast<TClsLogin *>(w)->btnLogin);
+            })
+        .on(QStringLiteral("TClsLoginConfirmUser"), typeBoth);
+    QVERIFY(LoginStep({QStringLiteral("quintaris")}));
+    QVERIFY2(driver.allAnswered(), qPrintable(driver.seen().join(u',')));
+    QCOMPARE(attemptsAfterError, 1);
+    QCOMPARE(scalarOn(m_path, QStringLiteral("select SENHA from USUARIO where ID = 1")),
+             PasswordDigest(QStringLiteral("segredo9")));
+    QVERIFY(!shown.isEmpty());
+    QVERIFY(!shown.contains(QLatin1String("segredo9")));
+    const QStringList files = m_module->Logs().writtenFiles();
+    QCOMPARE(files.size(), 1);
+    QFile file(files.first());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    QVERIFY(written.contains("SQLCODE"));
+    QVERIFY(!written.contains("segredo9"));
+}
+
 void TstLogin::firstPasswordOutsideWindows1252_data()
 {
     QTest::addColumn<QString>("password");
@@ -229,6 +398,163 @@ void TstLogin::rightPasswordLogsIn()
     QCOMPARE(m_module->ZelSQLGlobals->ModuleList(), QStringList{QStringLiteral("1")});
     QCOMPARE(RememberedUser::read().user, QStringLiteral("MARIA"));
     QCOMPARE(RememberedUser::read().remember, QStringLiteral("False"));
+}
+
+void TstLogin::officeLogins_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("session");
+    QTest::newRow("small letters") << "maria"
+                                   << "certa"
+                                   << "MARIA";
+    QTest::newRow("accented name") << QStringLiteral("joão") << QStringLiteral("pão")
+                                   << QStringLiteral("JOÃO");
+    QTest::newRow("quote in the name") << "d'avila"
+                                       << "x'y\"z"
+                                       << "D'AVILA";
+    QTest::newRow("ten characters") << QStringLiteral("conceição1") << QStringLiteral("açúcar")
+                                    << QStringLiteral("CONCEIÇÃO1");
+    QTest::newRow("nothing typed") << ""
+                                   << ""
+                                   << "";
+    QTest::newRow("name only") << "maria"
+                               << ""
+                               << "";
+    QTest::newRow("password in capitals") << "maria"
+                                          << "CERTA"
+                                          << "";
+    QTest::newRow("password with a blank after it") << "maria"
+                                                    << "certa "
+                                                    << "";
+    QTest::newRow("name longer than the field") << "mariamariax"
+                                                << "certa"
+                                                << "";
+    QTest::newRow("quote that would widen a query") << "' or ''='"
+                                                    << "' or ''='"
+                                                    << "";
+}
+
+// Names and passwords as people type them: small letters become capitals, accents and quotes are text like
+// any other, the password is compared exactly. A refusal says only "Login Incorreto.".
+void TstLogin::officeLogins()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, session);
+    execOn(m_path,
+           {QStringLiteral("insert into USUARIO (ID, USUARIO, SENHA, PRIMEIRO_NOME, ULTIMO_NOME, SUPERVISOR, "
+                           "SUPERVISORID) values (3, 'JOÃO', '%1', 'João', 'Conceição', 'F', 1)")
+                .arg(PasswordDigest(QStringLiteral("pão"))),
+            QStringLiteral("insert into USUARIO (ID, USUARIO, SENHA, PRIMEIRO_NOME, ULTIMO_NOME, SUPERVISOR, "
+                           "SUPERVISORID) values (4, 'D''AVILA', '%1', 'Ana', 'D''Ávila', 'F', 1)")
+                .arg(PasswordDigest(QStringLiteral("x'y\"z"))),
+            QStringLiteral("insert into USUARIO (ID, USUARIO, SENHA, PRIMEIRO_NOME, ULTIMO_NOME, SUPERVISOR, "
+                           "SUPERVISORID) values (5, 'CONCEIÇÃO1', '%1', 'Maria', 'da Conceição', 'F', 1)")
+                .arg(PasswordDigest(QStringLiteral("açúcar"))),
+            QStringLiteral("insert into USUARIO_MODULO (USUARIOID, MODULOID) values (3, 1)"),
+            QStringLiteral("insert into USUARIO_MODULO (USUARIOID, MODULOID) values (4, 1)"),
+            QStringLiteral("insert into USUARIO_MODULO (USUARIOID, MODULOID) values (5, 1)")});
+    ModalDriver driver;
+    driver.on(QStringLiteral("TClsLogin"), [&](QWidget *w) {
+        auto *dialog = static_cast<TClsLogin *>(w);
+        typeKeys(dialog->edtUser, user);
+        typeKeys(dialog->edtPass, password);
+        QTimer::singleShot(0, dialog->btnLogin,
+                           [dialog] { QTest::mouseClick(dialog->btnLogin, Qt::LeftButton); });
+    });
+    if (session.isEmpty()) {
+        driver.message(QStringLiteral("Login Incorreto.")).on(QStringLiteral("TClsLogin"), [](QWidget *w) {
+            ModalDriver::click(w, "btnCancel");
+        });
+    }
+    QCOMPARE(LoginStep({QStringLiteral("quintaris")}), !session.isEmpty());
+    QVERIFY(driver.allAnswered());
+    QCOMPARE(m_module->ZelSQLGlobals->Usuario(), session);
+    QCOMPARE(m_module->ZelSQLGlobals->UsuarioID() > 0, !session.isEmpty());
+    QCOMPARE(RememberedUser::read().user, session);
+}
+
+// Another office machine deactivates the user, or takes the grant away, while the login dialog is open:
+// the next attempt sees it; once given back, the same dialog lets the user in.
+void TstLogin::changesMadeWhileTheDialogIsOpen()
+{
+    const auto attempt = [](const std::function<void()> &meanwhile) {
+        return [meanwhile](QWidget *w) {
+            auto *dialog = static_cast<TClsLogin *>(w);
+            meanwhile();
+            dialog->activateWindow();
+            QTRY_VERIFY(dialog->isActiveWindow());
+            // Into the name with the mouse, over it, Tab to the password, over it, Enter.
+            QTest::mouseDClick(dialog->edtUser, Qt::LeftButton);
+            QTest::keyClick(dialog->edtUser, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(dialog->edtUser, QStringLiteral("maria"));
+            QTest::keyClick(dialog->edtUser, Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("certa"));
+            QWidget *pass = QApplication::focusWidget();
+            QCOMPARE(pass, static_cast<QWidget *>(dialog->edtPass));
+            QTimer::singleShot(0, pass, [pass] { QTest::keyClick(pass, Qt::Key_Return); });
+        };
+    };
+    ModalDriver driver;
+    driver
+        .on(QStringLiteral("TClsLogin"), attempt([&] {
+                execOn(m_path, {QStringLiteral("update USUARIO set DESATIVADO = 'T' where ID = 2")});
+            }))
+        .message(QStringLiteral("Login Incorreto."))
+        .on(QStringLiteral("TClsLogin"), attempt([&] {
+                execOn(m_path, {QStringLiteral("update USUARIO set DESATIVADO = 'F' where ID = 2"),
+                                QStringLiteral("delete from USUARIO_MODULO where USUARIOID = 2")});
+            }))
+        .message(QStringLiteral("Login Incorreto."))
+        .on(QStringLiteral("TClsLogin"), attempt([&] {
+                execOn(m_path,
+                       {QStringLiteral("insert into USUARIO_MODULO (USUARIOID, MODULOID) values (2, 1)")});
+            }));
+    TClsLogin dialog;
+    dialog.setModuleNumber(1);
+    dialog.exec();
+    QVERIFY2(driver.allAnswered(), qPrintable(driver.seen().join(u',')));
+    QVERIFY(dialog.loggedIn());
+    QCOMPARE(dialog.attempts(), 3);
+    QCOMPARE(m_module->ZelSQLGlobals->UsuarioID(), 2);
+}
+
+// Escape in the first-password dialog cancels it, a refusal like any other; Escape in the login dialog, even
+// with a name and a password typed, ends the login: nothing remembered, nobody in the session.
+void TstLogin::escapeCancels()
+{
+    const auto escape = [](QWidget *w) {
+        w->activateWindow();
+        QTRY_VERIFY(w->isActiveWindow());
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QTimer::singleShot(0, focused, [focused] { QTest::keyClick(focused, Qt::Key_Escape); });
+    };
+    ModalDriver driver;
+    driver.on(QStringLiteral("TClsLogin"), [&](QWidget *w) { fillLogin(w, QStringLiteral("admin"), {}); })
+        .on(QStringLiteral("TClsLoginConfirmUser"),
+            [&](QWidget *w) {
+                QTest::keyClicks(static_cast<TClsLoginConfirmUser *>(w)->edtPassword, QStringLiteral("abc"));
+                escape(w);
+            })
+        .message(QStringLiteral("Login Incorreto."))
+        .on(QStringLiteral("TClsLogin"), [&](QWidget *w) {
+            auto *dialog = static_cast<TClsLogin *>(w);
+            dialog->edtUser->clear();
+            QTest::keyClicks(dialog->edtUser, QStringLiteral("maria"));
+            QTest::keyClicks(dialog->edtPass, QStringLiteral("certa"));
+            escape(w);
+        });
+    QVERIFY(!LoginStep({QStringLiteral("quintaris")}));
+    QVERIFY2(driver.allAnswered(), qPrintable(driver.seen().join(u',')));
+    QCOMPARE(scalarOn(m_path, QStringLiteral("select SENHA from USUARIO where ID = 1")),
+             QStringLiteral("<null>"));
+    QCOMPARE(m_module->ZelSQLGlobals->UsuarioID(), 0);
+    QVERIFY(m_module->ZelSQLGlobals->Usuario().isEmpty());
+    QCOMPARE(RememberedUser::read().user, QString());
+    QVERIFY(!m_module->trMain->isActive());
 }
 
 void TstLogin::threeWrongPasswordsClose()

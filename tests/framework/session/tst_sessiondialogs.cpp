@@ -5,7 +5,6 @@
 
 #include "app/schema/dmversaoleilao.h"
 #include "framework/controls/zelstatusbar.h"
-#include "framework/forms/zelpasswordecho.h"
 #include "framework/schema/upgrade/clsbackupauth.h"
 #include "framework/schema/upgrade/clscontrolversion.h"
 #include "framework/schema/upgrade/clscontrolversionbackup.h"
@@ -76,7 +75,7 @@ private slots:
     void enterInUserMovesOnWithoutSpendingAnAttempt();
     void enterOnAnEmptyPasswordMovesOn();
     void retypedPasswordReplacesTheRefusedOne();
-    void passwordsShowDots();
+    void passwordsShowAsterisks();
     void escapeClosesTheErrorWindow();
 
 private:
@@ -292,16 +291,15 @@ void TstSessionDialogs::retypedPasswordReplacesTheRefusedOne()
     QVERIFY(dialog.loggedIn());
 }
 
-void TstSessionDialogs::passwordsShowDots()
+void TstSessionDialogs::passwordsShowAsterisks()
 {
-    const QString dots(3, QChar(ZelPasswordMask));
-    QCOMPARE(dots, QStringLiteral("●●●"));
+    const QString masked = QStringLiteral("***");
     TClsLogin login;
     TClsLoginConfirmUser confirm(QStringLiteral("MARIA"));
     for (QLineEdit *edit : {login.edtPass, confirm.edtPassword, confirm.edtConfirm}) {
         QTest::keyClicks(edit, QStringLiteral("abc"));
         QCOMPARE(edit->text(), QStringLiteral("abc"));
-        QCOMPARE(edit->displayText(), dots);
+        QCOMPARE(edit->displayText(), masked);
     }
     QCOMPARE(login.edtUser->echoMode(), QLineEdit::Normal);
     QCOMPARE(confirm.edtUsuario->echoMode(), QLineEdit::Normal);

@@ -70,6 +70,8 @@ private slots:
     void engineRootIsPrivate();
     void createOpenCloseDrop();
     void createOptionsOnOneLine();
+    void createNeverShowsThePassword_data();
+    void createNeverShowsThePassword();
     void noneConnectionWritesWindows1252();
     void parameterLines();
     void noDbTriggersLine();
@@ -135,6 +137,54 @@ void TstDatabase::createOptionsOnOneLine()
     database.createDatabase();
     QCOMPARE(countOf(database, QStringLiteral("select MON$PAGE_SIZE from MON$DATABASE")), 8192);
     QCOMPARE(database.attachedUsers(), QStringList{QStringLiteral("SYSDBA")});
+}
+
+void TstDatabase::createNeverShowsThePassword_data()
+{
+    QTest::addColumn<QStringList>("params");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("dialog lines") << QStringList{QStringLiteral("USER \"SYSDBA\""),
+                                                 QStringLiteral("PASSWORD \"quillbrex\""),
+                                                 QStringLiteral("PAGE_SIZE 4096")}
+                                  << false;
+    QTest::newRow("one line") << QStringList{QStringLiteral(
+                                     "USER 'SYSDBA' PASSWORD 'quillbrex' PAGE_SIZE 8192")}
+                              << false;
+    QTest::newRow("attachment lines")
+        << QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=quillbrex")} << false;
+    // Into a folder that does not exist: the server refuses.
+    QTest::newRow("refused") << QStringList{QStringLiteral(
+                                    "USER 'SYSDBA' PASSWORD 'quillbrex' PAGE_SIZE 4096")}
+                             << true;
+}
+
+// The statement monitor sees every statement, the creation of a database too; the password in it is never
+// shown, nor kept in the error of a creation that fails.
+void TstDatabase::createNeverShowsThePassword()
+{
+    QFETCH(QStringList, params);
+    QFETCH(bool, fails);
+    QTemporaryDir dir;
+    Database database;
+    database.setDatabaseName(
+        dir.filePath(fails ? QStringLiteral("nao/existe/senha.fdb") : QStringLiteral("senha.fdb")));
+    database.setParams(params);
+    database.setTraceFlags(AllTraceFlags);
+    QStringList traced;
+    database.setTraceHook([&](TraceFlag, const QString &text, const QDateTime &) { traced << text; });
+    QString statement;
+    try {
+        database.createDatabase();
+    } catch (const DatabaseError &e) {
+        statement = e.statement() + e.message();
+    }
+    QCOMPARE(!statement.isEmpty(), fails);
+    const QString all = traced.join(u'\n') + statement;
+    QVERIFY2(!all.contains(QLatin1String("quillbrex")), qPrintable(all));
+    if (!fails) {
+        QVERIFY2(all.contains(QLatin1String("CREATE DATABASE")), qPrintable(all));
+        QVERIFY(database.isConnected());
+    }
 }
 
 void TstDatabase::noneConnectionWritesWindows1252()
