@@ -101,8 +101,12 @@ TClsNavDBForm::TClsNavDBForm(QWidget *parent)
 TClsNavDBForm::~TClsNavDBForm()
 {
     formClose();
-    if (m_transaction->isActive())
-        m_transaction->rollback();
+    // A connection that is gone cannot end the transaction; the window still goes.
+    try {
+        if (m_transaction->isActive())
+            m_transaction->rollback();
+    } catch (...) {
+    }
 }
 
 TZelButton *TClsNavDBForm::addToolButton(const QString &name, const QString &caption, int width)

@@ -311,6 +311,10 @@ private slots:
     void recordChangedOnceAfterTenQuickMoves();
     void lockConflictWithAnotherProgram();
     void twoWindowsChangingTheSameNote();
+    void deleteRefusedByTheDatabase();
+    void deletingEveryRecord();
+    void keysThatDoNothingWhileEditing();
+    void lostConnection();
 
     void childWindowLayout();
     void childHints_data();
@@ -1267,6 +1271,149 @@ void TstDbForms::twoWindowsChangingTheSameNote()
         QCOMPARE(m_s->handled.size(), 1);
         QVERIFY(answerer.unexpected().isEmpty());
     }
+}
+
+void TstDbForms::deleteRefusedByTheDatabase()
+{
+    execOn(m_s->path, {QStringLiteral("create exception E_NOTA_PRESA 'Nota presa'"),
+                       QStringLiteral("create trigger TG_CONTROLE_PRESA for CONTROLE before delete as begin if "
+                                      "(old.ID = 102) then exception E_NOTA_PRESA; end")});
+    NoteTestWindow w(m_s->dm->CONTROLE);
+    TZelDataSet *ds = m_s->dm->CONTROLE;
+    showWindow(w);
+    DialogAnswerer answerer(&w);
+    QVERIFY(ds->LocateID(102));
+    Question asked;
+    answerer.expect(answer(asked, QMessageBox::Yes));
+    press(w, Qt::Key_E, Qt::ControlModifier);
+    QTRY_VERIFY(answerer.allHandled());
+    QCOMPARE(m_s->handled.size(), 1);
+    QCOMPARE(w.State(), db::DataSetState::Browse);
+    QCOMPARE(ds->fieldByName(QStringLiteral("ID")).asInteger(), 102);
+    QCOMPARE(w.GridActiveDataSet()->model()->rowCount(), 3);
+    w.Logic()->CommitWork();
+    QVERIFY(logRows().isEmpty());
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE")), QStringLiteral("3"));
+    // The next delete goes through and logs only itself.
+    QVERIFY(ds->LocateID(103));
+    answerer.expect(answer(asked, QMessageBox::Yes));
+    press(w, Qt::Key_E, Qt::ControlModifier);
+    QTRY_VERIFY(answerer.allHandled());
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE")), QStringLiteral("2"));
+    QCOMPARE(logRows().size(), 1);
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
+// Excluir on every note in turn, by the keyboard, until the month is empty.
+void TstDbForms::deletingEveryRecord()
+{
+    NoteTestWindow w(m_s->dm->CONTROLE);
+    TZelDataSet *ds = m_s->dm->CONTROLE;
+    showWindow(w);
+    DialogAnswerer answerer(&w);
+    QTest::mouseClick(w.bbtLast(), Qt::LeftButton);
+    for (int left = 2; left >= 0; --left) {
+        Question asked;
+        answerer.expect(answer(asked, QMessageBox::Yes));
+        press(w, Qt::Key_E, Qt::ControlModifier);
+        QTRY_VERIFY(answerer.allHandled());
+        QCOMPARE(ds->recordCount(), left);
+        QCOMPARE(w.GridActiveDataSet()->model()->rowCount(), left);
+    }
+    QCOMPARE(enabledNamesOf(w), (QStringList{QStringLiteral("bbtNew"), QStringLiteral("mnuUpdate")}));
+    QCOMPARE(w.focusWidget(), w.bbtNew());
+    for (Qt::Key key : {Qt::Key_E, Qt::Key_L, Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right,
+                        Qt::Key_G, Qt::Key_A, Qt::Key_Space, Qt::Key_P})
+        press(w, key, Qt::ControlModifier);
+    press(w, Qt::Key_F6);
+    press(w, Qt::Key_F2);
+    QCOMPARE(w.State(), db::DataSetState::Browse);
+    // A new note in the empty month.
+    press(w, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(w.State(), db::DataSetState::Insert);
+    fillRest(*ds);
+    focusOn(w, w.nome);
+    QTest::keyClicks(w.nome, QStringLiteral("PRIMEIRA"));
+    press(w, Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(w.State(), db::DataSetState::Browse);
+    QCOMPARE(w.GridActiveDataSet()->model()->rowCount(), 1);
+    QVERIFY(w.bbtModify()->isEnabled());
+    QVERIFY(w.bbtDelete()->isEnabled());
+    QVERIFY(answerer.unexpected().isEmpty());
+    QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
+}
+
+// While editing, the keys of the browsing buttons and menu items do nothing: no move, no question.
+void TstDbForms::keysThatDoNothingWhileEditing()
+{
+    NoteTestWindow w(m_s->dm->CONTROLE);
+    TZelDataSet *ds = m_s->dm->CONTROLE;
+    showWindow(w);
+    DialogAnswerer answerer(&w);
+    QStringList opened;
+    const auto previousHook = TClsNavDBForm::RecordHistoryHook;
+    TClsNavDBForm::RecordHistoryHook = [&opened](QWidget *, const QString &form, int id) {
+        opened << form + u'|' + QString::number(id);
+    };
+    const auto restore = qScopeGuard([previousHook] { TClsNavDBForm::RecordHistoryHook = previousHook; });
+    QVERIFY(ds->LocateID(102));
+    press(w, Qt::Key_L, Qt::ControlModifier);
+    focusOn(w, w.nome);
+    w.nome->selectAll();
+    QTest::keyClicks(w.nome, QStringLiteral("MEIO"));
+    for (Qt::Key key : {Qt::Key_N, Qt::Key_L, Qt::Key_E, Qt::Key_Up, Qt::Key_Down, Qt::Key_Left,
+                        Qt::Key_Right, Qt::Key_P})
+        press(w, key, Qt::ControlModifier);
+    for (Qt::Key key : {Qt::Key_F2, Qt::Key_F5, Qt::Key_F6})
+        press(w, key);
+    QCOMPARE(w.State(), db::DataSetState::Edit);
+    QCOMPARE(ds->fieldByName(QStringLiteral("ID")).asInteger(), 102);
+    QCOMPARE(w.nome->text(), QStringLiteral("MEIO"));
+    QVERIFY(opened.isEmpty());
+    QVERIFY2(answerer.unexpected().isEmpty(), qPrintable(answerer.unexpected().join(u'\n')));
+    QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
+}
+
+// The connection drops while a note is being typed (the server restarted, the network failed): the save
+// tells the user, the typing stays on the screen, and the window still closes and goes away.
+void TstDbForms::lostConnection()
+{
+    auto w = std::make_unique<NoteTestWindow>(m_s->dm->CONTROLE);
+    TZelDataSet *ds = m_s->dm->CONTROLE;
+    showWindow(*w);
+    DialogAnswerer answerer(w.get());
+    press(*w, Qt::Key_N, Qt::ControlModifier);
+    fillRest(*ds);
+    focusOn(*w, w->nome);
+    QTest::keyClicks(w->nome, QStringLiteral("SEM REDE"));
+    {
+        db::Database other;
+        other.setDatabaseName(m_s->path);
+        other.setParams(m_s->module->dbMain->params());
+        other.open();
+        db::Transaction otherTr;
+        otherTr.setDefaultDatabase(&other);
+        otherTr.start();
+        db::Statement st(&other, &otherTr);
+        st.setSql(QStringLiteral("delete from mon$attachments where mon$attachment_id <> current_connection"));
+        st.execute();
+        otherTr.commit();
+    }
+    press(*w, Qt::Key_G, Qt::ControlModifier);
+    QVERIFY(!m_s->handled.isEmpty());
+    QCOMPARE(w->State(), db::DataSetState::Insert);
+    QVERIFY(w->AreaActive());
+    QCOMPARE(w->nome->text(), QStringLiteral("SEM REDE"));
+
+    Question asked;
+    answerer.expect(answer(asked, QMessageBox::Yes));
+    press(*w, Qt::Key_R, Qt::ControlModifier);
+    QTRY_VERIFY(answerer.allHandled());
+    QCOMPARE(asked.text, QStringLiteral("Deseja realmente abandonar as alterações?"));
+    QTRY_VERIFY(!w->isVisible());
+    w.reset();
+    QVERIFY(!ds->isActive());
+    QVERIFY(answerer.unexpected().isEmpty());
 }
 
 
