@@ -311,6 +311,8 @@ private slots:
     void recordChangedOnceAfterTenQuickMoves();
     void lockConflictWithAnotherProgram();
     void twoWindowsChangingTheSameNote();
+    void saveRefusedByTheDatabase_data();
+    void saveRefusedByTheDatabase();
     void deleteRefusedByTheDatabase();
     void deletingEveryRecord();
     void keysThatDoNothingWhileEditing();
@@ -1273,6 +1275,83 @@ void TstDbForms::twoWindowsChangingTheSameNote()
     }
 }
 
+// The database refuses the row the rules let through: the user reads why, everything typed stays, nothing is
+// logged, and once the value is mended the same note saves. A value stored already is no collision with
+// another user: waiting would not help, so the user is asked to mend it.
+void TstDbForms::saveRefusedByTheDatabase_data()
+{
+    QTest::addColumn<QString>("constraint");
+    QTest::addColumn<bool>("newNote");
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("told");
+    const QString unique = QStringLiteral("alter table CONTROLE add constraint UQ_CONTROLE_NOME unique (CLI_NOME)");
+    const QString index = QStringLiteral("create unique index IX_CONTROLE_NOME on CONTROLE (CLI_NOME)");
+    const QString twoColumns =
+        QStringLiteral("alter table CONTROLE add constraint UQ_CONTROLE_NOME_DOC unique (CLI_NOME, CLI_DOCUMENTO)");
+    const QString check = QStringLiteral(
+        "alter table CONTROLE add constraint CK_CONTROLE_NOME check (CLI_NOME not starting with 'PROIBIDO')");
+    const QString named = TClsSpockDBFormController::DuplicateKeyMessage({QStringLiteral("Nome \"BRUNO\"")});
+    QTest::newRow("nota nova com nome repetido") << unique << true << QStringLiteral("BRUNO") << named;
+    QTest::newRow("nota alterada para nome repetido") << unique << false << QStringLiteral("BRUNO") << named;
+    QTest::newRow("índice único") << index << true << QStringLiteral("BRUNO") << named;
+    QTest::newRow("aspas no valor repetido")
+        << unique << true << QStringLiteral("D'ÁVILA, \"X\")")
+        << TClsSpockDBFormController::DuplicateKeyMessage({QStringLiteral("Nome \"D'ÁVILA, \"X\")\"")});
+    QTest::newRow("duas colunas")
+        << twoColumns << true << QStringLiteral("BRUNO")
+        << TClsSpockDBFormController::DuplicateKeyMessage(
+               {QStringLiteral("Nome \"BRUNO\""), QStringLiteral("Documento \"529.982.247-25\"")});
+    QTest::newRow("regra do banco")
+        << check << true << QStringLiteral("PROIBIDO")
+        << QStringLiteral("Operation violates CHECK constraint CK_CONTROLE_NOME on view or table CONTROLE");
+}
+
+void TstDbForms::saveRefusedByTheDatabase()
+{
+    QFETCH(QString, constraint);
+    QFETCH(bool, newNote);
+    QFETCH(QString, refused);
+    QFETCH(QString, told);
+    if (refused.startsWith(QStringLiteral("D'")))
+        execOn(m_s->path, {QStringLiteral("update CONTROLE set CLI_NOME = 'D''ÁVILA, \"X\")' where ID = 102")});
+    execOn(m_s->path, {constraint});
+    NoteTestWindow w(m_s->dm->CONTROLE);
+    TZelDataSet *ds = m_s->dm->CONTROLE;
+    showWindow(w);
+    DialogAnswerer answerer(&w);
+    if (newNote) {
+        press(w, Qt::Key_N, Qt::ControlModifier);
+        fillRest(*ds);
+    } else {
+        QVERIFY(ds->LocateID(103));
+        press(w, Qt::Key_L, Qt::ControlModifier);
+    }
+    focusOn(w, w.nome);
+    w.nome->selectAll();
+    typeKeys(w.nome, refused);
+    press(w, Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(m_s->handled.size(), 1);
+    QVERIFY2(m_s->handled.first().startsWith(told), qPrintable(m_s->handled.first()));
+    QCOMPARE(w.State(), newNote ? db::DataSetState::Insert : db::DataSetState::Edit);
+    QVERIFY(w.AreaActive());
+    QVERIFY(w.bbtOk()->isEnabled());
+    QCOMPARE(w.nome->text(), refused);
+    QCOMPARE(w.focusWidget(), w.nome);
+    w.Logic()->CommitWork();
+    QVERIFY(logRows().isEmpty());
+
+    focusOn(w, w.nome);
+    w.nome->selectAll();
+    QTest::keyClicks(w.nome, QStringLiteral("ACEITA"));
+    press(w, Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(w.State(), db::DataSetState::Browse);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where CLI_NOME = 'ACEITA'")),
+             QStringLiteral("1"));
+    QCOMPARE(logRows().size(), 1);
+    QCOMPARE(m_s->handled.size(), 1);
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
 void TstDbForms::deleteRefusedByTheDatabase()
 {
     execOn(m_s->path, {QStringLiteral("create exception E_NOTA_PRESA 'Nota presa'"),
@@ -1400,7 +1479,7 @@ void TstDbForms::lostConnection()
         otherTr.commit();
     }
     press(*w, Qt::Key_G, Qt::ControlModifier);
-    QVERIFY(!m_s->handled.isEmpty());
+    QCOMPARE(m_s->handled, QStringList{TClsSpockDBFormController::ConnectionLostMessage()});
     QCOMPARE(w->State(), db::DataSetState::Insert);
     QVERIFY(w->AreaActive());
     QCOMPARE(w->nome->text(), QStringLiteral("SEM REDE"));
@@ -1413,6 +1492,8 @@ void TstDbForms::lostConnection()
     QTRY_VERIFY(!w->isVisible());
     w.reset();
     QVERIFY(!ds->isActive());
+    // Told once: cancelling and closing after it say nothing more.
+    QCOMPARE(m_s->handled.size(), 1);
     QVERIFY(answerer.unexpected().isEmpty());
 }
 
