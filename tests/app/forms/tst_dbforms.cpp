@@ -317,6 +317,8 @@ private slots:
     void deletingEveryRecord();
     void keysThatDoNothingWhileEditing();
     void lostConnection();
+    void refusedSaveKeepsFocus();
+    void toolBarCaptionsOrderAndMnemonics();
 
     void childWindowLayout();
     void childHints_data();
@@ -1497,6 +1499,135 @@ void TstDbForms::lostConnection()
     QVERIFY(answerer.unexpected().isEmpty());
 }
 
+
+// A save the rules refuse, by Ctrl+G or by Ctrl+Space, leaves the user typing where the focus was; Esc then asks
+// and cancels, and the focus goes to Novo.
+void TstDbForms::refusedSaveKeepsFocus()
+{
+    NoteTestWindow w(m_s->dm->CONTROLE);
+    TZelDataSet *ds = m_s->dm->CONTROLE;
+    showWindow(w);
+    DialogAnswerer answerer(&w);
+    press(w, Qt::Key_N, Qt::ControlModifier);
+    fillRest(*ds);
+    focusOn(w, w.documento);
+    ListSeen seen;
+    answerer.expect(pressOnList(seen, Qt::Key_F));
+    press(w, Qt::Key_G, Qt::ControlModifier);
+    QTRY_VERIFY(answerer.allHandled());
+    QTRY_VERIFY(w.isActiveWindow());
+    QTRY_COMPARE(QApplication::focusWidget(), w.documento);
+    answerer.expect(pressOnList(seen, Qt::Key_F));
+    press(w, Qt::Key_Space, Qt::ControlModifier);
+    QTRY_VERIFY(answerer.allHandled());
+    QCOMPARE(w.State(), db::DataSetState::Insert);
+    QTRY_COMPARE(QApplication::focusWidget(), w.documento);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE")), QStringLiteral("3"));
+    Question q;
+    answerer.expect(answer(q, QMessageBox::Yes));
+    press(w, Qt::Key_Escape);
+    QTRY_VERIFY(answerer.allHandled());
+    QCOMPARE(q.text, QStringLiteral("Deseja realmente cancelar as alterações?"));
+    QCOMPARE(w.State(), db::DataSetState::Browse);
+    QCOMPARE(w.focusWidget(), w.bbtNew());
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
+// The tool bar as the clerk reads it, Tab walks it left to right, and Alt with the underlined letter presses the
+// button whose caption shows it.
+void TstDbForms::toolBarCaptionsOrderAndMnemonics()
+{
+    NoteTestWindow w(m_s->dm->CONTROLE);
+    TZelDataSet *ds = m_s->dm->CONTROLE;
+    showWindow(w);
+    DialogAnswerer answerer(&w);
+    const struct
+    {
+        TZelButton *button;
+        const char *caption;
+        int width;
+    } tools[] = {{w.bbtNew(), "&Novo", 76},   {w.bbtModify(), "A&lterar", 76}, {w.bbtDelete(), "&Excluir", 76},
+                 {w.bbtFirst(), "", 28},      {w.bbtPrior(), "", 28},          {w.bbtNext(), "", 28},
+                 {w.bbtLast(), "", 28},       {w.bbtOk(), "&Gravar", 86},      {w.bbtCancel(), "C&ancelar", 86},
+                 {w.bbtOptions(), "&Opções", 86}, {w.bbtClose(), "Sai&r", 86}};
+    for (const auto &t : tools) {
+        QCOMPARE(t.button->text(), QString::fromUtf8(t.caption));
+        QVERIFY2(t.button->width() >= t.width, qPrintable(t.button->objectName()));
+    }
+    QStringList menu;
+    for (QAction *item : w.mnuOptions()->actions())
+        if (item->isVisible())
+            menu << (item->isSeparator() ? QStringLiteral("-") : item->text() + u'\t' + item->shortcut().toString());
+    QCOMPARE(menu, (QStringList{QStringLiteral("&Pesquisar...") + QString(23, u' ') + QStringLiteral("\tF2"),
+                                QStringLiteral("&Atualizar\tF5"), QStringLiteral("&Histórico do registro...\tF6"),
+                                QStringLiteral("-")}));
+
+    // Tab from Novo: the tool bar left to right past the buttons that are off, then Opções and Sair.
+    focusOn(w, w.bbtNew());
+    QStringList walked{w.focusWidget()->objectName()};
+    for (int i = 0; i < 3; ++i) {
+        press(w, Qt::Key_Tab);
+        walked << w.focusWidget()->objectName();
+    }
+    QCOMPARE(walked, (QStringList{QStringLiteral("bbtNew"), QStringLiteral("bbtModify"), QStringLiteral("bbtDelete"),
+                                  QStringLiteral("bbtNext")}));
+    QTest::mouseClick(w.bbtLast(), Qt::LeftButton);
+    focusOn(w, w.bbtPrior());
+    press(w, Qt::Key_Tab);
+    QCOMPARE(w.focusWidget(), w.bbtOptions());
+    press(w, Qt::Key_Tab);
+    QCOMPARE(w.focusWidget(), w.bbtClose());
+
+    // Editing, Enter from field to field and then from the last one reaches Gravar, and Enter there saves.
+    press(w, Qt::Key_L, Qt::ControlModifier);
+    focusOn(w, w.nota);
+    press(w, Qt::Key_Return);
+    QCOMPARE(w.focusWidget(), w.bbtOk());
+    press(w, Qt::Key_Tab);
+    QCOMPARE(w.focusWidget(), w.bbtCancel());
+    press(w, Qt::Key_Tab);
+    QCOMPARE(w.focusWidget(), w.bbtOptions());
+    press(w, Qt::Key_Tab);
+    QCOMPARE(w.focusWidget(), w.bbtClose());
+    press(w, Qt::Key_Tab);
+    QCOMPARE(w.focusWidget(), w.leilao);
+    focusOn(w, w.nota);
+    press(w, Qt::Key_Return);
+    press(w, Qt::Key_Return);
+    QCOMPARE(w.State(), db::DataSetState::Browse);
+    QCOMPARE(w.focusWidget(), w.bbtNew());
+
+    // Alt+L alters, Alt+A cancels (asked), Alt+N starts a note, Alt+G saves it, Alt+E deletes it (asked); a
+    // button pressed by its letter shows itself pressed a moment before it acts.
+    press(w, Qt::Key_L, Qt::AltModifier);
+    QTRY_COMPARE(w.State(), db::DataSetState::Edit);
+    Question cancelled;
+    answerer.expect(answer(cancelled, QMessageBox::Yes));
+    press(w, Qt::Key_A, Qt::AltModifier);
+    QTRY_VERIFY(answerer.allHandled());
+    QTRY_COMPARE(w.State(), db::DataSetState::Browse);
+    press(w, Qt::Key_N, Qt::AltModifier);
+    QTRY_COMPARE(w.State(), db::DataSetState::Insert);
+    fillRest(*ds);
+    focusOn(w, w.nome);
+    QTest::keyClicks(w.nome, QStringLiteral("ALT"));
+    press(w, Qt::Key_G, Qt::AltModifier);
+    QTRY_COMPARE(w.State(), db::DataSetState::Browse);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where CLI_NOME = 'ALT'")), QStringLiteral("1"));
+    Question deleted;
+    answerer.expect(answer(deleted, QMessageBox::Yes));
+    press(w, Qt::Key_E, Qt::AltModifier);
+    QTRY_VERIFY(answerer.allHandled());
+    QCOMPARE(deleted.text, QStringLiteral("Deseja realmente excluir este registro?"));
+    QTRY_COMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where CLI_NOME = 'ALT'")),
+                 QStringLiteral("0"));
+    // Alt+O opens the options menu.
+    press(w, Qt::Key_O, Qt::AltModifier);
+    QTRY_VERIFY(w.mnuOptions()->isVisible());
+    w.mnuOptions()->close();
+    QVERIFY2(answerer.unexpected().isEmpty(), qPrintable(answerer.unexpected().join(u'\n')));
+    QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
+}
 
 void TstDbForms::childWindowLayout()
 {
