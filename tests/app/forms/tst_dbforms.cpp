@@ -1286,10 +1286,11 @@ void TstDbForms::saveRefusedByTheDatabase_data()
     QTest::addColumn<bool>("newNote");
     QTest::addColumn<QString>("refused");
     QTest::addColumn<QString>("told");
-    const QString unique = QStringLiteral("alter table CONTROLE add constraint UQ_CONTROLE_NOME unique (CLI_NOME)");
+    const QString unique =
+        QStringLiteral("alter table CONTROLE add constraint UQ_CONTROLE_NOME unique (CLI_NOME)");
     const QString index = QStringLiteral("create unique index IX_CONTROLE_NOME on CONTROLE (CLI_NOME)");
-    const QString twoColumns =
-        QStringLiteral("alter table CONTROLE add constraint UQ_CONTROLE_NOME_DOC unique (CLI_NOME, CLI_DOCUMENTO)");
+    const QString twoColumns = QStringLiteral(
+        "alter table CONTROLE add constraint UQ_CONTROLE_NOME_DOC unique (CLI_NOME, CLI_DOCUMENTO)");
     const QString check = QStringLiteral(
         "alter table CONTROLE add constraint CK_CONTROLE_NOME check (CLI_NOME not starting with 'PROIBIDO')");
     const QString named = TClsSpockDBFormController::DuplicateKeyMessage({QStringLiteral("Nome \"BRUNO\"")});
@@ -1299,10 +1300,10 @@ void TstDbForms::saveRefusedByTheDatabase_data()
     QTest::newRow("aspas no valor repetido")
         << unique << true << QStringLiteral("D'ÁVILA, \"X\")")
         << TClsSpockDBFormController::DuplicateKeyMessage({QStringLiteral("Nome \"D'ÁVILA, \"X\")\"")});
-    QTest::newRow("duas colunas")
-        << twoColumns << true << QStringLiteral("BRUNO")
-        << TClsSpockDBFormController::DuplicateKeyMessage(
-               {QStringLiteral("Nome \"BRUNO\""), QStringLiteral("Documento \"529.982.247-25\"")});
+    QTest::newRow("duas colunas") << twoColumns << true << QStringLiteral("BRUNO")
+                                  << TClsSpockDBFormController::DuplicateKeyMessage(
+                                         {QStringLiteral("Nome \"BRUNO\""),
+                                          QStringLiteral("Documento \"529.982.247-25\"")});
     QTest::newRow("regra do banco")
         << check << true << QStringLiteral("PROIBIDO")
         << QStringLiteral("Operation violates CHECK constraint CK_CONTROLE_NOME on view or table CONTROLE");
@@ -1315,7 +1316,8 @@ void TstDbForms::saveRefusedByTheDatabase()
     QFETCH(QString, refused);
     QFETCH(QString, told);
     if (refused.startsWith(QStringLiteral("D'")))
-        execOn(m_s->path, {QStringLiteral("update CONTROLE set CLI_NOME = 'D''ÁVILA, \"X\")' where ID = 102")});
+        execOn(m_s->path,
+               {QStringLiteral("update CONTROLE set CLI_NOME = 'D''ÁVILA, \"X\")' where ID = 102")});
     execOn(m_s->path, {constraint});
     NoteTestWindow w(m_s->dm->CONTROLE);
     TZelDataSet *ds = m_s->dm->CONTROLE;
@@ -1356,9 +1358,10 @@ void TstDbForms::saveRefusedByTheDatabase()
 
 void TstDbForms::deleteRefusedByTheDatabase()
 {
-    execOn(m_s->path, {QStringLiteral("create exception E_NOTA_PRESA 'Nota presa'"),
-                       QStringLiteral("create trigger TG_CONTROLE_PRESA for CONTROLE before delete as begin if "
-                                      "(old.ID = 102) then exception E_NOTA_PRESA; end")});
+    execOn(m_s->path,
+           {QStringLiteral("create exception E_NOTA_PRESA 'Nota presa'"),
+            QStringLiteral("create trigger TG_CONTROLE_PRESA for CONTROLE before delete as begin if "
+                           "(old.ID = 102) then exception E_NOTA_PRESA; end")});
     NoteTestWindow w(m_s->dm->CONTROLE);
     TZelDataSet *ds = m_s->dm->CONTROLE;
     showWindow(w);
@@ -1442,8 +1445,8 @@ void TstDbForms::keysThatDoNothingWhileEditing()
     focusOn(w, w.nome);
     w.nome->selectAll();
     QTest::keyClicks(w.nome, QStringLiteral("MEIO"));
-    for (Qt::Key key : {Qt::Key_N, Qt::Key_L, Qt::Key_E, Qt::Key_Up, Qt::Key_Down, Qt::Key_Left,
-                        Qt::Key_Right, Qt::Key_P})
+    for (Qt::Key key :
+         {Qt::Key_N, Qt::Key_L, Qt::Key_E, Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_P})
         press(w, key, Qt::ControlModifier);
     for (Qt::Key key : {Qt::Key_F2, Qt::Key_F5, Qt::Key_F6})
         press(w, key);
@@ -1476,7 +1479,8 @@ void TstDbForms::lostConnection()
         otherTr.setDefaultDatabase(&other);
         otherTr.start();
         db::Statement st(&other, &otherTr);
-        st.setSql(QStringLiteral("delete from mon$attachments where mon$attachment_id <> current_connection"));
+        st.setSql(
+            QStringLiteral("delete from mon$attachments where mon$attachment_id <> current_connection"));
         st.execute();
         otherTr.commit();
     }
@@ -1499,9 +1503,8 @@ void TstDbForms::lostConnection()
     QVERIFY(answerer.unexpected().isEmpty());
 }
 
-
-// A save the rules refuse, by Ctrl+G or by Ctrl+Space, leaves the user typing where the focus was; Esc then asks
-// and cancels, and the focus goes to Novo.
+// A save the rules refuse, by Ctrl+G or by Ctrl+Space, leaves the user typing where the focus was; Esc then
+// asks and cancels, and the focus goes to Novo.
 void TstDbForms::refusedSaveKeepsFocus()
 {
     NoteTestWindow w(m_s->dm->CONTROLE);
@@ -1533,8 +1536,8 @@ void TstDbForms::refusedSaveKeepsFocus()
     QVERIFY(answerer.unexpected().isEmpty());
 }
 
-// The tool bar as the clerk reads it, Tab walks it left to right, and Alt with the underlined letter presses the
-// button whose caption shows it.
+// The tool bar as the clerk reads it, Tab walks it left to right, and Alt with the underlined letter presses
+// the button whose caption shows it.
 void TstDbForms::toolBarCaptionsOrderAndMnemonics()
 {
     NoteTestWindow w(m_s->dm->CONTROLE);
@@ -1546,10 +1549,11 @@ void TstDbForms::toolBarCaptionsOrderAndMnemonics()
         TZelButton *button;
         const char *caption;
         int width;
-    } tools[] = {{w.bbtNew(), "&Novo", 76},   {w.bbtModify(), "A&lterar", 76}, {w.bbtDelete(), "&Excluir", 76},
-                 {w.bbtFirst(), "", 28},      {w.bbtPrior(), "", 28},          {w.bbtNext(), "", 28},
-                 {w.bbtLast(), "", 28},       {w.bbtOk(), "&Gravar", 86},      {w.bbtCancel(), "C&ancelar", 86},
-                 {w.bbtOptions(), "&Opções", 86}, {w.bbtClose(), "Sai&r", 86}};
+    } tools[] = {
+        {w.bbtNew(), "&Novo", 76},       {w.bbtModify(), "A&lterar", 76}, {w.bbtDelete(), "&Excluir", 76},
+        {w.bbtFirst(), "", 28},          {w.bbtPrior(), "", 28},          {w.bbtNext(), "", 28},
+        {w.bbtLast(), "", 28},           {w.bbtOk(), "&Gravar", 86},      {w.bbtCancel(), "C&ancelar", 86},
+        {w.bbtOptions(), "&Opções", 86}, {w.bbtClose(), "Sai&r", 86}};
     for (const auto &t : tools) {
         QCOMPARE(t.button->text(), QString::fromUtf8(t.caption));
         QVERIFY2(t.button->width() >= t.width, qPrintable(t.button->objectName()));
@@ -1557,10 +1561,11 @@ void TstDbForms::toolBarCaptionsOrderAndMnemonics()
     QStringList menu;
     for (QAction *item : w.mnuOptions()->actions())
         if (item->isVisible())
-            menu << (item->isSeparator() ? QStringLiteral("-") : item->text() + u'\t' + item->shortcut().toString());
+            menu << (item->isSeparator() ? QStringLiteral("-")
+                                         : item->text() + u'\t' + item->shortcut().toString());
     QCOMPARE(menu, (QStringList{QStringLiteral("&Pesquisar...") + QString(23, u' ') + QStringLiteral("\tF2"),
-                                QStringLiteral("&Atualizar\tF5"), QStringLiteral("&Histórico do registro...\tF6"),
-                                QStringLiteral("-")}));
+                                QStringLiteral("&Atualizar\tF5"),
+                                QStringLiteral("&Histórico do registro...\tF6"), QStringLiteral("-")}));
 
     // Tab from Novo: the tool bar left to right past the buttons that are off, then Opções and Sair.
     focusOn(w, w.bbtNew());
@@ -1569,8 +1574,8 @@ void TstDbForms::toolBarCaptionsOrderAndMnemonics()
         press(w, Qt::Key_Tab);
         walked << w.focusWidget()->objectName();
     }
-    QCOMPARE(walked, (QStringList{QStringLiteral("bbtNew"), QStringLiteral("bbtModify"), QStringLiteral("bbtDelete"),
-                                  QStringLiteral("bbtNext")}));
+    QCOMPARE(walked, (QStringList{QStringLiteral("bbtNew"), QStringLiteral("bbtModify"),
+                                  QStringLiteral("bbtDelete"), QStringLiteral("bbtNext")}));
     QTest::mouseClick(w.bbtLast(), Qt::LeftButton);
     focusOn(w, w.bbtPrior());
     press(w, Qt::Key_Tab);
@@ -1613,7 +1618,8 @@ void TstDbForms::toolBarCaptionsOrderAndMnemonics()
     QTest::keyClicks(w.nome, QStringLiteral("ALT"));
     press(w, Qt::Key_G, Qt::AltModifier);
     QTRY_COMPARE(w.State(), db::DataSetState::Browse);
-    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where CLI_NOME = 'ALT'")), QStringLiteral("1"));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where CLI_NOME = 'ALT'")),
+             QStringLiteral("1"));
     Question deleted;
     answerer.expect(answer(deleted, QMessageBox::Yes));
     press(w, Qt::Key_E, Qt::AltModifier);
