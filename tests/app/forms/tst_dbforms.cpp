@@ -1286,6 +1286,7 @@ void TstDbForms::saveRefusedByTheDatabase_data()
     QTest::addColumn<bool>("newNote");
     QTest::addColumn<QString>("refused");
     QTest::addColumn<QString>("told");
+    QTest::addColumn<int>("saveKey"); // Ctrl+G, or Ctrl+Space which starts no new note after a refusal
     const QString unique =
         QStringLiteral("alter table CONTROLE add constraint UQ_CONTROLE_NOME unique (CLI_NOME)");
     const QString index = QStringLiteral("create unique index IX_CONTROLE_NOME on CONTROLE (CLI_NOME)");
@@ -1294,19 +1295,26 @@ void TstDbForms::saveRefusedByTheDatabase_data()
     const QString check = QStringLiteral(
         "alter table CONTROLE add constraint CK_CONTROLE_NOME check (CLI_NOME not starting with 'PROIBIDO')");
     const QString named = TClsSpockDBFormController::DuplicateKeyMessage({QStringLiteral("Nome \"BRUNO\"")});
-    QTest::newRow("nota nova com nome repetido") << unique << true << QStringLiteral("BRUNO") << named;
-    QTest::newRow("nota alterada para nome repetido") << unique << false << QStringLiteral("BRUNO") << named;
-    QTest::newRow("índice único") << index << true << QStringLiteral("BRUNO") << named;
+    QTest::newRow("nota nova com nome repetido")
+        << unique << true << QStringLiteral("BRUNO") << named << int(Qt::Key_G);
+    QTest::newRow("nota alterada para nome repetido")
+        << unique << false << QStringLiteral("BRUNO") << named << int(Qt::Key_G);
+    QTest::newRow("gravar e nova com nome repetido")
+        << unique << true << QStringLiteral("BRUNO") << named << int(Qt::Key_Space);
+    QTest::newRow("índice único") << index << true << QStringLiteral("BRUNO") << named << int(Qt::Key_G);
     QTest::newRow("aspas no valor repetido")
         << unique << true << QStringLiteral("D'ÁVILA, \"X\")")
-        << TClsSpockDBFormController::DuplicateKeyMessage({QStringLiteral("Nome \"D'ÁVILA, \"X\")\"")});
+        << TClsSpockDBFormController::DuplicateKeyMessage({QStringLiteral("Nome \"D'ÁVILA, \"X\")\"")})
+        << int(Qt::Key_G);
     QTest::newRow("duas colunas") << twoColumns << true << QStringLiteral("BRUNO")
                                   << TClsSpockDBFormController::DuplicateKeyMessage(
                                          {QStringLiteral("Nome \"BRUNO\""),
-                                          QStringLiteral("Documento \"529.982.247-25\"")});
+                                          QStringLiteral("Documento \"529.982.247-25\"")})
+                                  << int(Qt::Key_G);
     QTest::newRow("regra do banco")
         << check << true << QStringLiteral("PROIBIDO")
-        << QStringLiteral("Operation violates CHECK constraint CK_CONTROLE_NOME on view or table CONTROLE");
+        << QStringLiteral("Operation violates CHECK constraint CK_CONTROLE_NOME on view or table CONTROLE")
+        << int(Qt::Key_G);
 }
 
 void TstDbForms::saveRefusedByTheDatabase()
@@ -1315,6 +1323,7 @@ void TstDbForms::saveRefusedByTheDatabase()
     QFETCH(bool, newNote);
     QFETCH(QString, refused);
     QFETCH(QString, told);
+    QFETCH(int, saveKey);
     if (refused.startsWith(QStringLiteral("D'")))
         execOn(m_s->path,
                {QStringLiteral("update CONTROLE set CLI_NOME = 'D''ÁVILA, \"X\")' where ID = 102")});
@@ -1333,7 +1342,7 @@ void TstDbForms::saveRefusedByTheDatabase()
     focusOn(w, w.nome);
     w.nome->selectAll();
     typeKeys(w.nome, refused);
-    press(w, Qt::Key_G, Qt::ControlModifier);
+    press(w, Qt::Key(saveKey), Qt::ControlModifier);
     QCOMPARE(m_s->handled.size(), 1);
     QVERIFY2(m_s->handled.first().startsWith(told), qPrintable(m_s->handled.first()));
     QCOMPARE(w.State(), newNote ? db::DataSetState::Insert : db::DataSetState::Edit);
