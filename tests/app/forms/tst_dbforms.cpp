@@ -319,6 +319,7 @@ private slots:
     void lostConnection();
     void refusedSaveKeepsFocus();
     void toolBarCaptionsOrderAndMnemonics();
+    void failedOpeningLeavesNothingToActOn();
 
     void childWindowLayout();
     void childHints_data();
@@ -1642,6 +1643,32 @@ void TstDbForms::toolBarCaptionsOrderAndMnemonics()
     w.mnuOptions()->close();
     QVERIFY2(answerer.unexpected().isEmpty(), qPrintable(answerer.unexpected().join(u'\n')));
     QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
+}
+
+// A window shown while its notes cannot be read (a view gone, a right revoked): after the message, nothing on
+// it pretends to act on a note; Excluir does not ask to delete a note that is not there.
+void TstDbForms::failedOpeningLeavesNothingToActOn()
+{
+    execOn(m_s->path, {QStringLiteral("create view V_NOTAS as select * from CONTROLE")});
+    std::unique_ptr<TdmLeilao> dm(TClsDataModule::create<TdmLeilao>());
+    dm->CONTROLE->setSelectSql(QStringLiteral("select * from V_NOTAS"));
+    execOn(m_s->path, {QStringLiteral("drop view V_NOTAS")});
+    NoteTestWindow w(dm->CONTROLE);
+    DialogAnswerer answerer(&w);
+    w.ShowForm();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.Logic()->WaitWhileBusy();
+    QCOMPARE(m_s->handled.size(), 1);
+    QVERIFY2(m_s->handled.first().contains(QStringLiteral("V_NOTAS")), qPrintable(m_s->handled.first()));
+    QCOMPARE(enabledNamesOf(w), (QStringList{QStringLiteral("bbtNew"), QStringLiteral("mnuUpdate")}));
+    for (Qt::Key key : {Qt::Key_E, Qt::Key_L, Qt::Key_G, Qt::Key_A, Qt::Key_Right, Qt::Key_Down, Qt::Key_P})
+        press(w, key, Qt::ControlModifier);
+    QCOMPARE(w.State(), db::DataSetState::Inactive);
+    QVERIFY2(answerer.unexpected().isEmpty(), qPrintable(answerer.unexpected().join(u'\n')));
+    w.close();
+    QVERIFY(!w.isVisible());
+    QVERIFY(answerer.unexpected().isEmpty());
+    QCOMPARE(m_s->handled.size(), 1);
 }
 
 void TstDbForms::childWindowLayout()
