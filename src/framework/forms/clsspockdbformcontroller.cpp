@@ -851,7 +851,7 @@ bool TClsSpockDBFormController::DeleteAction()
     try {
         DeleteRecord();
     } catch (...) {
-        reportFailure(std::current_exception());
+        reportFailure(std::current_exception(), true);
         UpdateNavigation();
         return false;
     }
@@ -906,6 +906,13 @@ QString TClsSpockDBFormController::WriteConflictMessage()
     return QStringLiteral("Este registro está sendo alterado por outro usuário e não pôde ser gravado agora. "
                           "Suas alterações foram mantidas: tente gravar novamente em instantes, ou cancele "
                           "e atualize para ver os dados do outro usuário.");
+}
+
+QString TClsSpockDBFormController::DeleteConflictMessage()
+{
+    return QStringLiteral(
+        "Este registro está sendo alterado por outro usuário e não pôde ser excluído agora. "
+        "Tente excluir novamente em instantes.");
 }
 
 QString TClsSpockDBFormController::ChangedMeanwhileMessage()
@@ -977,7 +984,8 @@ QStringList TClsSpockDBFormController::DuplicateValues(const QString &engineMess
     return parts;
 }
 
-QString TClsSpockDBFormController::FailureMessage(std::exception_ptr error, const db::DataSet *dataSet)
+QString TClsSpockDBFormController::FailureMessage(std::exception_ptr error, const db::DataSet *dataSet,
+                                                  bool deleting)
 {
     try {
         std::rethrow_exception(error);
@@ -986,7 +994,7 @@ QString TClsSpockDBFormController::FailureMessage(std::exception_ptr error, cons
         if (e.isDuplicateKey())
             return DuplicateKeyMessage(DuplicateValues(e.message(), dataSet));
         if (e.isWriteConflict())
-            return WriteConflictMessage();
+            return deleting ? DeleteConflictMessage() : WriteConflictMessage();
         if (e.isConnectionLost())
             return ConnectionLostMessage();
         return e.message();
@@ -995,14 +1003,14 @@ QString TClsSpockDBFormController::FailureMessage(std::exception_ptr error, cons
     return ZelErrorHandler::messageOf(error);
 }
 
-void TClsSpockDBFormController::reportFailure(std::exception_ptr error)
+void TClsSpockDBFormController::reportFailure(std::exception_ptr error, bool deleting)
 {
     try {
         std::rethrow_exception(error);
     } catch (const db::SilentAbort &) {
         return;
     } catch (const db::DatabaseError &e) {
-        const QString text = FailureMessage(error, ActiveDataSet());
+        const QString text = FailureMessage(error, ActiveDataSet(), deleting);
         if (e.isConnectionLost()) {
             // Cancelling and closing after the loss would only repeat what the user was just told.
             if (m_connectionLostTold && m_endingWork)
