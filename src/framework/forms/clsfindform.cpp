@@ -242,6 +242,13 @@ void TClsFindForm::showEvent(QShowEvent *event)
 
 void TClsFindForm::btOkClick()
 {
+    // An empty list offers nothing to choose: OK would hand back "no record" as the user's choice, and a
+    // look-up would empty its field with it. It closes as "&Fechar" does, as a double click would.
+    db::DataSet *shown = BrowseDataSet();
+    if (!shown || !shown->isActive() || shown->isEmpty()) {
+        btCancelClick();
+        return;
+    }
     accept();
 }
 

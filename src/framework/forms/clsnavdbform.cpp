@@ -33,8 +33,13 @@ TClsNavDBForm::TClsNavDBForm(QWidget *parent)
     m_bbtPrior->setGlyph(style()->standardIcon(QStyle::SP_MediaSeekBackward));
     m_bbtNext->setGlyph(style()->standardIcon(QStyle::SP_MediaSeekForward));
     m_bbtLast->setGlyph(style()->standardIcon(QStyle::SP_MediaSkipForward));
-    // The "&Opções"/"Sai&r" panel comes last in tab order.
-    setTabOrder(m_bbtLast, bbtOptions());
+    // The "&Opções"/"Sai&r" panel comes last in tab order. A widget joins the tab order at its end when it
+    // gets its parent, so the panel is put back after the buttons; so the fields that derived windows add
+    // come next, and from the last field the tab order wraps round to "&Gravar".
+    pnlButtons()->setParent(nullptr);
+    pnlButtons()->setParent(Tool());
+    Tool()->layout()->addWidget(pnlButtons());
+    pnlButtons()->show();
 
     m_mnuSearch = new QAction(QStringLiteral("&Pesquisar...") + QString(23, u' '), mnuOptions());
     m_mnuSearch->setObjectName(QStringLiteral("mnuSearch"));
@@ -101,8 +106,12 @@ TClsNavDBForm::TClsNavDBForm(QWidget *parent)
 TClsNavDBForm::~TClsNavDBForm()
 {
     formClose();
-    if (m_transaction->isActive())
-        m_transaction->rollback();
+    // A connection that is gone cannot end the transaction; the window still goes.
+    try {
+        if (m_transaction->isActive())
+            m_transaction->rollback();
+    } catch (...) {
+    }
 }
 
 TZelButton *TClsNavDBForm::addToolButton(const QString &name, const QString &caption, int width)

@@ -126,6 +126,9 @@ void TClsSpockDBForm::ShowForm()
 {
     TClsSpockForm::ShowForm();
     m_opened = m_logic->Show();
+    // Shown over data that could not be read, the window offers nothing that acts on a record.
+    if (!m_opened)
+        setAreaActive(false);
 }
 
 int TClsSpockDBForm::ShowModal()

@@ -21,6 +21,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QEventLoop>
+#include <QRegularExpression>
 #include <QTime>
 #include <QWidget>
 
@@ -832,11 +833,13 @@ bool TClsSpockDBFormController::discardEdit(const QString &question)
 {
     if (!ask(QStringLiteral("Confirmar"), question, false))
         return false;
+    m_endingWork = true;
     try {
         CancelRecord();
     } catch (...) {
         reportFailure(std::current_exception());
     }
+    m_endingWork = false;
     setAreaActive(false);
     return true;
 }
@@ -848,7 +851,7 @@ bool TClsSpockDBFormController::DeleteAction()
     try {
         DeleteRecord();
     } catch (...) {
-        reportFailure(std::current_exception());
+        reportFailure(std::current_exception(), true);
         UpdateNavigation();
         return false;
     }
@@ -885,6 +888,7 @@ bool TClsSpockDBFormController::CloseQuery()
 
 void TClsSpockDBFormController::FormClose()
 {
+    m_endingWork = true;
     try {
         if (m_allowCommitRollBack)
             CommitWork();
@@ -892,6 +896,7 @@ void TClsSpockDBFormController::FormClose()
     } catch (...) {
         reportFailure(std::current_exception());
     }
+    m_endingWork = false;
 }
 
 // ---- Messages ----
@@ -903,6 +908,13 @@ QString TClsSpockDBFormController::WriteConflictMessage()
                           "e atualize para ver os dados do outro usuário.");
 }
 
+QString TClsSpockDBFormController::DeleteConflictMessage()
+{
+    return QStringLiteral(
+        "Este registro está sendo alterado por outro usuário e não pôde ser excluído agora. "
+        "Tente excluir novamente em instantes.");
+}
+
 QString TClsSpockDBFormController::ChangedMeanwhileMessage()
 {
     return QStringLiteral("Este registro foi alterado ou excluído por outro usuário depois que você o leu, e "
@@ -910,29 +922,103 @@ QString TClsSpockDBFormController::ChangedMeanwhileMessage()
                           "tela: anote-as, cancele, atualize e faça a alteração novamente.");
 }
 
-QString TClsSpockDBFormController::FailureMessage(std::exception_ptr error)
+QString TClsSpockDBFormController::DuplicateKeyMessage(const QStringList &values)
+{
+    QString what;
+    if (values.isEmpty())
+        what = QStringLiteral("o mesmo valor num campo que não pode se repetir");
+    else if (values.size() == 1)
+        what = values.first() + QStringLiteral(", e esse valor não pode se repetir");
+    else
+        what = values.join(QStringLiteral(" e ")) + QStringLiteral(", e essa combinação não pode se repetir");
+    return QStringLiteral("Este registro não foi gravado: já existe outro com ") + what +
+           QStringLiteral(". Suas alterações foram mantidas: corrija o valor e grave novamente.");
+}
+
+QString TClsSpockDBFormController::ConnectionLostMessage()
+{
+    return QStringLiteral(
+        "A conexão com o servidor foi perdida e a operação não foi concluída. O que não foi "
+        "gravado continua na tela: anote o que for preciso, saia e entre no sistema "
+        "novamente.");
+}
+
+QStringList TClsSpockDBFormController::DuplicateValues(const QString &engineMessage,
+                                                       const db::DataSet *dataSet)
+{
+    // The engine names the refused values last, as: Problematic key value is ("COLUMN" = 'text', "OTHER" =
+    // 12) Texts are written as they are, quotes included, so a value runs up to the next column's name.
+    const QLatin1String lead("Problematic key value is (");
+    const qsizetype at = engineMessage.indexOf(lead);
+    if (at < 0 || !engineMessage.endsWith(u')'))
+        return {};
+    const QString list = engineMessage.mid(at + lead.size(), engineMessage.size() - at - lead.size() - 1);
+    static const QRegularExpression name(QStringLiteral(R"re((?:^|, )"((?:[^"]|"")+)" = )re"));
+    QList<QRegularExpressionMatch> names;
+    for (auto it = name.globalMatch(list); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (names.isEmpty() && m.capturedStart() != 0)
+            return {};
+        names << m;
+    }
+    QStringList parts;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const qsizetype from = names.at(i).capturedEnd();
+        const qsizetype to = i + 1 < names.size() ? names.at(i + 1).capturedStart() : list.size();
+        QString value = list.mid(from, to - from);
+        if (value.size() >= 2 && value.startsWith(u'\'') && value.endsWith(u'\''))
+            value = value.mid(1, value.size() - 2);
+        const QString column = names.at(i).captured(1).replace(QLatin1String("\"\""), QLatin1String("\""));
+        QString label = column;
+        for (int f = 0; dataSet && f < dataSet->fieldCount(); ++f) {
+            const db::Field *field = dataSet->field(f);
+            if (field->fieldName().compare(column, Qt::CaseInsensitive) == 0) {
+                // What the record holds is the value as typed; the engine's copy may have lost its accents.
+                label = field->displayLabel();
+                value = field->displayText();
+                break;
+            }
+        }
+        parts << label + QStringLiteral(" \"") + value + u'"';
+    }
+    return parts;
+}
+
+QString TClsSpockDBFormController::FailureMessage(std::exception_ptr error, const db::DataSet *dataSet,
+                                                  bool deleting)
 {
     try {
         std::rethrow_exception(error);
     } catch (const db::DatabaseError &e) {
+        // A key value that is already stored is no collision that waiting would solve.
+        if (e.isDuplicateKey())
+            return DuplicateKeyMessage(DuplicateValues(e.message(), dataSet));
         if (e.isWriteConflict())
-            return WriteConflictMessage();
+            return deleting ? DeleteConflictMessage() : WriteConflictMessage();
+        if (e.isConnectionLost())
+            return ConnectionLostMessage();
         return e.message();
     } catch (...) {
     }
     return ZelErrorHandler::messageOf(error);
 }
 
-void TClsSpockDBFormController::reportFailure(std::exception_ptr error)
+void TClsSpockDBFormController::reportFailure(std::exception_ptr error, bool deleting)
 {
     try {
         std::rethrow_exception(error);
     } catch (const db::SilentAbort &) {
         return;
     } catch (const db::DatabaseError &e) {
-        if (e.isWriteConflict()) {
-            db::DatabaseError told(WriteConflictMessage(), e.sqlCode(), e.gdsCode(), e.statement(),
-                                   e.context());
+        const QString text = FailureMessage(error, ActiveDataSet(), deleting);
+        if (e.isConnectionLost()) {
+            // Cancelling and closing after the loss would only repeat what the user was just told.
+            if (m_connectionLostTold && m_endingWork)
+                return;
+            m_connectionLostTold = true;
+        }
+        if (text != e.message()) {
+            db::DatabaseError told(text, e.sqlCode(), e.gdsCode(), e.statement(), e.context());
             told.setCodes(e.codes());
             ZelErrorHandler::handle(std::make_exception_ptr(told));
             return;

@@ -158,12 +158,21 @@ public:
 
     /// The text a user reads for a failed save or delete; a collision with another user's write is told as
     /// such, with the reassurance that the edit is kept.
-    static QString FailureMessage(std::exception_ptr error);
+    /// The field labels of dataSet name the columns of a refused duplicate value.
+    static QString FailureMessage(std::exception_ptr error, const db::DataSet *dataSet = nullptr,
+                                  bool deleting = false);
     static QString WriteConflictMessage();
+    /// The text for a delete of a record that another user holds.
+    static QString DeleteConflictMessage();
+    /// The text for a value the database holds once only; values name it ("Nome \"ANA\""), when known.
+    static QString DuplicateKeyMessage(const QStringList &values);
+    static QString ConnectionLostMessage();
+    /// The refused values of the engine's duplicate-key message, labelled after the data set's fields.
+    static QStringList DuplicateValues(const QString &engineMessage, const db::DataSet *dataSet);
     /// The text for a save over a row that another user changed or deleted since the window read it.
     static QString ChangedMeanwhileMessage();
     /// Tells the user of a failed record operation; a refused post (the silent abort) says nothing more.
-    void reportFailure(std::exception_ptr error);
+    void reportFailure(std::exception_ptr error, bool deleting = false);
 
 protected:
     virtual void DataSetBeforePost(db::DataSet &dataSet);
@@ -225,4 +234,8 @@ private:
     bool m_busy = false;
     bool m_dataReady = false;
     bool m_postedEarly = false;
+    /// The user was told that the connection is gone; cancelling and closing need not say it again.
+    bool m_connectionLostTold = false;
+    /// Inside a cancel or a close, whose failures only end work the user gave up.
+    bool m_endingWork = false;
 };

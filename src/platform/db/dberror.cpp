@@ -19,6 +19,21 @@ bool DatabaseError::isWriteConflict() const
     return false;
 }
 
+bool DatabaseError::isDuplicateKey() const
+{
+    return hasCode(isc_unique_key_violation) || hasCode(isc_no_dup);
+}
+
+bool DatabaseError::isConnectionLost() const
+{
+    for (long code :
+         {long(isc_att_shutdown), long(isc_shutdown), long(isc_conn_lost), long(isc_network_error),
+          long(isc_net_read_err), long(isc_net_write_err), long(isc_lost_db_connection)})
+        if (hasCode(code))
+            return true;
+    return false;
+}
+
 ProgrammingError::ProgrammingError(const QString &message) : std::logic_error(message.toStdString()) {}
 
 ValueError::ValueError(const QString &message) : std::runtime_error(message.toStdString()) {}

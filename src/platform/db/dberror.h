@@ -27,6 +27,10 @@ public:
     /// A collision with another transaction's uncommitted or newer write: a locked row, an update
     /// conflict, a key another transaction already holds. Trying again later may succeed.
     bool isWriteConflict() const;
+    /// A value that a primary key, unique constraint or unique index refuses to hold twice.
+    bool isDuplicateKey() const;
+    /// The attachment is gone: the server shut down or dropped it, or the network failed.
+    bool isConnectionLost() const;
     void setCodes(QList<long> codes) { m_codes = std::move(codes); }
 
 private:

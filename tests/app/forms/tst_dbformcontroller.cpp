@@ -632,7 +632,8 @@ void TstDbFormController::deleteConflictLogsNothing()
     QVERIFY(dmB->CONTROLE->LocateID(102));
     formB->answers = {true};
     QVERIFY(!formB->DeleteAction());
-    QCOMPARE(m_s->handled, QStringList{TClsSpockDBFormController::WriteConflictMessage()});
+    QCOMPARE(m_s->handled, QStringList{TClsSpockDBFormController::DeleteConflictMessage()});
+    QVERIFY(m_s->handled.first().contains(QStringLiteral("não pôde ser excluído")));
     // The note is still there for B, and B's commit brings no log row of a deletion that did not happen.
     QCOMPARE(dmB->CONTROLE->fieldByName(QStringLiteral("ID")).asInteger(), 102);
     formB->CommitWork();

@@ -311,6 +311,15 @@ private slots:
     void recordChangedOnceAfterTenQuickMoves();
     void lockConflictWithAnotherProgram();
     void twoWindowsChangingTheSameNote();
+    void saveRefusedByTheDatabase_data();
+    void saveRefusedByTheDatabase();
+    void deleteRefusedByTheDatabase();
+    void deletingEveryRecord();
+    void keysThatDoNothingWhileEditing();
+    void lostConnection();
+    void refusedSaveKeepsFocus();
+    void toolBarCaptionsOrderAndMnemonics();
+    void failedOpeningLeavesNothingToActOn();
 
     void childWindowLayout();
     void childHints_data();
@@ -1269,6 +1278,398 @@ void TstDbForms::twoWindowsChangingTheSameNote()
     }
 }
 
+// The database refuses the row the rules let through: the user reads why, everything typed stays, nothing is
+// logged, and once the value is mended the same note saves. A value stored already is no collision with
+// another user: waiting would not help, so the user is asked to mend it.
+void TstDbForms::saveRefusedByTheDatabase_data()
+{
+    QTest::addColumn<QString>("constraint");
+    QTest::addColumn<bool>("newNote");
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<int>("saveKey"); // Ctrl+G, or Ctrl+Space which starts no new note after a refusal
+    const QString unique =
+        QStringLiteral("alter table CONTROLE add constraint UQ_CONTROLE_NOME unique (CLI_NOME)");
+    const QString index = QStringLiteral("create unique index IX_CONTROLE_NOME on CONTROLE (CLI_NOME)");
+    const QString twoColumns = QStringLiteral(
+        "alter table CONTROLE add constraint UQ_CONTROLE_NOME_DOC unique (CLI_NOME, CLI_DOCUMENTO)");
+    const QString check = QStringLiteral(
+        "alter table CONTROLE add constraint CK_CONTROLE_NOME check (CLI_NOME not starting with 'PROIBIDO')");
+    const QString named = TClsSpockDBFormController::DuplicateKeyMessage({QStringLiteral("Nome \"BRUNO\"")});
+    QTest::newRow("nota nova com nome repetido")
+        << unique << true << QStringLiteral("BRUNO") << named << int(Qt::Key_G);
+    QTest::newRow("nota alterada para nome repetido")
+        << unique << false << QStringLiteral("BRUNO") << named << int(Qt::Key_G);
+    QTest::newRow("gravar e nova com nome repetido")
+        << unique << true << QStringLiteral("BRUNO") << named << int(Qt::Key_Space);
+    QTest::newRow("índice único") << index << true << QStringLiteral("BRUNO") << named << int(Qt::Key_G);
+    QTest::newRow("aspas no valor repetido")
+        << unique << true << QStringLiteral("D'ÁVILA, \"X\")")
+        << TClsSpockDBFormController::DuplicateKeyMessage({QStringLiteral("Nome \"D'ÁVILA, \"X\")\"")})
+        << int(Qt::Key_G);
+    QTest::newRow("duas colunas") << twoColumns << true << QStringLiteral("BRUNO")
+                                  << TClsSpockDBFormController::DuplicateKeyMessage(
+                                         {QStringLiteral("Nome \"BRUNO\""),
+                                          QStringLiteral("Documento \"529.982.247-25\"")})
+                                  << int(Qt::Key_G);
+    QTest::newRow("regra do banco")
+        << check << true << QStringLiteral("PROIBIDO")
+        << QStringLiteral("Operation violates CHECK constraint CK_CONTROLE_NOME on view or table CONTROLE")
+        << int(Qt::Key_G);
+}
+
+void TstDbForms::saveRefusedByTheDatabase()
+{
+    QFETCH(QString, constraint);
+    QFETCH(bool, newNote);
+    QFETCH(QString, refused);
+    QFETCH(QString, told);
+    QFETCH(int, saveKey);
+    if (refused.startsWith(QStringLiteral("D'")))
+        execOn(m_s->path,
+               {QStringLiteral("update CONTROLE set CLI_NOME = 'D''ÁVILA, \"X\")' where ID = 102")});
+    execOn(m_s->path, {constraint});
+    NoteTestWindow w(m_s->dm->CONTROLE);
+    TZelDataSet *ds = m_s->dm->CONTROLE;
+    showWindow(w);
+    DialogAnswerer answerer(&w);
+    if (newNote) {
+        press(w, Qt::Key_N, Qt::ControlModifier);
+        fillRest(*ds);
+    } else {
+        QVERIFY(ds->LocateID(103));
+        press(w, Qt::Key_L, Qt::ControlModifier);
+    }
+    focusOn(w, w.nome);
+    w.nome->selectAll();
+    typeKeys(w.nome, refused);
+    press(w, Qt::Key(saveKey), Qt::ControlModifier);
+    QCOMPARE(m_s->handled.size(), 1);
+    QVERIFY2(m_s->handled.first().startsWith(told), qPrintable(m_s->handled.first()));
+    QCOMPARE(w.State(), newNote ? db::DataSetState::Insert : db::DataSetState::Edit);
+    QVERIFY(w.AreaActive());
+    QVERIFY(w.bbtOk()->isEnabled());
+    QCOMPARE(w.nome->text(), refused);
+    QCOMPARE(w.focusWidget(), w.nome);
+    w.Logic()->CommitWork();
+    QVERIFY(logRows().isEmpty());
+
+    focusOn(w, w.nome);
+    w.nome->selectAll();
+    QTest::keyClicks(w.nome, QStringLiteral("ACEITA"));
+    press(w, Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(w.State(), db::DataSetState::Browse);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where CLI_NOME = 'ACEITA'")),
+             QStringLiteral("1"));
+    QCOMPARE(logRows().size(), 1);
+    QCOMPARE(m_s->handled.size(), 1);
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
+void TstDbForms::deleteRefusedByTheDatabase()
+{
+    execOn(m_s->path,
+           {QStringLiteral("create exception E_NOTA_PRESA 'Nota presa'"),
+            QStringLiteral("create trigger TG_CONTROLE_PRESA for CONTROLE before delete as begin if "
+                           "(old.ID = 102) then exception E_NOTA_PRESA; end")});
+    NoteTestWindow w(m_s->dm->CONTROLE);
+    TZelDataSet *ds = m_s->dm->CONTROLE;
+    showWindow(w);
+    DialogAnswerer answerer(&w);
+    QVERIFY(ds->LocateID(102));
+    Question asked;
+    answerer.expect(answer(asked, QMessageBox::Yes));
+    press(w, Qt::Key_E, Qt::ControlModifier);
+    QTRY_VERIFY(answerer.allHandled());
+    QCOMPARE(m_s->handled.size(), 1);
+    QCOMPARE(w.State(), db::DataSetState::Browse);
+    QCOMPARE(ds->fieldByName(QStringLiteral("ID")).asInteger(), 102);
+    QCOMPARE(w.GridActiveDataSet()->model()->rowCount(), 3);
+    w.Logic()->CommitWork();
+    QVERIFY(logRows().isEmpty());
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE")), QStringLiteral("3"));
+    // The next delete goes through and logs only itself.
+    QVERIFY(ds->LocateID(103));
+    answerer.expect(answer(asked, QMessageBox::Yes));
+    press(w, Qt::Key_E, Qt::ControlModifier);
+    QTRY_VERIFY(answerer.allHandled());
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE")), QStringLiteral("2"));
+    QCOMPARE(logRows().size(), 1);
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
+// Excluir on every note in turn, by the keyboard, until the month is empty.
+void TstDbForms::deletingEveryRecord()
+{
+    NoteTestWindow w(m_s->dm->CONTROLE);
+    TZelDataSet *ds = m_s->dm->CONTROLE;
+    showWindow(w);
+    DialogAnswerer answerer(&w);
+    QTest::mouseClick(w.bbtLast(), Qt::LeftButton);
+    for (int left = 2; left >= 0; --left) {
+        Question asked;
+        answerer.expect(answer(asked, QMessageBox::Yes));
+        press(w, Qt::Key_E, Qt::ControlModifier);
+        QTRY_VERIFY(answerer.allHandled());
+        QCOMPARE(ds->recordCount(), left);
+        QCOMPARE(w.GridActiveDataSet()->model()->rowCount(), left);
+    }
+    QCOMPARE(enabledNamesOf(w), (QStringList{QStringLiteral("bbtNew"), QStringLiteral("mnuUpdate")}));
+    QCOMPARE(w.focusWidget(), w.bbtNew());
+    for (Qt::Key key : {Qt::Key_E, Qt::Key_L, Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right,
+                        Qt::Key_G, Qt::Key_A, Qt::Key_Space, Qt::Key_P})
+        press(w, key, Qt::ControlModifier);
+    press(w, Qt::Key_F6);
+    press(w, Qt::Key_F2);
+    QCOMPARE(w.State(), db::DataSetState::Browse);
+    // A new note in the empty month.
+    press(w, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(w.State(), db::DataSetState::Insert);
+    fillRest(*ds);
+    focusOn(w, w.nome);
+    QTest::keyClicks(w.nome, QStringLiteral("PRIMEIRA"));
+    press(w, Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(w.State(), db::DataSetState::Browse);
+    QCOMPARE(w.GridActiveDataSet()->model()->rowCount(), 1);
+    QVERIFY(w.bbtModify()->isEnabled());
+    QVERIFY(w.bbtDelete()->isEnabled());
+    QVERIFY(answerer.unexpected().isEmpty());
+    QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
+}
+
+// While editing, the keys of the browsing buttons and menu items do nothing: no move, no question.
+void TstDbForms::keysThatDoNothingWhileEditing()
+{
+    NoteTestWindow w(m_s->dm->CONTROLE);
+    TZelDataSet *ds = m_s->dm->CONTROLE;
+    showWindow(w);
+    DialogAnswerer answerer(&w);
+    QStringList opened;
+    const auto previousHook = TClsNavDBForm::RecordHistoryHook;
+    TClsNavDBForm::RecordHistoryHook = [&opened](QWidget *, const QString &form, int id) {
+        opened << form + u'|' + QString::number(id);
+    };
+    const auto restore = qScopeGuard([previousHook] { TClsNavDBForm::RecordHistoryHook = previousHook; });
+    QVERIFY(ds->LocateID(102));
+    press(w, Qt::Key_L, Qt::ControlModifier);
+    focusOn(w, w.nome);
+    w.nome->selectAll();
+    QTest::keyClicks(w.nome, QStringLiteral("MEIO"));
+    for (Qt::Key key :
+         {Qt::Key_N, Qt::Key_L, Qt::Key_E, Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_P})
+        press(w, key, Qt::ControlModifier);
+    for (Qt::Key key : {Qt::Key_F2, Qt::Key_F5, Qt::Key_F6})
+        press(w, key);
+    QCOMPARE(w.State(), db::DataSetState::Edit);
+    QCOMPARE(ds->fieldByName(QStringLiteral("ID")).asInteger(), 102);
+    QCOMPARE(w.nome->text(), QStringLiteral("MEIO"));
+    QVERIFY(opened.isEmpty());
+    QVERIFY2(answerer.unexpected().isEmpty(), qPrintable(answerer.unexpected().join(u'\n')));
+    QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
+}
+
+// The connection drops while a note is being typed (the server restarted, the network failed): the save
+// tells the user, the typing stays on the screen, and the window still closes and goes away.
+void TstDbForms::lostConnection()
+{
+    auto w = std::make_unique<NoteTestWindow>(m_s->dm->CONTROLE);
+    TZelDataSet *ds = m_s->dm->CONTROLE;
+    showWindow(*w);
+    DialogAnswerer answerer(w.get());
+    press(*w, Qt::Key_N, Qt::ControlModifier);
+    fillRest(*ds);
+    focusOn(*w, w->nome);
+    QTest::keyClicks(w->nome, QStringLiteral("SEM REDE"));
+    {
+        db::Database other;
+        other.setDatabaseName(m_s->path);
+        other.setParams(m_s->module->dbMain->params());
+        other.open();
+        db::Transaction otherTr;
+        otherTr.setDefaultDatabase(&other);
+        otherTr.start();
+        db::Statement st(&other, &otherTr);
+        st.setSql(
+            QStringLiteral("delete from mon$attachments where mon$attachment_id <> current_connection"));
+        st.execute();
+        otherTr.commit();
+    }
+    press(*w, Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(m_s->handled, QStringList{TClsSpockDBFormController::ConnectionLostMessage()});
+    QCOMPARE(w->State(), db::DataSetState::Insert);
+    QVERIFY(w->AreaActive());
+    QCOMPARE(w->nome->text(), QStringLiteral("SEM REDE"));
+
+    Question asked;
+    answerer.expect(answer(asked, QMessageBox::Yes));
+    press(*w, Qt::Key_R, Qt::ControlModifier);
+    QTRY_VERIFY(answerer.allHandled());
+    QCOMPARE(asked.text, QStringLiteral("Deseja realmente abandonar as alterações?"));
+    QTRY_VERIFY(!w->isVisible());
+    w.reset();
+    QVERIFY(!ds->isActive());
+    // Told once: cancelling and closing after it say nothing more.
+    QCOMPARE(m_s->handled.size(), 1);
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
+// A save the rules refuse, by Ctrl+G or by Ctrl+Space, leaves the user typing where the focus was; Esc then
+// asks and cancels, and the focus goes to Novo.
+void TstDbForms::refusedSaveKeepsFocus()
+{
+    NoteTestWindow w(m_s->dm->CONTROLE);
+    TZelDataSet *ds = m_s->dm->CONTROLE;
+    showWindow(w);
+    DialogAnswerer answerer(&w);
+    press(w, Qt::Key_N, Qt::ControlModifier);
+    fillRest(*ds);
+    focusOn(w, w.documento);
+    ListSeen seen;
+    answerer.expect(pressOnList(seen, Qt::Key_F));
+    press(w, Qt::Key_G, Qt::ControlModifier);
+    QTRY_VERIFY(answerer.allHandled());
+    QTRY_VERIFY(w.isActiveWindow());
+    QTRY_COMPARE(QApplication::focusWidget(), w.documento);
+    answerer.expect(pressOnList(seen, Qt::Key_F));
+    press(w, Qt::Key_Space, Qt::ControlModifier);
+    QTRY_VERIFY(answerer.allHandled());
+    QCOMPARE(w.State(), db::DataSetState::Insert);
+    QTRY_COMPARE(QApplication::focusWidget(), w.documento);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE")), QStringLiteral("3"));
+    Question q;
+    answerer.expect(answer(q, QMessageBox::Yes));
+    press(w, Qt::Key_Escape);
+    QTRY_VERIFY(answerer.allHandled());
+    QCOMPARE(q.text, QStringLiteral("Deseja realmente cancelar as alterações?"));
+    QCOMPARE(w.State(), db::DataSetState::Browse);
+    QCOMPARE(w.focusWidget(), w.bbtNew());
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
+// The tool bar as the clerk reads it, Tab walks it left to right, and Alt with the underlined letter presses
+// the button whose caption shows it.
+void TstDbForms::toolBarCaptionsOrderAndMnemonics()
+{
+    NoteTestWindow w(m_s->dm->CONTROLE);
+    TZelDataSet *ds = m_s->dm->CONTROLE;
+    showWindow(w);
+    DialogAnswerer answerer(&w);
+    const struct
+    {
+        TZelButton *button;
+        const char *caption;
+        int width;
+    } tools[] = {
+        {w.bbtNew(), "&Novo", 76},       {w.bbtModify(), "A&lterar", 76}, {w.bbtDelete(), "&Excluir", 76},
+        {w.bbtFirst(), "", 28},          {w.bbtPrior(), "", 28},          {w.bbtNext(), "", 28},
+        {w.bbtLast(), "", 28},           {w.bbtOk(), "&Gravar", 86},      {w.bbtCancel(), "C&ancelar", 86},
+        {w.bbtOptions(), "&Opções", 86}, {w.bbtClose(), "Sai&r", 86}};
+    for (const auto &t : tools) {
+        QCOMPARE(t.button->text(), QString::fromUtf8(t.caption));
+        QVERIFY2(t.button->width() >= t.width, qPrintable(t.button->objectName()));
+    }
+    QStringList menu;
+    for (QAction *item : w.mnuOptions()->actions())
+        if (item->isVisible())
+            menu << (item->isSeparator() ? QStringLiteral("-")
+                                         : item->text() + u'\t' + item->shortcut().toString());
+    QCOMPARE(menu, (QStringList{QStringLiteral("&Pesquisar...") + QString(23, u' ') + QStringLiteral("\tF2"),
+                                QStringLiteral("&Atualizar\tF5"),
+                                QStringLiteral("&Histórico do registro...\tF6"), QStringLiteral("-")}));
+
+    // Tab from Novo: the tool bar left to right past the buttons that are off, then Opções and Sair.
+    focusOn(w, w.bbtNew());
+    QStringList walked{w.focusWidget()->objectName()};
+    for (int i = 0; i < 3; ++i) {
+        press(w, Qt::Key_Tab);
+        walked << w.focusWidget()->objectName();
+    }
+    QCOMPARE(walked, (QStringList{QStringLiteral("bbtNew"), QStringLiteral("bbtModify"),
+                                  QStringLiteral("bbtDelete"), QStringLiteral("bbtNext")}));
+    QTest::mouseClick(w.bbtLast(), Qt::LeftButton);
+    focusOn(w, w.bbtPrior());
+    press(w, Qt::Key_Tab);
+    QCOMPARE(w.focusWidget(), w.bbtOptions());
+    press(w, Qt::Key_Tab);
+    QCOMPARE(w.focusWidget(), w.bbtClose());
+
+    // Editing, Enter from field to field and then from the last one reaches Gravar, and Enter there saves.
+    press(w, Qt::Key_L, Qt::ControlModifier);
+    focusOn(w, w.nota);
+    press(w, Qt::Key_Return);
+    QCOMPARE(w.focusWidget(), w.bbtOk());
+    press(w, Qt::Key_Tab);
+    QCOMPARE(w.focusWidget(), w.bbtCancel());
+    press(w, Qt::Key_Tab);
+    QCOMPARE(w.focusWidget(), w.bbtOptions());
+    press(w, Qt::Key_Tab);
+    QCOMPARE(w.focusWidget(), w.bbtClose());
+    press(w, Qt::Key_Tab);
+    QCOMPARE(w.focusWidget(), w.leilao);
+    focusOn(w, w.nota);
+    press(w, Qt::Key_Return);
+    press(w, Qt::Key_Return);
+    QCOMPARE(w.State(), db::DataSetState::Browse);
+    QCOMPARE(w.focusWidget(), w.bbtNew());
+
+    // Alt+L alters, Alt+A cancels (asked), Alt+N starts a note, Alt+G saves it, Alt+E deletes it (asked); a
+    // button pressed by its letter shows itself pressed a moment before it acts.
+    press(w, Qt::Key_L, Qt::AltModifier);
+    QTRY_COMPARE(w.State(), db::DataSetState::Edit);
+    Question cancelled;
+    answerer.expect(answer(cancelled, QMessageBox::Yes));
+    press(w, Qt::Key_A, Qt::AltModifier);
+    QTRY_VERIFY(answerer.allHandled());
+    QTRY_COMPARE(w.State(), db::DataSetState::Browse);
+    press(w, Qt::Key_N, Qt::AltModifier);
+    QTRY_COMPARE(w.State(), db::DataSetState::Insert);
+    fillRest(*ds);
+    focusOn(w, w.nome);
+    QTest::keyClicks(w.nome, QStringLiteral("ALT"));
+    press(w, Qt::Key_G, Qt::AltModifier);
+    QTRY_COMPARE(w.State(), db::DataSetState::Browse);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where CLI_NOME = 'ALT'")),
+             QStringLiteral("1"));
+    Question deleted;
+    answerer.expect(answer(deleted, QMessageBox::Yes));
+    press(w, Qt::Key_E, Qt::AltModifier);
+    QTRY_VERIFY(answerer.allHandled());
+    QCOMPARE(deleted.text, QStringLiteral("Deseja realmente excluir este registro?"));
+    QTRY_COMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where CLI_NOME = 'ALT'")),
+                 QStringLiteral("0"));
+    // Alt+O opens the options menu.
+    press(w, Qt::Key_O, Qt::AltModifier);
+    QTRY_VERIFY(w.mnuOptions()->isVisible());
+    w.mnuOptions()->close();
+    QVERIFY2(answerer.unexpected().isEmpty(), qPrintable(answerer.unexpected().join(u'\n')));
+    QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
+}
+
+// A window shown while its notes cannot be read (a view gone, a right revoked): after the message, nothing on
+// it pretends to act on a note; Excluir does not ask to delete a note that is not there.
+void TstDbForms::failedOpeningLeavesNothingToActOn()
+{
+    execOn(m_s->path, {QStringLiteral("create view V_NOTAS as select * from CONTROLE")});
+    std::unique_ptr<TdmLeilao> dm(TClsDataModule::create<TdmLeilao>());
+    dm->CONTROLE->setSelectSql(QStringLiteral("select * from V_NOTAS"));
+    execOn(m_s->path, {QStringLiteral("drop view V_NOTAS")});
+    NoteTestWindow w(dm->CONTROLE);
+    DialogAnswerer answerer(&w);
+    w.ShowForm();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.Logic()->WaitWhileBusy();
+    QCOMPARE(m_s->handled.size(), 1);
+    QVERIFY2(m_s->handled.first().contains(QStringLiteral("V_NOTAS")), qPrintable(m_s->handled.first()));
+    QCOMPARE(enabledNamesOf(w), (QStringList{QStringLiteral("bbtNew"), QStringLiteral("mnuUpdate")}));
+    for (Qt::Key key : {Qt::Key_E, Qt::Key_L, Qt::Key_G, Qt::Key_A, Qt::Key_Right, Qt::Key_Down, Qt::Key_P})
+        press(w, key, Qt::ControlModifier);
+    QCOMPARE(w.State(), db::DataSetState::Inactive);
+    QVERIFY2(answerer.unexpected().isEmpty(), qPrintable(answerer.unexpected().join(u'\n')));
+    w.close();
+    QVERIFY(!w.isVisible());
+    QVERIFY(answerer.unexpected().isEmpty());
+    QCOMPARE(m_s->handled.size(), 1);
+}
 
 void TstDbForms::childWindowLayout()
 {

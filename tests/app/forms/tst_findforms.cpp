@@ -202,6 +202,8 @@ private slots:
     void emptyTarget();
     void areasHandTheLocateWindowToLookUps();
     void lookUpEditPicksInLocateWindow();
+    void okOnAnEmptyListKeepsTheValue_data();
+    void okOnAnEmptyListKeepsTheValue();
     void historyNewestFirst();
     void historyOfOtherWindowsAndNames();
     void historyOfAFullLog();
@@ -775,6 +777,54 @@ void TstFindForms::lookUpEditPicksInLocateWindow()
     QCOMPARE(m_ds->state(), db::DataSetState::Browse);
     QCOMPARE(scalarOn(m_s->path, QStringLiteral("select CLI_NOME from CONTROLE where ID = 101")),
              QStringLiteral("CARLA"));
+    w.close();
+}
+
+// Nothing to choose from (no names yet, or none in the month): OK, by the mouse or by Ctrl+Enter, is no choice,
+// and the value the note had stays instead of being emptied.
+void TstFindForms::okOnAnEmptyListKeepsTheValue_data()
+{
+    QTest::addColumn<bool>("byKeyboard");
+    QTest::newRow("Ctrl+Enter") << true;
+    QTest::newRow("OK clicado") << false;
+}
+
+void TstFindForms::okOnAnEmptyListKeepsTheValue()
+{
+    QFETCH(bool, byKeyboard);
+    m_ds->close();
+    TZelDataSet names;
+    names.setDatabase(m_s->module->dbMain);
+    names.setTransaction(m_s->tr.get());
+    names.setSelectSql(QStringLiteral("select ID, CLI_NOME from CONTROLE where ID < 0"));
+    names.open();
+    QVERIFY(names.isEmpty());
+    LookUpNoteWindow w(m_ds, &names);
+    w.ShowForm();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.Logic()->WaitWhileBusy();
+    QVERIFY(m_ds->LocateID(101));
+    QTest::mouseClick(w.bbtModify(), Qt::LeftButton);
+    w.activateWindow();
+    QTRY_VERIFY(w.isActiveWindow());
+    w.nome->setFocus();
+    QTRY_VERIFY(w.nome->hasFocus());
+
+    WindowDriver driver([&](QDialog *modal) {
+        auto *f = qobject_cast<TClsLocateForm *>(modal);
+        QVERIFY(f);
+        if (byKeyboard)
+            QTest::keyClick(f->grdInput(), Qt::Key_Return, Qt::ControlModifier);
+        else
+            QTest::mouseClick(f->btOk(), Qt::LeftButton);
+    });
+    QTest::keyClick(w.nome, Qt::Key_Return, Qt::ControlModifier);
+    QTRY_VERIFY(driver.ran());
+    QCOMPARE(m_ds->fieldByName(QStringLiteral("CLI_NOME")).asString(), QStringLiteral("ANA"));
+    QCOMPARE(w.nome->text(), QStringLiteral("ANA"));
+    QVERIFY(m_s->handled.isEmpty());
+    w.Logic()->CancelRecord();
+    w.Logic()->setAreaActive(false);
     w.close();
 }
 
