@@ -824,6 +824,30 @@ void TZelDBGrid::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
+QModelIndex TZelDBGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // The view knows only the rows read so far: Ctrl+End goes to the data set's last row, and a page down
+    // that would run past the rows read reads the next ones first.
+    const bool toLast = action == MoveEnd && (modifiers & Qt::ControlModifier);
+    if (toLast || action == MovePageDown) {
+        db::DataSet *ds = DataSet();
+        if (ds && ds->isActive() && !ds->allFetched()) {
+            const int pageRows = viewport()->height() / qMax(1, verticalHeader()->defaultSectionSize()) + 1;
+            const int current = currentIndex().isValid() ? currentIndex().row() : 0;
+            try {
+                if (toLast)
+                    ds->fetchAll();
+                else if (current + pageRows >= ds->fetchedCount())
+                    ds->fetchRows(qMax(pageRows, int(ZelGridModel::FetchBatch)));
+            } catch (...) {
+                reportError();
+            }
+            m_model->syncRows();
+        }
+    }
+    return QTableView::moveCursor(action, modifiers);
+}
+
 void TZelDBGrid::moveToNextColumn(bool appendAtEnd)
 {
     const QModelIndex current = currentIndex();

@@ -307,6 +307,9 @@ private slots:
     void columnColourFromMenu();
     void focusRectangle_data();
     void focusRectangle();
+    void keysMoveThroughManyRows();
+    void keysOnAnEmptyDataSet();
+    void titleDoubleClickSortsOnce();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -326,6 +329,10 @@ private:
     /// Types as a person does: each key goes to whatever has the focus by then (the editor once it opened).
     void typeKeys(const QString &text);
     QStringList namesShown();
+    /// Adds rows with IDs from 100 on, named "CLIENTE <id>", and reopens the data set.
+    void addRows(int count);
+    /// Whether the current cell lies wholly inside the viewport.
+    bool currentCellInView() const;
     QString exportPath(const QString &name) const { return QDir(m_files.path()).filePath(name); }
 };
 
@@ -438,6 +445,23 @@ QStringList TstZelDBGrid::namesShown()
     for (int row = 0; row < m_grid->model()->rowCount(); ++row)
         names << m_grid->model()->index(row, column).data().toString();
     return names;
+}
+
+void TstZelDBGrid::addRows(int count)
+{
+    m_db->exec(
+        QStringLiteral("execute block as declare i integer = 100; begin while (i < %1) do begin "
+                       "insert into CONTROLE (ID, CLI_NOME, NOTA_NUMERO) values (:i, 'CLIENTE ' || :i, :i); "
+                       "i = i + 1; end end")
+            .arg(100 + count));
+    m_ds->close();
+    m_ds->open();
+}
+
+bool TstZelDBGrid::currentCellInView() const
+{
+    const QRect cell = m_grid->visualRect(m_grid->currentIndex());
+    return cell.isValid() && m_grid->viewport()->rect().contains(cell);
 }
 
 void TstZelDBGrid::rowsReadAsTheViewNeedsThem()
@@ -1416,6 +1440,159 @@ void TstZelDBGrid::focusRectangle()
     // The other cells of the highlighted row never get it.
     if (!rowSelect)
         QCOMPARE(marksAlongEdge(m_grid->visualRect(m_grid->model()->index(2, 3))), 0);
+}
+
+// The keys of a browse grid over a month of many notes, as the note list has them (read-only, whole rows).
+void TstZelDBGrid::keysMoveThroughManyRows()
+{
+    addRows(20000);
+    const int total = 20004;
+    makeGrid();
+    m_grid->setReadOnly(true);
+    m_grid->setRowSelect(true);
+    m_grid->setFocus();
+    QVERIFY(!m_ds->allFetched());
+    const int nome = 2;
+    auto nameAt = [this, nome] {
+        return m_grid->currentIndex().data().isValid()
+                   ? m_grid->model()->index(m_grid->currentIndex().row(), nome).data().toString()
+                   : QString();
+    };
+
+    // Down and Page Down from the last row the grid has read go on into those it has not.
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_PageDown}) {
+        QVERIFY(!m_ds->allFetched());
+        m_ds->setRecNo(m_ds->fetchedCount() - 1);
+        const int edge = m_ds->recNo();
+        QTest::keyClick(m_grid, key);
+        QVERIFY2(m_ds->recNo() > edge, qPrintable(QStringLiteral("%1 at %2").arg(m_ds->recNo()).arg(edge)));
+        QCOMPARE(m_grid->currentIndex().row(), m_ds->recNo());
+        QVERIFY(currentCellInView());
+    }
+    QVERIFY(!m_ds->allFetched());
+    QTest::keyClick(m_grid, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(m_ds->recNo(), total - 1);
+    QCOMPARE(m_grid->currentIndex().row(), total - 1);
+    QCOMPARE(nameAt(), QStringLiteral("CLIENTE 20099"));
+    QCOMPARE(m_ds->fieldByName(QStringLiteral("CLI_NOME")).asString(), QStringLiteral("CLIENTE 20099"));
+    QVERIFY(currentCellInView());
+    // Down on the last row stays there: a browse grid adds no row.
+    QTest::keyClick(m_grid, Qt::Key_Down);
+    QCOMPARE(m_ds->recNo(), total - 1);
+    QCOMPARE(m_grid->model()->rowCount(), total);
+    QCOMPARE(m_ds->state(), db::DataSetState::Browse);
+    QTest::keyClick(m_grid, Qt::Key_Up);
+    QCOMPARE(m_ds->recNo(), total - 2);
+
+    QTest::keyClick(m_grid, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(m_ds->recNo(), 0);
+    QCOMPARE(m_grid->currentIndex().row(), 0);
+    QCOMPARE(m_grid->verticalScrollBar()->value(), 0);
+    QVERIFY(currentCellInView());
+
+    // Page by page: each one a screenful further, the data set following, until the last row.
+    int before = 0;
+    for (int page = 0; page < 3; ++page) {
+        QTest::keyClick(m_grid, Qt::Key_PageDown);
+        const int now = m_grid->currentIndex().row();
+        QVERIFY2(now > before + 5, qPrintable(QStringLiteral("%1 after %2").arg(now).arg(before)));
+        QCOMPARE(m_ds->recNo(), now);
+        QVERIFY(currentCellInView());
+        before = now;
+    }
+    QTest::keyClick(m_grid, Qt::Key_PageUp);
+    QVERIFY(m_grid->currentIndex().row() < before);
+    QCOMPARE(m_ds->recNo(), m_grid->currentIndex().row());
+
+    // Home and End go to the first and the last column shown (ID is hidden), on the same row.
+    m_grid->setRowSelect(false);
+    const int row = m_grid->currentIndex().row();
+    QTest::keyClick(m_grid, Qt::Key_End);
+    QCOMPARE(m_grid->currentIndex().column(), 4);
+    QCOMPARE(m_grid->currentIndex().row(), row);
+    QTest::keyClick(m_grid, Qt::Key_Home);
+    QCOMPARE(m_grid->currentIndex().column(), 1);
+    QCOMPARE(m_grid->currentIndex().row(), row);
+    QTest::keyClick(m_grid, Qt::Key_Right);
+    QCOMPARE(m_grid->currentIndex().column(), 2);
+    QTest::keyClick(m_grid, Qt::Key_Left);
+    QTest::keyClick(m_grid, Qt::Key_Left);
+    QCOMPARE(m_grid->currentIndex().column(), 1);
+    QCOMPARE(m_grid->Column(1)->TitleFontColor(), QColor(255, 0, 0));
+}
+
+void TstZelDBGrid::keysOnAnEmptyDataSet()
+{
+    m_db->exec(QStringLiteral("delete from CONTROLE"));
+    m_ds->close();
+    m_ds->open();
+    makeGrid();
+    m_grid->setActiveOrderBy(true);
+    m_grid->setFocus();
+    QCOMPARE(m_grid->model()->rowCount(), 0);
+    for (const auto &[key, modifiers] : std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>>{
+             {Qt::Key_Down, {}},
+             {Qt::Key_Up, {}},
+             {Qt::Key_PageDown, {}},
+             {Qt::Key_PageUp, {}},
+             {Qt::Key_End, Qt::ControlModifier},
+             {Qt::Key_Home, Qt::ControlModifier},
+             {Qt::Key_End, {}},
+             {Qt::Key_Home, {}},
+             {Qt::Key_Return, {}},
+             {Qt::Key_Return, Qt::ControlModifier},
+             {Qt::Key_Tab, {}},
+             {Qt::Key_F2, {}},
+             {Qt::Key_A, {}}}) {
+        QTest::keyClick(m_grid, key, modifiers);
+        QCOMPARE(m_ds->state(), db::DataSetState::Browse);
+        QCOMPARE(m_grid->model()->rowCount(), 0);
+    }
+    clickTitle(2);
+    QCOMPARE(m_ds->OrderByFields(), QStringLiteral("CONTROLE.CLI_NOME ASC"));
+    QVERIFY(m_ds->isActive());
+    QCOMPARE(m_grid->model()->rowCount(), 0);
+    QTest::mouseDClick(m_grid->viewport(), Qt::LeftButton, {}, QPoint(40, 10));
+    QCOMPARE(m_ds->state(), db::DataSetState::Browse);
+    // The titles alone are exported.
+    QStringList got;
+    for (const auto &c : m_grid->SpreadsheetCells())
+        got << QStringLiteral("%1,%2=%3").arg(c.row).arg(c.column).arg(c.text);
+    QCOMPARE(got, (QStringList{"0,1=Data Leilão", "0,2=Nome", "0,3=Número", "0,4=Total"}));
+    // Rows arriving later are shown and reached by the keys.
+    m_db->exec(QStringLiteral("insert into CONTROLE (ID, CLI_NOME) values (1, 'MARIA')"));
+    m_ds->close();
+    m_ds->open();
+    QCOMPARE(m_grid->model()->rowCount(), 1);
+    QTest::keyClick(m_grid, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(m_grid->currentIndex().row(), 0);
+    QCOMPARE(m_grid->model()->index(0, 2).data().toString(), QStringLiteral("MARIA"));
+}
+
+// A double click on a title is one click on it to the sorting (then a double click): the rows are sorted
+// once, not sorted and sorted back.
+void TstZelDBGrid::titleDoubleClickSortsOnce()
+{
+    makeGrid();
+    m_grid->setActiveOrderBy(true);
+    int after = 0;
+    m_grid->OnAfterOrderBy = [&after](TZelDBGrid *) { ++after; };
+    int titleClicks = 0;
+    m_grid->OnTitleClick = [&titleClicks](TZelColumn *) { ++titleClicks; };
+    QHeaderView *header = m_grid->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(2) + header->sectionSize(2) / 2, header->height() / 2);
+    // Through the window, as the system delivers it: press, release, press (a double click), release.
+    QTest::mouseDClick(m_window->windowHandle(), Qt::LeftButton, {},
+                       header->viewport()->mapTo(m_window.get(), at));
+    QCOMPARE(titleClicks, 1);
+    QCOMPARE(after, 1);
+    QCOMPARE(m_ds->OrderByFields(), QStringLiteral("CONTROLE.CLI_NOME ASC"));
+    QCOMPARE(namesShown(), (QStringList{"ANA", "CARLOS", "JOSÉ ÇÃO", "MARIA"}));
+    // And back: a later single click turns the order round.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    clickTitle(2);
+    QCOMPARE(m_ds->OrderByFields(), QStringLiteral("CONTROLE.CLI_NOME DESC"));
+    QCOMPARE(namesShown(), (QStringList{"MARIA", "JOSÉ ÇÃO", "CARLOS", "ANA"}));
 }
 
 QTEST_MAIN(TstZelDBGrid)
