@@ -307,6 +307,8 @@ private slots:
     void columnColourFromMenu();
     void focusRectangle_data();
     void focusRectangle();
+    void refusedValueKeepsTheEditor_data();
+    void refusedValueKeepsTheEditor();
     void keysMoveThroughManyRows();
     void keysOnAnEmptyDataSet();
     void titleDoubleClickSortsOnce();
@@ -1088,6 +1090,14 @@ void TstZelDBGrid::decimalKey_data()
     QTest::newRow("comma") << "12,5" << 12.5;
     QTest::newRow("thousands then decimals") << "1.234,56" << 1234.56;
     QTest::newRow("second decimal key ignored") << "3,2.5" << 3.25;
+    QTest::newRow("millions with thousands separators") << "1.234.567,89" << 1234567.89;
+    QTest::newRow("the largest amount") << "999.999.999.999,99" << 999999999999.99;
+    QTest::newRow("the largest amount without separators") << "999999999999,99" << 999999999999.99;
+    QTest::newRow("period then three digits and comma") << "12.345,6" << 12345.6;
+    QTest::newRow("negative") << "-1.234,5" << -1234.5;
+    QTest::newRow("a third decimal is not taken") << "12,345" << 12.34;
+    QTest::newRow("half, not five hundred") << "0.500" << 0.5;
+    QTest::newRow("letters are not taken") << "1a2" << 12.0;
 }
 
 void TstZelDBGrid::decimalKey()
@@ -1095,6 +1105,9 @@ void TstZelDBGrid::decimalKey()
     QFETCH(QString, typed);
     QFETCH(double, stored);
     makeGrid();
+    // Nothing typed is refused with a message: a box would be answered and recorded here.
+    DialogAnswerer answerer;
+    answerer.answer = QMessageBox::Ok;
     m_grid->setFocus();
     m_grid->setSelectedIndex(4);
     typeKeys(typed);
@@ -1106,6 +1119,7 @@ void TstZelDBGrid::decimalKey()
     QCOMPARE(m_ds->state(), db::DataSetState::Browse);
     m_ds->first();
     QCOMPARE(m_ds->fieldByName(QStringLiteral("NOTA_TOTAL")).asDouble(), stored);
+    QCOMPARE(answerer.questions, QStringList());
 }
 
 void TstZelDBGrid::editButtonInCell()
@@ -1440,6 +1454,46 @@ void TstZelDBGrid::focusRectangle()
     // The other cells of the highlighted row never get it.
     if (!rowSelect)
         QCOMPARE(marksAlongEdge(m_grid->visualRect(m_grid->model()->index(2, 3))), 0);
+}
+
+void TstZelDBGrid::refusedValueKeepsTheEditor_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("a day February lacks") << 1 << "31/02/2005";
+    QTest::newRow("a separator alone as an amount") << 4 << ",";
+    QTest::newRow("a minus sign alone as an amount") << 4 << "-";
+    QTest::newRow("letters as a number") << 3 << "dez";
+}
+
+void TstZelDBGrid::refusedValueKeepsTheEditor()
+{
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    makeGrid();
+    DialogAnswerer answerer;
+    answerer.answer = QMessageBox::Ok;
+    m_grid->setFocus();
+    m_grid->setSelectedIndex(column);
+    const QString before = m_grid->model()->index(0, column).data().toString();
+    typeKeys(typed);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    const QString shown = editor->text();
+    QTest::keyClick(editor, Qt::Key_Return);
+    // A message says why; the editor stays on the cell with what was typed, nothing else changed.
+    QTRY_COMPARE(answerer.questions.size(), 1);
+    QVERIFY2(!answerer.questions.constFirst().isEmpty(), "an empty message");
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    // A window manager activates the window again when the box closes; the offscreen platform does not.
+    m_window->activateWindow();
+    QTRY_COMPARE(qobject_cast<QLineEdit *>(QApplication::focusWidget()), editor);
+    QCOMPARE(editor->text(), shown);
+    QCOMPARE(m_grid->currentIndex().column(), column);
+    QCOMPARE(m_grid->currentIndex().row(), 0);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    m_ds->cancel();
+    QCOMPARE(m_grid->model()->index(0, column).data().toString(), before);
 }
 
 // The keys of a browse grid over a month of many notes, as the note list has them (read-only, whole rows).
