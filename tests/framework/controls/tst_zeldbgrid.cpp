@@ -309,6 +309,7 @@ private slots:
     void focusRectangle();
     void refusedValueKeepsTheEditor_data();
     void refusedValueKeepsTheEditor();
+    void widthDraggedIsKeptAndSaved();
     void keysMoveThroughManyRows();
     void keysOnAnEmptyDataSet();
     void titleDoubleClickSortsOnce();
@@ -1494,6 +1495,56 @@ void TstZelDBGrid::refusedValueKeepsTheEditor()
     QTest::keyClick(editor, Qt::Key_Escape);
     m_ds->cancel();
     QCOMPARE(m_grid->model()->index(0, column).data().toString(), before);
+}
+
+// A person widens a column by dragging its title's right edge: the width stays through a sort, a reopening
+// and hiding and showing the column, and comes back in the next window.
+void TstZelDBGrid::widthDraggedIsKeptAndSaved()
+{
+    QTemporaryDir program;
+    ProgramDirectory::setPath(program.path());
+    QApplication::setApplicationDisplayName(QStringLiteral("Leilao"));
+    makeGrid();
+    m_grid->setSaveColumnSettings(true);
+    m_grid->setActiveOrderBy(true);
+    const int nome = 2;
+    QHeaderView *header = m_grid->horizontalHeader();
+    const int before = header->sectionSize(nome);
+    const int edge = header->sectionViewportPosition(nome) + before - 1;
+    const int y = header->height() / 2;
+    auto mouse = [header](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, header->viewport()->mapToGlobal(at),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(header->viewport(), &event);
+    };
+    mouse(QEvent::MouseButtonPress, QPoint(edge, y), Qt::LeftButton);
+    for (int dx = 10; dx <= 60; dx += 10)
+        mouse(QEvent::MouseMove, QPoint(edge + dx, y), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, QPoint(edge + 60, y), Qt::NoButton);
+    const int wider = header->sectionSize(nome);
+    QVERIFY2(wider >= before + 50, qPrintable(QStringLiteral("%1 after %2").arg(wider).arg(before)));
+    QCOMPARE(m_grid->Column(nome)->Width(), wider);
+    // Sorting reopens the data set; so does a change of month.
+    clickTitle(nome);
+    QCOMPARE(m_ds->OrderByFields(), QStringLiteral("CONTROLE.CLI_NOME ASC"));
+    QCOMPARE(header->sectionSize(nome), wider);
+    m_ds->close();
+    m_ds->open();
+    QCOMPARE(header->sectionSize(nome), wider);
+    m_grid->Column(nome)->setVisible(false);
+    m_grid->Column(nome)->setVisible(true);
+    QCOMPARE(header->sectionSize(nome), wider);
+    QCOMPARE(m_grid->Column(nome)->Width(), wider);
+    delete m_grid;
+
+    m_grid = new TZelDBGrid(m_window.get());
+    m_grid->setObjectName(QStringLiteral("grdNotas"));
+    m_grid->setDataSource(m_source.get());
+    m_grid->setSaveColumnSettings(true);
+    m_grid->show();
+    QCOMPARE(m_grid->ColumnCount(), 5);
+    QCOMPARE(m_grid->Column(nome)->FieldName(), QStringLiteral("CLI_NOME"));
+    QCOMPARE(m_grid->horizontalHeader()->sectionSize(nome), wider);
 }
 
 // The keys of a browse grid over a month of many notes, as the note list has them (read-only, whole rows).
