@@ -312,6 +312,8 @@ private slots:
     void widthDraggedIsKeptAndSaved();
     void keysMoveThroughManyRows();
     void keysOnAnEmptyDataSet();
+    void doubleClickOnACell_data();
+    void doubleClickOnACell();
     void titleDoubleClickSortsOnce();
 
 private:
@@ -1574,6 +1576,19 @@ void TstZelDBGrid::keysMoveThroughManyRows()
         QCOMPARE(m_grid->currentIndex().row(), m_ds->recNo());
         QVERIFY(currentCellInView());
     }
+    // Tab from the last column of the last row read goes on to the next row, as Enter does.
+    m_grid->setRowSelect(false);
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
+        QVERIFY(!m_ds->allFetched());
+        m_ds->setRecNo(m_ds->fetchedCount() - 1);
+        const int edge = m_ds->recNo();
+        m_grid->setSelectedIndex(4);
+        QTest::keyClick(m_grid, key);
+        QCOMPARE(m_ds->recNo(), edge + 1);
+        QCOMPARE(m_grid->currentIndex().row(), edge + 1);
+        QCOMPARE(m_grid->currentIndex().column(), 1);
+    }
+    m_grid->setRowSelect(true);
     QVERIFY(!m_ds->allFetched());
     QTest::keyClick(m_grid, Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(m_ds->recNo(), total - 1);
@@ -1588,6 +1603,16 @@ void TstZelDBGrid::keysMoveThroughManyRows()
     QCOMPARE(m_ds->state(), db::DataSetState::Browse);
     QTest::keyClick(m_grid, Qt::Key_Up);
     QCOMPARE(m_ds->recNo(), total - 2);
+    // Nor do Tab and Enter from the last cell of the last row.
+    m_grid->setRowSelect(false);
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
+        m_ds->last();
+        m_grid->setSelectedIndex(4);
+        QTest::keyClick(m_grid, key);
+        QCOMPARE(m_ds->recNo(), total - 1);
+        QCOMPARE(m_grid->model()->rowCount(), total);
+    }
+    m_grid->setRowSelect(true);
 
     QTest::keyClick(m_grid, Qt::Key_Home, Qt::ControlModifier);
     QCOMPARE(m_ds->recNo(), 0);
@@ -1672,6 +1697,38 @@ void TstZelDBGrid::keysOnAnEmptyDataSet()
     QTest::keyClick(m_grid, Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(m_grid->currentIndex().row(), 0);
     QCOMPARE(m_grid->model()->index(0, 2).data().toString(), QStringLiteral("MARIA"));
+}
+
+void TstZelDBGrid::doubleClickOnACell_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("editable grid: the cell's editor") << false;
+    QTest::newRow("browse grid: no editor") << true;
+}
+
+void TstZelDBGrid::doubleClickOnACell()
+{
+    QFETCH(bool, readOnly);
+    makeGrid();
+    m_grid->setReadOnly(readOnly);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    const QModelIndex cell = m_grid->model()->index(1, 2);
+    const QPoint at = m_grid->viewport()->mapTo(m_window.get(), m_grid->visualRect(cell).center());
+    QTest::mouseDClick(m_window->windowHandle(), Qt::LeftButton, {}, at);
+    QCOMPARE(m_ds->recNo(), 1);
+    QCOMPARE(m_grid->currentIndex(), cell);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QCOMPARE(editor != nullptr, !readOnly);
+    QCOMPARE(m_ds->state(), db::DataSetState::Browse);
+    if (!editor)
+        return;
+    QCOMPARE(editor->text(), QStringLiteral("JOSÉ ÇÃO"));
+    QCOMPARE(editor->maxLength(), 40);
+    // Escape throws the editor away and leaves the row as it was.
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCOMPARE(m_ds->state(), db::DataSetState::Browse);
+    QCOMPARE(m_grid->model()->index(1, 2).data().toString(), QStringLiteral("JOSÉ ÇÃO"));
 }
 
 // A double click on a title is one click on it to the sorting (then a double click): the rows are sorted
