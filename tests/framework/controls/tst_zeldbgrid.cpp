@@ -312,6 +312,8 @@ private slots:
     void widthDraggedIsKeptAndSaved();
     void keysMoveThroughManyRows();
     void keysOnAnEmptyDataSet();
+    void arrowsInTheEditorSaveAndMove_data();
+    void arrowsInTheEditorSaveAndMove();
     void doubleClickOnACell_data();
     void doubleClickOnACell();
     void titleDoubleClickSortsOnce();
@@ -1697,6 +1699,38 @@ void TstZelDBGrid::keysOnAnEmptyDataSet()
     QTest::keyClick(m_grid, Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(m_grid->currentIndex().row(), 0);
     QCOMPARE(m_grid->model()->index(0, 2).data().toString(), QStringLiteral("MARIA"));
+}
+
+void TstZelDBGrid::arrowsInTheEditorSaveAndMove_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("row");
+    QTest::newRow("Down") << int(Qt::Key_Down) << 2;
+    QTest::newRow("Up") << int(Qt::Key_Up) << 0;
+    QTest::newRow("Page Down") << int(Qt::Key_PageDown) << 3;
+}
+
+// Typing into a cell and leaving the row with the keys saves what was typed, as moving to another row does.
+void TstZelDBGrid::arrowsInTheEditorSaveAndMove()
+{
+    QFETCH(int, key);
+    QFETCH(int, row);
+    makeGrid();
+    m_grid->setFocus();
+    m_ds->setRecNo(1);
+    m_grid->setSelectedIndex(2);
+    typeKeys(QStringLiteral("MARIANA"));
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(qobject_cast<QLineEdit *>(editor));
+    QTest::keyClick(editor, Qt::Key(key));
+    QTRY_COMPARE(m_ds->recNo(), row);
+    QCOMPARE(m_ds->state(), db::DataSetState::Browse);
+    QCOMPARE(m_grid->currentIndex().row(), row);
+    QCOMPARE(m_grid->currentIndex().column(), 2);
+    QCOMPARE(m_grid->model()->index(1, 2).data().toString(), QStringLiteral("MARIANA"));
+    m_ds->close();
+    m_ds->open();
+    QCOMPARE(m_grid->model()->index(1, 2).data().toString(), QStringLiteral("MARIANA"));
 }
 
 void TstZelDBGrid::doubleClickOnACell_data()
