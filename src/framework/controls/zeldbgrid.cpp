@@ -827,6 +827,19 @@ void TZelDBGrid::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // Escape with no editor open throws away the row being edited in the grid (a row Enter added past the
+    // last one, above all), as the first Escape threw away what was typed in the cell.
+    db::DataSet *ds = DataSet();
+    if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == 0 && !m_readOnly &&
+        ds && ds->isActive() && ds->isEditing()) {
+        try {
+            ds->cancel();
+        } catch (...) {
+            reportError();
+        }
+        event->accept();
+        return;
+    }
     QTableView::keyPressEvent(event);
 }
 

@@ -1083,8 +1083,21 @@ void TstZelDBGrid::editorEnterMovesAndAppends()
     QCOMPARE(m_grid->currentIndex().row(), 4);
     QCOMPARE(m_grid->currentIndex().column(), 1);
     QVERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
-    m_ds->cancel();
+    // Escape closes the editor; Escape again throws the new row away, so that leaving it saves no blank row.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(m_grid->hasFocus());
+    QCOMPARE(m_ds->state(), db::DataSetState::Insert);
+    QTest::keyClick(m_grid, Qt::Key_Escape);
+    QCOMPARE(m_ds->state(), db::DataSetState::Browse);
     QCOMPARE(m_grid->model()->rowCount(), 4);
+    QCOMPARE(m_grid->currentIndex().row(), 3);
+    QTest::keyClick(m_grid, Qt::Key_Up);
+    QCOMPARE(m_ds->recNo(), 2);
+    m_ds->close();
+    m_ds->open();
+    QCOMPARE(m_grid->model()->rowCount(), 4);
+    // The change saved before the new row was made stays.
+    QCOMPARE(m_grid->model()->index(3, 3).data().toString(), QStringLiteral("77"));
 }
 
 void TstZelDBGrid::decimalKey_data()
