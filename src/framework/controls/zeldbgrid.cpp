@@ -845,6 +845,9 @@ void TZelDBGrid::keyPressEvent(QKeyEvent *event)
 
 QModelIndex TZelDBGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
+    // A grid that selects whole rows has no column to go to: Home and End go to the first and the last row.
+    if (m_rowSelect && (action == MoveHome || action == MoveEnd))
+        modifiers |= Qt::ControlModifier;
     // The view knows only the rows read so far: Ctrl+End goes to the data set's last row, and a page down
     // that would run past the rows read reads the next ones first.
     const bool toLast = action == MoveEnd && (modifiers & Qt::ControlModifier);

@@ -1634,6 +1634,13 @@ void TstZelDBGrid::keysMoveThroughManyRows()
     QCOMPARE(m_grid->currentIndex().row(), 0);
     QCOMPARE(m_grid->verticalScrollBar()->value(), 0);
     QVERIFY(currentCellInView());
+    // Selecting whole rows, End and Home alone go to the last and the first row.
+    QTest::keyClick(m_grid, Qt::Key_End);
+    QCOMPARE(m_ds->recNo(), total - 1);
+    QVERIFY(currentCellInView());
+    QTest::keyClick(m_grid, Qt::Key_Home);
+    QCOMPARE(m_ds->recNo(), 0);
+    QVERIFY(currentCellInView());
 
     // Page by page: each one a screenful further, the data set following, until the last row.
     int before = 0;
