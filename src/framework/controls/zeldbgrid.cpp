@@ -867,7 +867,13 @@ QModelIndex TZelDBGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers mo
             m_model->syncRows();
         }
     }
-    return QTableView::moveCursor(action, modifiers);
+    const QModelIndex target = QTableView::moveCursor(action, modifiers);
+    // To the first or the last row, the column stays where it was (the view would go to a corner).
+    const QModelIndex current = currentIndex();
+    if ((action == MoveHome || action == MoveEnd) && (modifiers & Qt::ControlModifier) && target.isValid() &&
+        current.isValid())
+        return m_model->index(target.row(), current.column());
+    return target;
 }
 
 void TZelDBGrid::moveToNextColumn(bool appendAtEnd)

@@ -1605,8 +1605,13 @@ void TstZelDBGrid::keysMoveThroughManyRows()
     }
     m_grid->setRowSelect(true);
     QVERIFY(!m_ds->allFetched());
+    const int column = m_grid->currentIndex().column();
+    const int scrolled = m_grid->horizontalScrollBar()->value();
     QTest::keyClick(m_grid, Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(m_ds->recNo(), total - 1);
+    // The column and the view's left edge stay.
+    QCOMPARE(m_grid->currentIndex().column(), column);
+    QCOMPARE(m_grid->horizontalScrollBar()->value(), scrolled);
     QCOMPARE(m_grid->currentIndex().row(), total - 1);
     QCOMPARE(nameAt(), QStringLiteral("CLIENTE 20099"));
     QCOMPARE(m_ds->fieldByName(QStringLiteral("CLI_NOME")).asString(), QStringLiteral("CLIENTE 20099"));
@@ -1634,9 +1639,14 @@ void TstZelDBGrid::keysMoveThroughManyRows()
     QCOMPARE(m_grid->currentIndex().row(), 0);
     QCOMPARE(m_grid->verticalScrollBar()->value(), 0);
     QVERIFY(currentCellInView());
-    // Selecting whole rows, End and Home alone go to the last and the first row.
+    // Selecting whole rows, End and Home alone go to the last and the first row, the view not moving
+    // sideways.
+    const int columnNow = m_grid->currentIndex().column();
+    const int scrolledNow = m_grid->horizontalScrollBar()->value();
     QTest::keyClick(m_grid, Qt::Key_End);
     QCOMPARE(m_ds->recNo(), total - 1);
+    QCOMPARE(m_grid->currentIndex().column(), columnNow);
+    QCOMPARE(m_grid->horizontalScrollBar()->value(), scrolledNow);
     QVERIFY(currentCellInView());
     QTest::keyClick(m_grid, Qt::Key_Home);
     QCOMPARE(m_ds->recNo(), 0);
