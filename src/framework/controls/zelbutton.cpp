@@ -274,7 +274,35 @@ void TZelButton::keyPressEvent(QKeyEvent *event)
         }
         return;
     }
+    const int key = event->key();
+    const bool arrow =
+        key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (arrow && (event->modifiers() & ~Qt::KeypadModifier) == 0) {
+        selectNextInParent(key == Qt::Key_Right || key == Qt::Key_Down);
+        event->accept();
+        return;
+    }
     QPushButton::keyPressEvent(event);
+}
+
+void TZelButton::selectNextInParent(bool forward)
+{
+    // As in a dialog: the arrows go round the controls of the button's own container (a tool bar, a button
+    // panel), passing over those that cannot take the focus, instead of leaving it for the window's next
+    // field.
+    QWidget *container = parentWidget();
+    if (!container)
+        return;
+    QWidget *w = this;
+    for (;;) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == this)
+            return;
+        if (container->isAncestorOf(w) && w->isEnabled() && w->isVisible() &&
+            w->focusPolicy() != Qt::NoFocus && !w->focusProxy())
+            break;
+    }
+    w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
 bool TZelButton::eventFilter(QObject *watched, QEvent *event)

@@ -76,6 +76,7 @@ protected:
 private:
     bool enterClicks(const QKeyEvent *event) const;
     bool canClick() const;
+    void selectNextInParent(bool forward);
     void watchWindow();
 
     TCommonProperties *m_commonProperties;

@@ -1,6 +1,7 @@
 #include "zeldbgrid.h"
 
 #include "commonproperties.h"
+#include "zelamounttext.h"
 #include "zelerrorhandler.h"
 #include "zelgridexport.h"
 #include "zelgridlayout.h"
@@ -32,11 +33,6 @@
 namespace {
 
 const QString ExportCaption = QStringLiteral("Exportar Excel (*.xls)...");
-
-bool isDecimalField(const db::Field *f)
-{
-    return f && (f->dataType() == db::FieldType::Float || f->dataType() == db::FieldType::Numeric);
-}
 
 bool menuHasExportItem(const QMenu *menu)
 {
@@ -270,6 +266,10 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
         if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+            // What a person typed stays until it is saved or thrown away, whatever the row tells its cells
+            // meanwhile (the row entering edit state, a value refused).
+            if (line->isModified())
+                return;
             line->setText(index.data(Qt::EditRole).toString());
             line->selectAll();
         }
@@ -798,6 +798,12 @@ QString TZelDBGrid::CellText(int row, int column, bool secondLine) const
     }
 }
 
+void TZelDBGrid::refuseCommit()
+{
+    m_commitRefused = true;
+    reportError();
+}
+
 void TZelDBGrid::reportError()
 {
     ZelErrorHandler::handle(std::current_exception());
@@ -821,7 +827,53 @@ void TZelDBGrid::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // Escape with no editor open throws away the row being edited in the grid (a row Enter added past the
+    // last one, above all), as the first Escape threw away what was typed in the cell.
+    db::DataSet *ds = DataSet();
+    if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == 0 && !m_readOnly &&
+        ds && ds->isActive() && ds->isEditing()) {
+        try {
+            ds->cancel();
+        } catch (...) {
+            reportError();
+        }
+        event->accept();
+        return;
+    }
     QTableView::keyPressEvent(event);
+}
+
+QModelIndex TZelDBGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // A grid that selects whole rows has no column to go to: Home and End go to the first and the last row.
+    if (m_rowSelect && (action == MoveHome || action == MoveEnd))
+        modifiers |= Qt::ControlModifier;
+    // The view knows only the rows read so far: Ctrl+End goes to the data set's last row, and a page down
+    // that would run past the rows read reads the next ones first.
+    const bool toLast = action == MoveEnd && (modifiers & Qt::ControlModifier);
+    if (toLast || action == MovePageDown) {
+        db::DataSet *ds = DataSet();
+        if (ds && ds->isActive() && !ds->allFetched()) {
+            const int pageRows = viewport()->height() / qMax(1, verticalHeader()->defaultSectionSize()) + 1;
+            const int current = currentIndex().isValid() ? currentIndex().row() : 0;
+            try {
+                if (toLast)
+                    ds->fetchAll();
+                else if (current + pageRows >= ds->fetchedCount())
+                    ds->fetchRows(qMax(pageRows, int(ZelGridModel::FetchBatch)));
+            } catch (...) {
+                reportError();
+            }
+            m_model->syncRows();
+        }
+    }
+    const QModelIndex target = QTableView::moveCursor(action, modifiers);
+    // To the first or the last row, the column stays where it was (the view would go to a corner).
+    const QModelIndex current = currentIndex();
+    if ((action == MoveHome || action == MoveEnd) && (modifiers & Qt::ControlModifier) && target.isValid() &&
+        current.isValid())
+        return m_model->index(target.row(), current.column());
+    return target;
 }
 
 void TZelDBGrid::moveToNextColumn(bool appendAtEnd)
@@ -880,16 +932,11 @@ bool TZelDBGrid::handleEditorKey(QWidget *editor, QKeyEvent *event)
         return false;
     }
     if (enter && !(event->modifiers() & Qt::AltModifier)) {
-        const QModelIndex before = currentIndex();
+        m_commitRefused = false;
         commitData(editor);
         // A value the field refused keeps the editor open with what was typed.
-        db::DataSet *ds = DataSet();
-        if (column && column->Field() && ds && ds->isEditing()) {
-            auto *line = qobject_cast<QLineEdit *>(editor);
-            db::DataSet::RowScope scope(*ds, before.row());
-            if (line && line->text() != column->Field()->editText() && line->isModified())
-                return true;
-        }
+        if (m_commitRefused)
+            return true;
         closeEditor(editor, QAbstractItemDelegate::NoHint);
         moveToNextColumn(true);
         const QModelIndex next = currentIndex();
@@ -898,34 +945,30 @@ bool TZelDBGrid::handleEditorKey(QWidget *editor, QKeyEvent *event)
         return true;
     }
     auto *line = qobject_cast<QLineEdit *>(editor);
-    if (line && column && isDecimalField(column->Field()) && !(event->modifiers() & Qt::ControlModifier) &&
-        (event->text() == u"." || event->text() == u",")) {
-        const QChar sep = regional::settings().decimalSeparator;
-        const QChar thousands = regional::settings().thousandSeparator;
-        QString text = line->text();
-        int pos = line->cursorPosition();
-        if (line->hasSelectedText()) {
-            pos = line->selectionStart();
-            text.remove(pos, line->selectedText().size());
+    const QString typed = event->text();
+    if (line && column && ZelGridModel::isAmount(column->Field()) &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && typed.size() == 1 &&
+        typed.at(0).unicode() >= 32) {
+        // An amount is typed as in the numeric edits: the comma and the period both give the decimal
+        // separator, the period only while what follows fits the decimals ("1.234.567,89" is grouping).
+        const int start = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+        const int length = line->hasSelectedText() ? int(line->selectedText().size()) : 0;
+        int tentative =
+            line->property("zelTentativeAt").isValid() ? line->property("zelTentativeAt").toInt() : -1;
+        // Still the separator typed with the period only while the text up to it is as it was then.
+        if (tentative >= 0 && line->text().left(tentative + 1) !=
+                                  line->property("zelTentativeText").toString().left(tentative + 1))
+            tentative = -1;
+        const ZelAmountText::Typed result =
+            ZelAmountText::type(line->text(), start, length, typed.at(0), tentative,
+                                ZelGridModel::amountDecimals(column->Field()), 0);
+        if (result.accepted) {
+            line->setText(result.text);
+            line->setCursorPosition(result.cursor);
+            line->setModified(true);
+            line->setProperty("zelTentativeAt", result.tentativeAt);
+            line->setProperty("zelTentativeText", result.text);
         }
-        const qsizetype existing = text.indexOf(sep);
-        const bool existingFromDot = line->property("zelSeparatorFromDot").toBool();
-        if (existing < 0) {
-            text.insert(pos, sep);
-            ++pos;
-            line->setProperty("zelSeparatorFromDot", event->text() == u".");
-        } else if (event->text() == u"," && existingFromDot && sep == u',') {
-            // "1.234,5": the period typed first was the thousands separator after all.
-            text[existing] = thousands;
-            text.insert(pos, sep);
-            ++pos;
-            line->setProperty("zelSeparatorFromDot", false);
-        } else {
-            return true;
-        }
-        line->setText(text);
-        line->setCursorPosition(pos);
-        line->setModified(true);
         return true;
     }
     return false;

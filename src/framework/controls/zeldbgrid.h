@@ -195,6 +195,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void changeEvent(QEvent *event) override;
@@ -235,6 +236,8 @@ private:
     bool writeSpreadsheet(const QString &path);
     bool canSortOnServer(const db::Field *field) const;
     void reportError();
+    /// A value typed into a cell that its field refused: reported, and the editor stays open.
+    void refuseCommit();
 
     TCommonProperties *m_commonProperties;
     std::unique_ptr<ZelGridDataLink> m_link;
@@ -268,6 +271,7 @@ private:
     bool m_applying = false;
     bool m_loaded = false;
     bool m_exportItemAdded = false;
+    bool m_commitRefused = false;
     int m_titleFocusColumn = -1;
     QPointer<QWidget> m_editor;
 };

@@ -79,7 +79,15 @@ bool TZelFocusController::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress || watched != QApplication::focusWidget())
         return false;
-    const int key = static_cast<QKeyEvent *>(event)->key();
+    const auto *press = static_cast<QKeyEvent *>(event);
+    // Alt with a letter is an accelerator. One that nothing answered (its button disabled, or none at all)
+    // reaches the focused control as a key press by now, and an edit would type the letter into its field
+    // unnoticed. AltGr is no Alt here; Ctrl+Alt is left alone, as it stands for AltGr on some keyboards.
+    const Qt::KeyboardModifiers mods = press->modifiers();
+    if ((mods & Qt::AltModifier) && !(mods & Qt::ControlModifier) && !press->text().isEmpty() &&
+        press->text().at(0).isPrint())
+        return true;
+    const int key = press->key();
     if (key != Qt::Key_Left && key != Qt::Key_Up && key != Qt::Key_Right && key != Qt::Key_Down)
         return false;
     if (!qobject_cast<QPushButton *>(QApplication::focusWidget()))

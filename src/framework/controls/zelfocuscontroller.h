@@ -8,7 +8,8 @@ class QWidget;
 class TZelStatusBar;
 
 /// The one application-wide watcher of the focus: shows the focused control's hint in the active window's
-/// status bar, and tells the active window (message 1527) when an arrow key is pressed on a push button.
+/// status bar, tells the active window (message 1527) when an arrow key is pressed on a push button, and keeps
+/// an accelerator that nothing answered from being typed into the focused field.
 class TZelFocusController final : public QObject
 {
     Q_OBJECT

@@ -2,9 +2,22 @@
 
 #include "zeldbgrid.h"
 
+#include "zelamounttext.h"
+
 #include "platform/db/dataset.h"
+#include "platform/db/dberror.h"
 
 ZelGridModel::ZelGridModel(TZelDBGrid *grid) : QAbstractTableModel(grid), m_grid(grid) {}
+
+bool ZelGridModel::isAmount(const db::Field *f)
+{
+    return f && (f->dataType() == db::FieldType::Float || f->dataType() == db::FieldType::Numeric);
+}
+
+int ZelGridModel::amountDecimals(const db::Field *f)
+{
+    return f->isCurrency() ? 2 : 4;
+}
 
 int ZelGridModel::rowCount(const QModelIndex &parent) const
 {
@@ -71,10 +84,19 @@ bool ZelGridModel::setData(const QModelIndex &index, const QVariant &value, int 
         if (!ds->isEditing())
             ds->edit();
         const QString text = value.toString();
-        if (text != f->editText())
-            f->setEditText(text);
+        if (text != f->editText()) {
+            if (isAmount(f)) {
+                // Amounts are read as the numeric edits read them: grouping taken, nothing misread.
+                const ZelAmountText::Reading reading = ZelAmountText::read(text, amountDecimals(f));
+                if (!reading.ok)
+                    throw db::ValueError(reading.message);
+                f->setEditText(reading.text);
+            } else {
+                f->setEditText(text);
+            }
+        }
     } catch (...) {
-        m_grid->reportError();
+        m_grid->refuseCommit();
         return false;
     }
     return true;

@@ -3,6 +3,9 @@
 #include <QAbstractTableModel>
 
 class TZelDBGrid;
+namespace db {
+class Field;
+}
 
 /// The grid's view of its data set: one row per fetched row, one column per grid column. Texts are read from
 /// the data set's own rows when asked for; more rows are fetched only as the view scrolls to them.
@@ -16,6 +19,12 @@ public:
     static constexpr int FirstRows = 64;
 
     explicit ZelGridModel(TZelDBGrid *grid);
+
+    /// A field typed as an amount: the separators and grouping of the numeric edits.
+    static bool isAmount(const db::Field *f);
+    /// The decimals a person types into an amount cell: money has the two it shows, other numbers the four
+    /// kept.
+    static int amountDecimals(const db::Field *f);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

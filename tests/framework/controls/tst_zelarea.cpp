@@ -200,16 +200,27 @@ void TstZelArea::ownerCommands()
     auto *e = new TZelSpockEdit(area);
     e->CommonProperties()->setOwnerCommands(TOwnerCommands(commands));
     area->setDataSource(m_data.source.get());
+    const bool insertOnly = commands == (ocDoControl | ocInsertOnly);
+    const bool managed = commands & ocDoControl;
+    // Disabled controls show grey text, enabled ones the window text; an insert-only control is grey on the
+    // button face while the others are edited and on the window colour while the area is inactive.
+    auto checkLook = [&](bool enabled, bool active) {
+        QCOMPARE(e->isEnabled(), enabled);
+        if (managed)
+            QCOMPARE(e->FontColor(), enabled ? ZelColors::clWindowText() : ZelColors::clGrayText());
+        if (insertOnly && !enabled)
+            QCOMPARE(e->Color(), active ? ZelColors::clBtnFace() : ZelColors::clWindow());
+    };
     m_data.ds->refresh();
-    QCOMPARE(e->isEnabled(), browse);
+    checkLook(browse, false);
     m_data.ds->edit();
-    QCOMPARE(e->isEnabled(), edit);
-    if (commands == (ocDoControl | ocInsertOnly))
-        QCOMPARE(e->Color(), ZelColors::clBtnFace());
+    checkLook(edit, true);
     m_data.ds->cancel();
+    checkLook(browse, false);
     m_data.ds->append();
-    QCOMPARE(e->isEnabled(), insert);
+    checkLook(insert, true);
     m_data.ds->cancel();
+    checkLook(browse, false);
 }
 
 void TstZelArea::textColourFollowsArea_data()

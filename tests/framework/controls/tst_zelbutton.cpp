@@ -3,6 +3,7 @@
 #include "framework/controls/commonproperties.h"
 #include "framework/controls/zelbutton.h"
 #include "framework/controls/zelcolors.h"
+#include "framework/controls/zelfocuscontroller.h"
 #include "framework/controls/zelspeedbutton.h"
 
 #include <QDialog>
@@ -83,6 +84,7 @@ private slots:
     void glyphLayout_data();
     void glyphLayout();
     void glyphPressedAndDisabled();
+    void keysOnAToolBar();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -511,6 +513,73 @@ void TstZelButton::glyphPressedAndDisabled()
     m_default->setEnabled(true);
     m_default->setGlyph(TZelSpeedButton::Glyph(bcBlue));
     QVERIFY(pixelsOf(m_default->grab().toImage(), QColor(0, 0, 255)).isValid());
+}
+
+// A tool bar as the data-entry windows have one: Space and Enter press the focused button, accelerators work
+// from anywhere in the window, the arrow keys go round the tool bar's buttons, passing over disabled ones.
+void TstZelButton::keysOnAToolBar()
+{
+    TZelFocusController::instance();
+    auto *bar = new QWidget(m_window.get());
+    bar->setGeometry(0, 100, 400, 30);
+    QList<TZelButton *> buttons;
+    QList<int> clicks(3, 0);
+    const QStringList captions{QStringLiteral("&Novo"), QStringLiteral("A&lterar"), QStringLiteral("Sai&r")};
+    for (int i = 0; i < 3; ++i) {
+        auto *b = new TZelButton(bar);
+        b->setCaption(captions.at(i));
+        b->move(i * 110, 0);
+        connect(b, &QPushButton::clicked, this, [&clicks, i] { ++clicks[i]; });
+        buttons << b;
+    }
+    buttons[1]->setEnabled(false);
+    int defaultClicks = 0;
+    connect(m_default, &QPushButton::clicked, this, [&defaultClicks] { ++defaultClicks; });
+    showWindow();
+
+    buttons[0]->setFocus();
+    QTRY_VERIFY(buttons[0]->hasFocus());
+    QTest::keyClick(buttons[0], Qt::Key_Space);
+    QCOMPARE(clicks, (QList<int>{1, 0, 0}));
+    QTest::keyClick(buttons[0], Qt::Key_Return);
+    QCOMPARE(clicks, (QList<int>{2, 0, 0}));
+    QCOMPARE(defaultClicks, 0);
+
+    // Round the bar: Alterar is disabled.
+    const struct
+    {
+        Qt::Key key;
+        int from;
+        int to;
+    } moves[] = {{Qt::Key_Right, 0, 2}, {Qt::Key_Right, 2, 0}, {Qt::Key_Left, 0, 2},
+                 {Qt::Key_Left, 2, 0},  {Qt::Key_Down, 0, 2},  {Qt::Key_Up, 2, 0}};
+    for (const auto &m : moves) {
+        buttons[m.from]->setFocus();
+        QTRY_VERIFY(buttons[m.from]->hasFocus());
+        QTest::keyClick(buttons[m.from], m.key);
+        QVERIFY2(buttons[m.to]->hasFocus(),
+                 qPrintable(QStringLiteral("key %1 from %2: focus on %3")
+                                .arg(m.key)
+                                .arg(m.from)
+                                .arg(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                                 : QString())));
+    }
+    QCOMPARE(clicks, (QList<int>{2, 0, 0}));
+
+    // Accelerators from an edit; a disabled button's does nothing.
+    m_edit->setFocus();
+    QTRY_VERIFY(m_edit->hasFocus());
+    QTest::keyClick(m_edit, Qt::Key_R, Qt::AltModifier);
+    // An accelerator shows the button pressed for a moment before it clicks.
+    QTRY_COMPARE(clicks, (QList<int>{2, 0, 1}));
+    QTest::keyClick(m_edit, Qt::Key_L, Qt::AltModifier);
+    QTest::qWait(300);
+    QCOMPARE(clicks, (QList<int>{2, 0, 1}));
+    // Nor does a letter no accelerator answers; typed alone, the letter is typed.
+    QTest::keyClick(m_edit, Qt::Key_Q, Qt::AltModifier);
+    QCOMPARE(m_edit->text(), QString());
+    QTest::keyClick(m_edit, Qt::Key_Q);
+    QCOMPARE(m_edit->text(), QStringLiteral("q"));
 }
 
 QTEST_MAIN(TstZelButton)

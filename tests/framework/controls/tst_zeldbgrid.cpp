@@ -307,6 +307,16 @@ private slots:
     void columnColourFromMenu();
     void focusRectangle_data();
     void focusRectangle();
+    void refusedValueKeepsTheEditor_data();
+    void refusedValueKeepsTheEditor();
+    void widthDraggedIsKeptAndSaved();
+    void keysMoveThroughManyRows();
+    void keysOnAnEmptyDataSet();
+    void arrowsInTheEditorSaveAndMove_data();
+    void arrowsInTheEditorSaveAndMove();
+    void doubleClickOnACell_data();
+    void doubleClickOnACell();
+    void titleDoubleClickSortsOnce();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -326,6 +336,10 @@ private:
     /// Types as a person does: each key goes to whatever has the focus by then (the editor once it opened).
     void typeKeys(const QString &text);
     QStringList namesShown();
+    /// Adds rows with IDs from 100 on, named "CLIENTE <id>", and reopens the data set.
+    void addRows(int count);
+    /// Whether the current cell lies wholly inside the viewport.
+    bool currentCellInView() const;
     QString exportPath(const QString &name) const { return QDir(m_files.path()).filePath(name); }
 };
 
@@ -438,6 +452,23 @@ QStringList TstZelDBGrid::namesShown()
     for (int row = 0; row < m_grid->model()->rowCount(); ++row)
         names << m_grid->model()->index(row, column).data().toString();
     return names;
+}
+
+void TstZelDBGrid::addRows(int count)
+{
+    m_db->exec(
+        QStringLiteral("execute block as declare i integer = 100; begin while (i < %1) do begin "
+                       "insert into CONTROLE (ID, CLI_NOME, NOTA_NUMERO) values (:i, 'CLIENTE ' || :i, :i); "
+                       "i = i + 1; end end")
+            .arg(100 + count));
+    m_ds->close();
+    m_ds->open();
+}
+
+bool TstZelDBGrid::currentCellInView() const
+{
+    const QRect cell = m_grid->visualRect(m_grid->currentIndex());
+    return cell.isValid() && m_grid->viewport()->rect().contains(cell);
 }
 
 void TstZelDBGrid::rowsReadAsTheViewNeedsThem()
@@ -1052,8 +1083,21 @@ void TstZelDBGrid::editorEnterMovesAndAppends()
     QCOMPARE(m_grid->currentIndex().row(), 4);
     QCOMPARE(m_grid->currentIndex().column(), 1);
     QVERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
-    m_ds->cancel();
+    // Escape closes the editor; Escape again throws the new row away, so that leaving it saves no blank row.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(m_grid->hasFocus());
+    QCOMPARE(m_ds->state(), db::DataSetState::Insert);
+    QTest::keyClick(m_grid, Qt::Key_Escape);
+    QCOMPARE(m_ds->state(), db::DataSetState::Browse);
     QCOMPARE(m_grid->model()->rowCount(), 4);
+    QCOMPARE(m_grid->currentIndex().row(), 3);
+    QTest::keyClick(m_grid, Qt::Key_Up);
+    QCOMPARE(m_ds->recNo(), 2);
+    m_ds->close();
+    m_ds->open();
+    QCOMPARE(m_grid->model()->rowCount(), 4);
+    // The change saved before the new row was made stays.
+    QCOMPARE(m_grid->model()->index(3, 3).data().toString(), QStringLiteral("77"));
 }
 
 void TstZelDBGrid::decimalKey_data()
@@ -1064,6 +1108,14 @@ void TstZelDBGrid::decimalKey_data()
     QTest::newRow("comma") << "12,5" << 12.5;
     QTest::newRow("thousands then decimals") << "1.234,56" << 1234.56;
     QTest::newRow("second decimal key ignored") << "3,2.5" << 3.25;
+    QTest::newRow("millions with thousands separators") << "1.234.567,89" << 1234567.89;
+    QTest::newRow("the largest amount") << "999.999.999.999,99" << 999999999999.99;
+    QTest::newRow("the largest amount without separators") << "999999999999,99" << 999999999999.99;
+    QTest::newRow("period then three digits and comma") << "12.345,6" << 12345.6;
+    QTest::newRow("negative") << "-1.234,5" << -1234.5;
+    QTest::newRow("a third decimal is not taken") << "12,345" << 12.34;
+    QTest::newRow("half, not five hundred") << "0.500" << 0.5;
+    QTest::newRow("letters are not taken") << "1a2" << 12.0;
 }
 
 void TstZelDBGrid::decimalKey()
@@ -1071,6 +1123,9 @@ void TstZelDBGrid::decimalKey()
     QFETCH(QString, typed);
     QFETCH(double, stored);
     makeGrid();
+    // Nothing typed is refused with a message: a box would be answered and recorded here.
+    DialogAnswerer answerer;
+    answerer.answer = QMessageBox::Ok;
     m_grid->setFocus();
     m_grid->setSelectedIndex(4);
     typeKeys(typed);
@@ -1082,6 +1137,7 @@ void TstZelDBGrid::decimalKey()
     QCOMPARE(m_ds->state(), db::DataSetState::Browse);
     m_ds->first();
     QCOMPARE(m_ds->fieldByName(QStringLiteral("NOTA_TOTAL")).asDouble(), stored);
+    QCOMPARE(answerer.questions, QStringList());
 }
 
 void TstZelDBGrid::editButtonInCell()
@@ -1416,6 +1472,353 @@ void TstZelDBGrid::focusRectangle()
     // The other cells of the highlighted row never get it.
     if (!rowSelect)
         QCOMPARE(marksAlongEdge(m_grid->visualRect(m_grid->model()->index(2, 3))), 0);
+}
+
+void TstZelDBGrid::refusedValueKeepsTheEditor_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("a day February lacks") << 1 << "31/02/2005";
+    QTest::newRow("a separator alone as an amount") << 4 << ",";
+    QTest::newRow("a minus sign alone as an amount") << 4 << "-";
+    QTest::newRow("letters as a number") << 3 << "dez";
+}
+
+void TstZelDBGrid::refusedValueKeepsTheEditor()
+{
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    makeGrid();
+    DialogAnswerer answerer;
+    answerer.answer = QMessageBox::Ok;
+    m_grid->setFocus();
+    m_grid->setSelectedIndex(column);
+    const QString before = m_grid->model()->index(0, column).data().toString();
+    typeKeys(typed);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    const QString shown = editor->text();
+    QTest::keyClick(editor, Qt::Key_Return);
+    // A message says why; the editor stays on the cell with what was typed, nothing else changed.
+    QTRY_COMPARE(answerer.questions.size(), 1);
+    QVERIFY2(!answerer.questions.constFirst().isEmpty(), "an empty message");
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    // A window manager activates the window again when the box closes; the offscreen platform does not.
+    m_window->activateWindow();
+    QTRY_COMPARE(qobject_cast<QLineEdit *>(QApplication::focusWidget()), editor);
+    QCOMPARE(editor->text(), shown);
+    QCOMPARE(m_grid->currentIndex().column(), column);
+    QCOMPARE(m_grid->currentIndex().row(), 0);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    m_ds->cancel();
+    QCOMPARE(m_grid->model()->index(0, column).data().toString(), before);
+}
+
+// A person widens a column by dragging its title's right edge: the width stays through a sort, a reopening
+// and hiding and showing the column, and comes back in the next window.
+void TstZelDBGrid::widthDraggedIsKeptAndSaved()
+{
+    QTemporaryDir program;
+    ProgramDirectory::setPath(program.path());
+    QApplication::setApplicationDisplayName(QStringLiteral("Leilao"));
+    makeGrid();
+    m_grid->setSaveColumnSettings(true);
+    m_grid->setActiveOrderBy(true);
+    const int nome = 2;
+    QHeaderView *header = m_grid->horizontalHeader();
+    const int before = header->sectionSize(nome);
+    const int edge = header->sectionViewportPosition(nome) + before - 1;
+    const int y = header->height() / 2;
+    auto mouse = [header](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, header->viewport()->mapToGlobal(at),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(header->viewport(), &event);
+    };
+    mouse(QEvent::MouseButtonPress, QPoint(edge, y), Qt::LeftButton);
+    for (int dx = 10; dx <= 60; dx += 10)
+        mouse(QEvent::MouseMove, QPoint(edge + dx, y), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, QPoint(edge + 60, y), Qt::NoButton);
+    const int wider = header->sectionSize(nome);
+    QVERIFY2(wider >= before + 50, qPrintable(QStringLiteral("%1 after %2").arg(wider).arg(before)));
+    QCOMPARE(m_grid->Column(nome)->Width(), wider);
+    // Sorting reopens the data set; so does a change of month.
+    clickTitle(nome);
+    QCOMPARE(m_ds->OrderByFields(), QStringLiteral("CONTROLE.CLI_NOME ASC"));
+    QCOMPARE(header->sectionSize(nome), wider);
+    m_ds->close();
+    m_ds->open();
+    QCOMPARE(header->sectionSize(nome), wider);
+    m_grid->Column(nome)->setVisible(false);
+    m_grid->Column(nome)->setVisible(true);
+    QCOMPARE(header->sectionSize(nome), wider);
+    QCOMPARE(m_grid->Column(nome)->Width(), wider);
+    delete m_grid;
+
+    m_grid = new TZelDBGrid(m_window.get());
+    m_grid->setObjectName(QStringLiteral("grdNotas"));
+    m_grid->setDataSource(m_source.get());
+    m_grid->setSaveColumnSettings(true);
+    m_grid->show();
+    QCOMPARE(m_grid->ColumnCount(), 5);
+    QCOMPARE(m_grid->Column(nome)->FieldName(), QStringLiteral("CLI_NOME"));
+    QCOMPARE(m_grid->horizontalHeader()->sectionSize(nome), wider);
+}
+
+// The keys of a browse grid over a month of many notes, as the note list has them (read-only, whole rows).
+void TstZelDBGrid::keysMoveThroughManyRows()
+{
+    addRows(20000);
+    const int total = 20004;
+    makeGrid();
+    m_grid->setReadOnly(true);
+    m_grid->setRowSelect(true);
+    m_grid->setFocus();
+    QVERIFY(!m_ds->allFetched());
+    const int nome = 2;
+    auto nameAt = [this, nome] {
+        return m_grid->currentIndex().data().isValid()
+                   ? m_grid->model()->index(m_grid->currentIndex().row(), nome).data().toString()
+                   : QString();
+    };
+
+    // Down and Page Down from the last row the grid has read go on into those it has not.
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_PageDown}) {
+        QVERIFY(!m_ds->allFetched());
+        m_ds->setRecNo(m_ds->fetchedCount() - 1);
+        const int edge = m_ds->recNo();
+        QTest::keyClick(m_grid, key);
+        QVERIFY2(m_ds->recNo() > edge, qPrintable(QStringLiteral("%1 at %2").arg(m_ds->recNo()).arg(edge)));
+        QCOMPARE(m_grid->currentIndex().row(), m_ds->recNo());
+        QVERIFY(currentCellInView());
+    }
+    // Tab from the last column of the last row read goes on to the next row, as Enter does.
+    m_grid->setRowSelect(false);
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
+        QVERIFY(!m_ds->allFetched());
+        m_ds->setRecNo(m_ds->fetchedCount() - 1);
+        const int edge = m_ds->recNo();
+        m_grid->setSelectedIndex(4);
+        QTest::keyClick(m_grid, key);
+        QCOMPARE(m_ds->recNo(), edge + 1);
+        QCOMPARE(m_grid->currentIndex().row(), edge + 1);
+        QCOMPARE(m_grid->currentIndex().column(), 1);
+    }
+    m_grid->setRowSelect(true);
+    QVERIFY(!m_ds->allFetched());
+    const int column = m_grid->currentIndex().column();
+    const int scrolled = m_grid->horizontalScrollBar()->value();
+    QTest::keyClick(m_grid, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(m_ds->recNo(), total - 1);
+    // The column and the view's left edge stay.
+    QCOMPARE(m_grid->currentIndex().column(), column);
+    QCOMPARE(m_grid->horizontalScrollBar()->value(), scrolled);
+    QCOMPARE(m_grid->currentIndex().row(), total - 1);
+    QCOMPARE(nameAt(), QStringLiteral("CLIENTE 20099"));
+    QCOMPARE(m_ds->fieldByName(QStringLiteral("CLI_NOME")).asString(), QStringLiteral("CLIENTE 20099"));
+    QVERIFY(currentCellInView());
+    // Down on the last row stays there: a browse grid adds no row.
+    QTest::keyClick(m_grid, Qt::Key_Down);
+    QCOMPARE(m_ds->recNo(), total - 1);
+    QCOMPARE(m_grid->model()->rowCount(), total);
+    QCOMPARE(m_ds->state(), db::DataSetState::Browse);
+    QTest::keyClick(m_grid, Qt::Key_Up);
+    QCOMPARE(m_ds->recNo(), total - 2);
+    // Nor do Tab and Enter from the last cell of the last row.
+    m_grid->setRowSelect(false);
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
+        m_ds->last();
+        m_grid->setSelectedIndex(4);
+        QTest::keyClick(m_grid, key);
+        QCOMPARE(m_ds->recNo(), total - 1);
+        QCOMPARE(m_grid->model()->rowCount(), total);
+    }
+    m_grid->setRowSelect(true);
+
+    QTest::keyClick(m_grid, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(m_ds->recNo(), 0);
+    QCOMPARE(m_grid->currentIndex().row(), 0);
+    QCOMPARE(m_grid->verticalScrollBar()->value(), 0);
+    QVERIFY(currentCellInView());
+    // Selecting whole rows, End and Home alone go to the last and the first row, the view not moving
+    // sideways.
+    const int columnNow = m_grid->currentIndex().column();
+    const int scrolledNow = m_grid->horizontalScrollBar()->value();
+    QTest::keyClick(m_grid, Qt::Key_End);
+    QCOMPARE(m_ds->recNo(), total - 1);
+    QCOMPARE(m_grid->currentIndex().column(), columnNow);
+    QCOMPARE(m_grid->horizontalScrollBar()->value(), scrolledNow);
+    QVERIFY(currentCellInView());
+    QTest::keyClick(m_grid, Qt::Key_Home);
+    QCOMPARE(m_ds->recNo(), 0);
+    QVERIFY(currentCellInView());
+
+    // Page by page: each one a screenful further, the data set following, until the last row.
+    int before = 0;
+    for (int page = 0; page < 3; ++page) {
+        QTest::keyClick(m_grid, Qt::Key_PageDown);
+        const int now = m_grid->currentIndex().row();
+        QVERIFY2(now > before + 5, qPrintable(QStringLiteral("%1 after %2").arg(now).arg(before)));
+        QCOMPARE(m_ds->recNo(), now);
+        QVERIFY(currentCellInView());
+        before = now;
+    }
+    QTest::keyClick(m_grid, Qt::Key_PageUp);
+    QVERIFY(m_grid->currentIndex().row() < before);
+    QCOMPARE(m_ds->recNo(), m_grid->currentIndex().row());
+
+    // Home and End go to the first and the last column shown (ID is hidden), on the same row.
+    m_grid->setRowSelect(false);
+    const int row = m_grid->currentIndex().row();
+    QTest::keyClick(m_grid, Qt::Key_End);
+    QCOMPARE(m_grid->currentIndex().column(), 4);
+    QCOMPARE(m_grid->currentIndex().row(), row);
+    QTest::keyClick(m_grid, Qt::Key_Home);
+    QCOMPARE(m_grid->currentIndex().column(), 1);
+    QCOMPARE(m_grid->currentIndex().row(), row);
+    QTest::keyClick(m_grid, Qt::Key_Right);
+    QCOMPARE(m_grid->currentIndex().column(), 2);
+    QTest::keyClick(m_grid, Qt::Key_Left);
+    QTest::keyClick(m_grid, Qt::Key_Left);
+    QCOMPARE(m_grid->currentIndex().column(), 1);
+    QCOMPARE(m_grid->Column(1)->TitleFontColor(), QColor(255, 0, 0));
+}
+
+void TstZelDBGrid::keysOnAnEmptyDataSet()
+{
+    m_db->exec(QStringLiteral("delete from CONTROLE"));
+    m_ds->close();
+    m_ds->open();
+    makeGrid();
+    m_grid->setActiveOrderBy(true);
+    m_grid->setFocus();
+    QCOMPARE(m_grid->model()->rowCount(), 0);
+    for (const auto &[key, modifiers] : std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>>{
+             {Qt::Key_Down, {}},
+             {Qt::Key_Up, {}},
+             {Qt::Key_PageDown, {}},
+             {Qt::Key_PageUp, {}},
+             {Qt::Key_End, Qt::ControlModifier},
+             {Qt::Key_Home, Qt::ControlModifier},
+             {Qt::Key_End, {}},
+             {Qt::Key_Home, {}},
+             {Qt::Key_Return, {}},
+             {Qt::Key_Return, Qt::ControlModifier},
+             {Qt::Key_Tab, {}},
+             {Qt::Key_F2, {}},
+             {Qt::Key_A, {}}}) {
+        QTest::keyClick(m_grid, key, modifiers);
+        QCOMPARE(m_ds->state(), db::DataSetState::Browse);
+        QCOMPARE(m_grid->model()->rowCount(), 0);
+    }
+    clickTitle(2);
+    QCOMPARE(m_ds->OrderByFields(), QStringLiteral("CONTROLE.CLI_NOME ASC"));
+    QVERIFY(m_ds->isActive());
+    QCOMPARE(m_grid->model()->rowCount(), 0);
+    QTest::mouseDClick(m_grid->viewport(), Qt::LeftButton, {}, QPoint(40, 10));
+    QCOMPARE(m_ds->state(), db::DataSetState::Browse);
+    // The titles alone are exported.
+    QStringList got;
+    for (const auto &c : m_grid->SpreadsheetCells())
+        got << QStringLiteral("%1,%2=%3").arg(c.row).arg(c.column).arg(c.text);
+    QCOMPARE(got, (QStringList{"0,1=Data Leilão", "0,2=Nome", "0,3=Número", "0,4=Total"}));
+    // Rows arriving later are shown and reached by the keys.
+    m_db->exec(QStringLiteral("insert into CONTROLE (ID, CLI_NOME) values (1, 'MARIA')"));
+    m_ds->close();
+    m_ds->open();
+    QCOMPARE(m_grid->model()->rowCount(), 1);
+    QTest::keyClick(m_grid, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(m_grid->currentIndex().row(), 0);
+    QCOMPARE(m_grid->model()->index(0, 2).data().toString(), QStringLiteral("MARIA"));
+}
+
+void TstZelDBGrid::arrowsInTheEditorSaveAndMove_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("row");
+    QTest::newRow("Down") << int(Qt::Key_Down) << 2;
+    QTest::newRow("Up") << int(Qt::Key_Up) << 0;
+    QTest::newRow("Page Down") << int(Qt::Key_PageDown) << 3;
+}
+
+// Typing into a cell and leaving the row with the keys saves what was typed, as moving to another row does.
+void TstZelDBGrid::arrowsInTheEditorSaveAndMove()
+{
+    QFETCH(int, key);
+    QFETCH(int, row);
+    makeGrid();
+    m_grid->setFocus();
+    m_ds->setRecNo(1);
+    m_grid->setSelectedIndex(2);
+    typeKeys(QStringLiteral("MARIANA"));
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(qobject_cast<QLineEdit *>(editor));
+    QTest::keyClick(editor, Qt::Key(key));
+    QTRY_COMPARE(m_ds->recNo(), row);
+    QCOMPARE(m_ds->state(), db::DataSetState::Browse);
+    QCOMPARE(m_grid->currentIndex().row(), row);
+    QCOMPARE(m_grid->currentIndex().column(), 2);
+    QCOMPARE(m_grid->model()->index(1, 2).data().toString(), QStringLiteral("MARIANA"));
+    m_ds->close();
+    m_ds->open();
+    QCOMPARE(m_grid->model()->index(1, 2).data().toString(), QStringLiteral("MARIANA"));
+}
+
+void TstZelDBGrid::doubleClickOnACell_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("editable grid: the cell's editor") << false;
+    QTest::newRow("browse grid: no editor") << true;
+}
+
+void TstZelDBGrid::doubleClickOnACell()
+{
+    QFETCH(bool, readOnly);
+    makeGrid();
+    m_grid->setReadOnly(readOnly);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    const QModelIndex cell = m_grid->model()->index(1, 2);
+    const QPoint at = m_grid->viewport()->mapTo(m_window.get(), m_grid->visualRect(cell).center());
+    QTest::mouseDClick(m_window->windowHandle(), Qt::LeftButton, {}, at);
+    QCOMPARE(m_ds->recNo(), 1);
+    QCOMPARE(m_grid->currentIndex(), cell);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QCOMPARE(editor != nullptr, !readOnly);
+    QCOMPARE(m_ds->state(), db::DataSetState::Browse);
+    if (!editor)
+        return;
+    QCOMPARE(editor->text(), QStringLiteral("JOSÉ ÇÃO"));
+    QCOMPARE(editor->maxLength(), 40);
+    // Escape throws the editor away and leaves the row as it was.
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCOMPARE(m_ds->state(), db::DataSetState::Browse);
+    QCOMPARE(m_grid->model()->index(1, 2).data().toString(), QStringLiteral("JOSÉ ÇÃO"));
+}
+
+// A double click on a title is one click on it to the sorting (then a double click): the rows are sorted
+// once, not sorted and sorted back.
+void TstZelDBGrid::titleDoubleClickSortsOnce()
+{
+    makeGrid();
+    m_grid->setActiveOrderBy(true);
+    int after = 0;
+    m_grid->OnAfterOrderBy = [&after](TZelDBGrid *) { ++after; };
+    int titleClicks = 0;
+    m_grid->OnTitleClick = [&titleClicks](TZelColumn *) { ++titleClicks; };
+    QHeaderView *header = m_grid->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(2) + header->sectionSize(2) / 2, header->height() / 2);
+    // Through the window, as the system delivers it: press, release, press (a double click), release.
+    QTest::mouseDClick(m_window->windowHandle(), Qt::LeftButton, {},
+                       header->viewport()->mapTo(m_window.get(), at));
+    QCOMPARE(titleClicks, 1);
+    QCOMPARE(after, 1);
+    QCOMPARE(m_ds->OrderByFields(), QStringLiteral("CONTROLE.CLI_NOME ASC"));
+    QCOMPARE(namesShown(), (QStringList{"ANA", "CARLOS", "JOSÉ ÇÃO", "MARIA"}));
+    // And back: a later single click turns the order round.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    clickTitle(2);
+    QCOMPARE(m_ds->OrderByFields(), QStringLiteral("CONTROLE.CLI_NOME DESC"));
+    QCOMPARE(namesShown(), (QStringList{"MARIA", "JOSÉ ÇÃO", "CARLOS", "ANA"}));
 }
 
 QTEST_MAIN(TstZelDBGrid)
