@@ -1074,6 +1074,12 @@ void DataSet::internalPost()
         runWrite(m_insert, m_insertSql, m_editBuf.data(), m_oldBuf.data(), "InsertSQL");
     } else {
         runWrite(m_modify, m_modifySql, m_editBuf.data(), m_oldBuf.data(), "ModifySQL");
+        // An update that found no row wrote nothing (another user deleted it meanwhile): the edit must stay
+        // open with the typed values, not be taken for saved.
+        if (m_modify->type() == StatementType::Update && m_modify->rowsAffected() == 0)
+            throw DatabaseError(QStringLiteral("O registro não foi gravado: ele não existe mais no banco de "
+                                               "dados (outro usuário pode tê-lo excluído)."),
+                                100, 0, m_modifySql, QStringLiteral("ModifySQL"));
     }
     std::memcpy(rowPtr(m_cur), m_editBuf.data(), m_recordSize);
 }
