@@ -1213,12 +1213,27 @@ void DataSet::refresh()
         m_refresh->setTransaction(m_transaction);
         fillWriteParams(*m_refresh, rowPtr(m_cur), rowPtr(m_cur));
         m_refresh->execute();
-        if (m_refresh->next())
+        const bool found = m_refresh->next();
+        if (found)
             readRowInto(*m_refresh, rowPtr(m_cur));
         m_refresh->close();
-        if (hasCalculated())
-            calculate(rowPtr(m_cur));
-        notify(DataEvent::RecordChange);
+        if (!found) {
+            // Another user deleted the row: it leaves the data set, as a reopening would show.
+            m_rows.erase(m_rows.begin() + m_cur);
+            if (m_cur >= int(m_rows.size()) && !fetchOne())
+                m_cur = int(m_rows.size()) - 1;
+            m_bof = m_cur <= 0;
+            m_eof = m_rows.empty();
+            if (m_cur >= 0 && hasCalculated())
+                calculate(rowPtr(m_cur));
+            notify(DataEvent::DataSetChange);
+            if (afterScroll)
+                afterScroll(*this);
+        } else {
+            if (hasCalculated())
+                calculate(rowPtr(m_cur));
+            notify(DataEvent::RecordChange);
+        }
     }
     if (afterRefresh)
         afterRefresh(*this);

@@ -28,6 +28,7 @@ private slots:
     void refusedEditKeepsTheUsersValues();
     void refusedDeleteKeepsTheRow();
     void refreshShowsAnotherUsersChange();
+    void refreshDropsARowAnotherUserDeleted();
     void editOfARowAnotherUserDeletedIsRefused();
     void deleteOfARowAnotherUserDeletedIsRefused();
     void manyRows();
@@ -341,6 +342,38 @@ void TstDataSetUse::refreshShowsAnotherUsersChange()
         QCOMPARE(ds.fieldByName(QStringLiteral("MEMO")).asString(), QStringLiteral("nota"));
         execOther(QStringLiteral("update VALOR set TEXTO = 'outro', MEMO = null where ID = 2"));
     }
+}
+
+void TstDataSetUse::refreshDropsARowAnotherUserDeleted()
+{
+    m_db->exec({QStringLiteral("insert into VALOR (ID, TEXTO) values (1, 'um')"),
+                QStringLiteral("insert into VALOR (ID, TEXTO) values (2, 'dois')"),
+                QStringLiteral("insert into VALOR (ID, TEXTO) values (3, 'tres')")});
+    for (bool withRefreshSql : {true, false}) {
+        DataSet &ds = valores();
+        if (!withRefreshSql)
+            ds.setRefreshSql(QString());
+        ds.open();
+        ds.next();
+        QCOMPARE(ds.fieldByName(QStringLiteral("ID")).asInteger(), 2);
+        execOther(QStringLiteral("delete from VALOR where ID = 2"));
+        ds.refresh();
+        // The deleted row no longer shows with its old values.
+        QCOMPARE(ds.recordCount(), 2);
+        QVERIFY(!ds.locate(QStringLiteral("ID"), 2));
+        QVERIFY(ds.fieldByName(QStringLiteral("ID")).asInteger() != 2);
+        ds.close();
+        execOther(QStringLiteral("insert into VALOR (ID, TEXTO) values (2, 'dois')"));
+    }
+    // The last and only row deleted: the data set ends up empty.
+    execOther(QStringLiteral("delete from VALOR where ID <> 3"));
+    DataSet &ds = valores();
+    ds.open();
+    execOther(QStringLiteral("delete from VALOR"));
+    ds.refresh();
+    QVERIFY(ds.isEmpty());
+    QVERIFY(ds.eof());
+    QCOMPARE(ds.recNo(), -1);
 }
 
 void TstDataSetUse::editOfARowAnotherUserDeletedIsRefused()
