@@ -116,7 +116,8 @@ int ScriptCommand::integerArgument() const
 
 ScriptCommand recognizeCommand(const QString &statement)
 {
-    const QString text = trimBlanks(statement);
+    // A comment after a command ("SET SQL DIALECT 3 -- the default") is no part of its argument.
+    const QString text = trimBlanks(withoutComments(statement));
     const QString upper = text.toUpper();
     ScriptCommand command;
 
@@ -160,7 +161,7 @@ ScriptCommand recognizeCommand(const QString &statement)
 
 ConnectStatement parseConnectStatement(const QString &statement)
 {
-    const QString text = trimBlanks(statement);
+    const QString text = trimBlanks(withoutComments(statement));
     if (!text.toUpper().startsWith(QLatin1String("CONNECT")))
         throwConnectParseError();
     // Blanks between CONNECT and the name are not part of the name.
@@ -212,7 +213,7 @@ QString CreateDatabaseStatement::createSql() const
 
 CreateDatabaseStatement parseCreateDatabaseStatement(const QString &statement)
 {
-    const QString text = trimBlanks(statement);
+    const QString text = trimBlanks(withoutComments(statement));
     const QString upper = text.toUpper();
     qsizetype skip = 0;
     if (upper.startsWith(QLatin1String("CREATE DATABASE")))
