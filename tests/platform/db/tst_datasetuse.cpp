@@ -24,6 +24,7 @@ private slots:
     void nullsStayNull();
     void exactNumbersReadAsTheyAre_data();
     void exactNumbersReadAsTheyAre();
+    void everyFieldChangedThenCancelled();
     void refusedInsertKeepsTheUsersValues();
     void refusedEditKeepsTheUsersValues();
     void refusedDeleteKeepsTheRow();
@@ -235,6 +236,59 @@ void TstDataSetUse::exactNumbersReadAsTheyAre()
     QCOMPARE(ds.fieldByName(QStringLiteral("DINHEIRO")).asString(), text);
     ds.close();
     m_db->exec(QStringLiteral("delete from VALOR"));
+}
+
+void TstDataSetUse::everyFieldChangedThenCancelled()
+{
+    m_db->exec({QStringLiteral("insert into VALOR (ID, PEQ, INTEIRO, GRANDE, DINHEIRO, REAL_D, REAL_F, TEXTO, "
+                               "FIXO, DATA, HORA, MOMENTO, MEMO) values (1, 1, 2, 3, 4.5, 5.5, 6.5, 'á', 'b', "
+                               "'2008-01-01', '10:00:00', '2008-01-01 10:00:00', 'memo ç')"),
+                QStringLiteral("insert into VALOR (ID, TEXTO) values (2, 'segunda')")});
+    DataSet &ds = valores();
+    ds.open();
+    QStringList before;
+    for (int i = 0; i < ds.fieldCount(); ++i)
+        before << ds.field(i)->asString();
+    const auto current = [&ds] {
+        QStringList texts;
+        for (int i = 0; i < ds.fieldCount(); ++i)
+            texts << ds.field(i)->asString();
+        return texts;
+    };
+    // Changed to other values, then to nulls, then cancelled: each time the row is as stored.
+    for (bool toNull : {false, true}) {
+        ds.edit();
+        for (int i = 1; i < ds.fieldCount(); ++i) {
+            Field *f = ds.field(i);
+            if (toNull)
+                f->clear();
+            else if (f->dataType() == FieldType::Date)
+                f->setAsDate(QDate(1999, 9, 9));
+            else if (f->dataType() == FieldType::Time)
+                f->setAsTime(QTime(1, 2, 3));
+            else if (f->dataType() == FieldType::Timestamp)
+                f->setAsDateTime(QDateTime(QDate(1999, 9, 9), QTime(1, 2, 3)));
+            else
+                f->setAsString(QStringLiteral("9"));
+        }
+        QVERIFY(current() != before);
+        ds.cancel();
+        QCOMPARE(current(), before);
+        ds.next();
+        ds.prior();
+        QCOMPARE(current(), before);
+    }
+    // A row inserted between the two and cancelled leaves them in their order, the first one current.
+    ds.first();
+    ds.next();
+    ds.insert();
+    ds.fieldByName(QStringLiteral("ID")).setAsInteger(3);
+    ds.cancel();
+    QCOMPARE(ds.recordCount(), 2);
+    QCOMPARE(ds.fieldByName(QStringLiteral("ID")).asInteger(), 2);
+    ds.first();
+    QCOMPARE(current(), before);
+    QCOMPARE(count(QStringLiteral("MEMO = 'memo ç' and TEXTO = 'á'")), 1);
 }
 
 void TstDataSetUse::refusedInsertKeepsTheUsersValues()
