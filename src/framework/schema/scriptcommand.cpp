@@ -118,7 +118,9 @@ ScriptCommand recognizeCommand(const QString &statement)
 {
     // A comment after a command ("SET SQL DIALECT 3 -- the default") is no part of its argument.
     const QString text = trimBlanks(withoutComments(statement));
-    const QString upper = text.toUpper();
+    // "set   sql dialect 1" is the command it would be with single blanks.
+    const QString words = collapseBlanks(text);
+    const QString upper = words.toUpper();
     ScriptCommand command;
 
     if (startsWithAny(upper, {QLatin1String("BLOBDUMP"), QLatin1String("EDIT"), QLatin1String("EXIT"),
@@ -142,7 +144,7 @@ ScriptCommand recognizeCommand(const QString &statement)
         command.argument = trimBlanks(upper.mid(9));
     } else if (upper.startsWith(QLatin1String("SET SQL DIALECT"))) {
         command.kind = ScriptCommandKind::SetSqlDialect;
-        command.argument = trimBlanks(text.mid(16));
+        command.argument = trimBlanks(words.mid(16));
     } else if (const QLatin1String keyword =
                    matchedKeyword(upper, {QLatin1String("SET AUTODDL"), QLatin1String("SET AUTO")});
                !keyword.isEmpty()) {
@@ -215,11 +217,16 @@ CreateDatabaseStatement parseCreateDatabaseStatement(const QString &statement)
 {
     const QString text = trimBlanks(withoutComments(statement));
     const QString upper = text.toUpper();
-    qsizetype skip = 0;
-    if (upper.startsWith(QLatin1String("CREATE DATABASE")))
-        skip = 16;
-    else if (upper.startsWith(QLatin1String("CREATE SCHEMA")))
-        skip = 14;
+    // CREATE, one blank or more, DATABASE or SCHEMA; the name follows after blanks.
+    qsizetype skip = 6;
+    while (skip < text.size() && isBlank(text.at(skip)))
+        ++skip;
+    if (!upper.startsWith(QLatin1String("CREATE")) || skip == 6)
+        throwCreateParseError();
+    if (upper.mid(skip).startsWith(QLatin1String("DATABASE")))
+        skip += 8;
+    else if (upper.mid(skip).startsWith(QLatin1String("SCHEMA")))
+        skip += 6;
     else
         throwCreateParseError();
     const std::optional<NameAndRest> name = readDatabaseName(trimBlanks(text.mid(skip)));

@@ -229,8 +229,9 @@ private:
             // or a tool command after it from the recognition.
             if (trimmed.startsWith(LineComment))
                 return true;
-            if (trimmed.toUpper().startsWith(QLatin1String("SET TERM"))) {
-                changeTerminator(trimmed);
+            if (const QString words = collapseBlanks(trimmed);
+                words.toUpper().startsWith(QLatin1String("SET TERM"))) {
+                changeTerminator(words);
                 return true;
             }
             return readStatement(line);
@@ -360,6 +361,26 @@ private:
 PendingEventsHook qtEventLoopHook()
 {
     return [] { QCoreApplication::processEvents(); };
+}
+
+QString collapseBlanks(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    bool blank = false;
+    for (QChar c : text) {
+        if (isBlank(c)) {
+            blank = true;
+            continue;
+        }
+        if (blank && !result.isEmpty())
+            result += QLatin1Char(' ');
+        blank = false;
+        result += c;
+    }
+    if (blank)
+        result += QLatin1Char(' ');
+    return result;
 }
 
 QString withoutComments(const QString &text)

@@ -356,6 +356,9 @@ void TestScriptSplitter::commentsWhereUsersPutThem_data()
     QTest::newRow("SET TERM without a blank before the old terminator")
         << semi << (QStringList{"set term ^;"} + body + QStringList{"set term ;^", "select 1;"})
         << QStringList{bodyText, "select 1"};
+    QTest::newRow("SET TERM with several blanks or a tab between its words")
+        << semi << (QStringList{"set   term ^ ;"} + body + QStringList{"SET\tTERM ; ^", "select 1;"})
+        << QStringList{bodyText, "select 1"};
     QTest::newRow("SET TERM after a block comment on its line")
         << semi << (QStringList{"/* triggers */ SET TERM ^ ;"} + body) << QStringList{bodyText};
     QTest::newRow("block comment inside a statement line")
@@ -564,6 +567,13 @@ void TestScriptSplitter::recognizeCommand_data()
     row("SET SQL DIALECT, block comment", "set sql dialect 1 /* old */", K::SetSqlDialect, "1");
     row("SET NAMES, comment", "set names win1252 /* the family's */", K::SetNames, "WIN1252");
     row("SET AUTODDL OFF, comment", "set autoddl off -- by hand", K::SetAutoDdl, "OFF", false);
+
+    // Blanks between the words of a command count as one, as in the interactive tool.
+    row("SET  SQL  DIALECT", "set  sql\tdialect   1", K::SetSqlDialect, "1");
+    row("SET  NAMES", "SET   NAMES win1252", K::SetNames, "WIN1252");
+    row("SET  AUTODDL  OFF", "set\tautoddl   off", K::SetAutoDdl, "OFF", false);
+    row("SHOW with a tab", "show\ttables", K::Ignored);
+    row("DROP  DATABASE", "drop   database", K::DropDatabase);
     row("INPUT, comment", "input extra.sql -- more", K::Input, "extra.sql");
     row("INPUT, quoted name with comment marks", "input 'a--b.sql'", K::Input, "'a--b.sql'");
 }
@@ -723,6 +733,9 @@ void TestScriptSplitter::parseCreateDatabase_data()
     QTest::addColumn<QString>("options");
     QTest::addColumn<QString>("createSql");
 
+    QTest::newRow("several blanks between the words")
+        << "create   database\t'x.fdb' page_size 4096" << "x.fdb" << "  page_size 4096"
+        << "CREATE DATABASE 'x.fdb'   page_size 4096";
     QTest::newRow("options with double quotes")
         << R"(CREATE DATABASE 'srv:/db/novo.fdb' USER 'SYSDBA' PASSWORD "quillbrex" PAGE_SIZE 4096)"
         << "srv:/db/novo.fdb"
