@@ -1195,9 +1195,8 @@ void DataSet::refresh()
         try {
             close();
             open();
-            if (key.isValid())
-                locate(QStringLiteral("ID"), key);
-            else
+            // A row another user deleted is not found: the one now in its place is current.
+            if (!key.isValid() || !locate(QStringLiteral("ID"), key))
                 moveBy(oldCur);
         } catch (...) {
             enableControls();

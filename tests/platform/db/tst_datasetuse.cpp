@@ -415,7 +415,8 @@ void TstDataSetUse::refreshDropsARowAnotherUserDeleted()
         // The deleted row no longer shows with its old values.
         QCOMPARE(ds.recordCount(), 2);
         QVERIFY(!ds.locate(QStringLiteral("ID"), 2));
-        QVERIFY(ds.fieldByName(QStringLiteral("ID")).asInteger() != 2);
+        // The user stays where the row was: on the one that followed it.
+        QCOMPARE(ds.fieldByName(QStringLiteral("ID")).asInteger(), 3);
         ds.close();
         execOther(QStringLiteral("insert into VALOR (ID, TEXTO) values (2, 'dois')"));
     }
