@@ -322,16 +322,23 @@ void TstDataSetUse::refusedInsertKeepsTheUsersValues()
         QCOMPARE(ds.recordCount(), 1);
         QCOMPARE(ds.fieldByName(QStringLiteral("FIXO")).asString().trimmed(), QStringLiteral("um"));
     }
-    // Mended by the user, the same record goes in.
+    // Mended by the user, the same record goes in, its long memo with it.
+    const QString memo = QString(50000, QChar(u'õ')) + QStringLiteral("fim");
     ds.append();
     ds.fieldByName(QStringLiteral("ID")).setAsInteger(1);
     ds.fieldByName(QStringLiteral("FIXO")).setAsString(QStringLiteral("um"));
+    ds.fieldByName(QStringLiteral("MEMO")).setAsString(memo);
     QVERIFY_THROWS_EXCEPTION(DatabaseError, ds.post());
+    QCOMPARE(ds.fieldByName(QStringLiteral("MEMO")).asString(), memo);
     ds.fieldByName(QStringLiteral("ID")).setAsInteger(2);
     ds.fieldByName(QStringLiteral("FIXO")).setAsString(QStringLiteral("dois"));
     ds.post();
     QCOMPARE(ds.recordCount(), 2);
     QCOMPARE(count(QStringLiteral("ID = 2 and FIXO = 'dois'")), 1);
+    ds.close();
+    ds.open();
+    QVERIFY(ds.locate(QStringLiteral("ID"), 2));
+    QCOMPARE(ds.fieldByName(QStringLiteral("MEMO")).asString(), memo);
 }
 
 void TstDataSetUse::refusedEditKeepsTheUsersValues()
