@@ -60,8 +60,8 @@ qint64 rawInt(const SqlType &t, const char *data)
     }
 }
 
-// A scaled integer (NUMERIC, DECIMAL) written exactly, with its significant decimals only ("10,25", "-0,0001"):
-// through a double a value of more than 15 digits would come back as another number.
+// A scaled integer (NUMERIC, DECIMAL) written exactly, with its significant decimals only ("10,25",
+// "-0,0001"): through a double a value of more than 15 digits would come back as another number.
 QString scaledText(qint64 raw, int scale)
 {
     const bool negative = raw < 0;

@@ -43,7 +43,8 @@ void TstZelDataSetUse::initTestCase()
     m_db->database().setDefaultTransaction(&m_db->transaction());
     m_db->exec(QStringLiteral(
         "create table TIPOS (ID INTEGER not null primary key, S SMALLINT, I INTEGER, B BIGINT, "
-        "F DOUBLE PRECISION, R FLOAT, N NUMERIC(18,4), V VARCHAR(300), C CHAR(5), D DATE, T TIME, TS TIMESTAMP)"));
+        "F DOUBLE PRECISION, R FLOAT, N NUMERIC(18,4), V VARCHAR(300), C CHAR(5), D DATE, T TIME, TS "
+        "TIMESTAMP)"));
     m_hook = std::make_unique<ZelMessage::ErrorHookScope>([this](const QString &m) { m_messages << m; });
 }
 
@@ -63,8 +64,9 @@ std::unique_ptr<TZelDataSet> TstZelDataSetUse::tipos()
     ds->setDatabase(&m_db->database());
     ds->setTransaction(&m_db->transaction());
     ds->setSelectSql(QStringLiteral("select * from TIPOS order by ID"));
-    ds->setInsertSql(QStringLiteral("insert into TIPOS (ID, S, I, B, F, R, N, V, C, D, T, TS) values (:ID, :S, "
-                                    ":I, :B, :F, :R, :N, :V, :C, :D, :T, :TS)"));
+    ds->setInsertSql(
+        QStringLiteral("insert into TIPOS (ID, S, I, B, F, R, N, V, C, D, T, TS) values (:ID, :S, "
+                       ":I, :B, :F, :R, :N, :V, :C, :D, :T, :TS)"));
     return ds;
 }
 
@@ -148,7 +150,8 @@ void TstZelDataSetUse::existsInTableFindsTheStoredValue()
         ds->fieldByName(field).setValue(value);
     ds->post();
     QVERIFY(ExistsInTable(*ds, field, QStringLiteral("TIPOS"), field));
-    QVERIFY(ExistsInTable(*ds, QStringLiteral("ID;") + field, QStringLiteral("TIPOS"), QStringLiteral("ID;") + field));
+    QVERIFY(ExistsInTable(*ds, QStringLiteral("ID;") + field, QStringLiteral("TIPOS"),
+                          QStringLiteral("ID;") + field));
     ds->close();
 }
 

@@ -347,11 +347,13 @@ void TestScriptSplitter::commentsWhereUsersPutThem_data()
     const QString bodyText = "create procedure P as" + CRLF + "begin" + CRLF + "  exit;" + CRLF + "end";
 
     QTest::newRow("SET TERM with a line comment after it")
-        << semi << (QStringList{"SET TERM ^ ; -- procedures follow"} + body + QStringList{"SET TERM ; ^ -- back"})
+        << semi
+        << (QStringList{"SET TERM ^ ; -- procedures follow"} + body + QStringList{"SET TERM ; ^ -- back"})
         << QStringList{bodyText};
     QTest::newRow("SET TERM with a block comment after it")
-        << semi << (QStringList{"SET TERM ^ ; /* procedures */"} + body + QStringList{"SET TERM ; ^ /* back */",
-                                                                                       "select 1;"})
+        << semi
+        << (QStringList{"SET TERM ^ ; /* procedures */"} + body +
+            QStringList{"SET TERM ; ^ /* back */", "select 1;"})
         << QStringList{bodyText, "select 1"};
     QTest::newRow("SET TERM without a blank before the old terminator")
         << semi << (QStringList{"set term ^;"} + body + QStringList{"set term ;^", "select 1;"})
@@ -733,9 +735,10 @@ void TestScriptSplitter::parseCreateDatabase_data()
     QTest::addColumn<QString>("options");
     QTest::addColumn<QString>("createSql");
 
-    QTest::newRow("several blanks between the words")
-        << "create   database\t'x.fdb' page_size 4096" << "x.fdb" << "  page_size 4096"
-        << "CREATE DATABASE 'x.fdb'   page_size 4096";
+    QTest::newRow("several blanks between the words") << "create   database\t'x.fdb' page_size 4096"
+                                                      << "x.fdb"
+                                                      << "  page_size 4096"
+                                                      << "CREATE DATABASE 'x.fdb'   page_size 4096";
     QTest::newRow("options with double quotes")
         << R"(CREATE DATABASE 'srv:/db/novo.fdb' USER 'SYSDBA' PASSWORD "quillbrex" PAGE_SIZE 4096)"
         << "srv:/db/novo.fdb"

@@ -214,14 +214,22 @@ void TstDataSetUse::exactNumbersReadAsTheyAre_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("largest") << "99999999999999.9999" << "99999999999999,9999";
-    QTest::newRow("smallest") << "-99999999999999.9999" << "-99999999999999,9999";
-    QTest::newRow("sixteen digits") << "123456789012.3456" << "123456789012,3456";
-    QTest::newRow("one ten-thousandth") << "0.0001" << "0,0001";
-    QTest::newRow("negative fraction") << "-0.5" << "-0,5";
-    QTest::newRow("trailing zeros dropped") << "10.2500" << "10,25";
-    QTest::newRow("whole") << "10000000000000" << "10000000000000";
-    QTest::newRow("zero") << "0" << "0";
+    QTest::newRow("largest") << "99999999999999.9999"
+                             << "99999999999999,9999";
+    QTest::newRow("smallest") << "-99999999999999.9999"
+                              << "-99999999999999,9999";
+    QTest::newRow("sixteen digits") << "123456789012.3456"
+                                    << "123456789012,3456";
+    QTest::newRow("one ten-thousandth") << "0.0001"
+                                        << "0,0001";
+    QTest::newRow("negative fraction") << "-0.5"
+                                       << "-0,5";
+    QTest::newRow("trailing zeros dropped") << "10.2500"
+                                            << "10,25";
+    QTest::newRow("whole") << "10000000000000"
+                           << "10000000000000";
+    QTest::newRow("zero") << "0"
+                          << "0";
 }
 
 void TstDataSetUse::exactNumbersReadAsTheyAre()
@@ -240,10 +248,11 @@ void TstDataSetUse::exactNumbersReadAsTheyAre()
 
 void TstDataSetUse::everyFieldChangedThenCancelled()
 {
-    m_db->exec({QStringLiteral("insert into VALOR (ID, PEQ, INTEIRO, GRANDE, DINHEIRO, REAL_D, REAL_F, TEXTO, "
-                               "FIXO, DATA, HORA, MOMENTO, MEMO) values (1, 1, 2, 3, 4.5, 5.5, 6.5, 'á', 'b', "
-                               "'2008-01-01', '10:00:00', '2008-01-01 10:00:00', 'memo ç')"),
-                QStringLiteral("insert into VALOR (ID, TEXTO) values (2, 'segunda')")});
+    m_db->exec(
+        {QStringLiteral("insert into VALOR (ID, PEQ, INTEIRO, GRANDE, DINHEIRO, REAL_D, REAL_F, TEXTO, "
+                        "FIXO, DATA, HORA, MOMENTO, MEMO) values (1, 1, 2, 3, 4.5, 5.5, 6.5, 'á', 'b', "
+                        "'2008-01-01', '10:00:00', '2008-01-01 10:00:00', 'memo ç')"),
+         QStringLiteral("insert into VALOR (ID, TEXTO) values (2, 'segunda')")});
     DataSet &ds = valores();
     ds.open();
     QStringList before;
