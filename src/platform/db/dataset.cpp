@@ -5,6 +5,8 @@
 #include "dberror.h"
 #include "statementcache.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -1100,8 +1102,12 @@ void DataSet::post()
         beforePost(*this);
     internalPost();
     m_state = DataSetState::Browse;
-    if (m_forcedRefresh && !m_refreshSql.isEmpty())
+    if (m_forcedRefresh && !m_refreshSql.isEmpty()) {
+        // The row just written stays even when its refresh finds nothing (a key the server changed).
+        m_refreshingPost = true;
+        const auto done = qScopeGuard([this] { m_refreshingPost = false; });
         refresh();
+    }
     if (hasCalculated())
         calculate(rowPtr(m_cur));
     notify(DataEvent::UpdateState);
@@ -1216,7 +1222,7 @@ void DataSet::refresh()
         if (found)
             readRowInto(*m_refresh, rowPtr(m_cur));
         m_refresh->close();
-        if (!found) {
+        if (!found && !m_refreshingPost) {
             // Another user deleted the row: it leaves the data set, as a reopening would show.
             m_rows.erase(m_rows.begin() + m_cur);
             if (m_cur >= int(m_rows.size()) && !fetchOne())

@@ -30,6 +30,7 @@ private slots:
     void refusedDeleteKeepsTheRow();
     void refreshShowsAnotherUsersChange();
     void refreshDropsARowAnotherUserDeleted();
+    void rowJustPostedStaysWhenItsRefreshFindsNothing();
     void editOfARowAnotherUserDeletedIsRefused();
     void deleteOfARowAnotherUserDeletedIsRefused();
     void manyRows();
@@ -445,6 +446,29 @@ void TstDataSetUse::refreshDropsARowAnotherUserDeleted()
     QVERIFY(ds.isEmpty());
     QVERIFY(ds.eof());
     QCOMPARE(ds.recNo(), -1);
+}
+
+void TstDataSetUse::rowJustPostedStaysWhenItsRefreshFindsNothing()
+{
+    // A refresh after every post that cannot find the row (here it never can) leaves it as written.
+    m_db->exec(QStringLiteral("insert into VALOR (ID, TEXTO) values (1, 'um')"));
+    DataSet &ds = valores();
+    ds.setRefreshSql(ds.refreshSql() + QStringLiteral(" and 1 = 0"));
+    ds.setForcedRefresh(true);
+    ds.open();
+    ds.append();
+    ds.fieldByName(QStringLiteral("ID")).setAsInteger(2);
+    ds.fieldByName(QStringLiteral("TEXTO")).setAsString(QStringLiteral("novo"));
+    ds.post();
+    QCOMPARE(ds.state(), DataSetState::Browse);
+    QCOMPARE(ds.recordCount(), 2);
+    QCOMPARE(ds.fieldByName(QStringLiteral("TEXTO")).asString(), QStringLiteral("novo"));
+    ds.edit();
+    ds.fieldByName(QStringLiteral("TEXTO")).setAsString(QStringLiteral("mudado"));
+    ds.post();
+    QCOMPARE(ds.recordCount(), 2);
+    QCOMPARE(ds.fieldByName(QStringLiteral("TEXTO")).asString(), QStringLiteral("mudado"));
+    QCOMPARE(count(QStringLiteral("ID = 2 and TEXTO = 'mudado'")), 1);
 }
 
 void TstDataSetUse::editOfARowAnotherUserDeletedIsRefused()
