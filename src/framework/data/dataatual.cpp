@@ -28,8 +28,9 @@ void TDataAtual::setAno(quint16 ano)
 
 void TDataAtual::setParts(int year, int month, int day)
 {
+    // Dates run from year 1 to 9999; a later year, which QDate would take, is no date the database stores.
     const QDate date(year, month, day);
-    if (date.isValid())
+    if (date.isValid() && year >= 1 && year <= 9999)
         m_data = date;
     refresh();
 }

@@ -338,6 +338,18 @@ QString quotedDate(const QDate &date)
     return QLatin1Char('\'') + date.toString(QStringLiteral("MM/dd/yyyy")) + QLatin1Char('\'');
 }
 
+// A field's value as a key to look for. An exact number goes as the amount it is: as a double, one of more
+// than 15 digits would be looked for as another number.
+QVariant keyValue(const db::Field &field)
+{
+    if (field.isNull())
+        return {};
+    const short scale = field.sqlType().scale;
+    if (field.dataType() == db::FieldType::Numeric && scale < 0 && scale >= -4)
+        return QVariant::fromValue(field.asCurrency());
+    return field.value();
+}
+
 bool isNullValue(const QVariant &v)
 {
     return !v.isValid() || v.isNull();
@@ -543,14 +555,11 @@ bool ExistsInTable(db::DataSet &dataSet, const QString &sourceFields, const QStr
     const QStringList names = sourceFields.split(QLatin1Char(';'));
     QVariant values;
     if (names.size() == 1) {
-        const db::Field &f = dataSet.fieldByName(names.first().trimmed());
-        values = f.isNull() ? QVariant() : f.value();
+        values = keyValue(dataSet.fieldByName(names.first().trimmed()));
     } else {
         QVariantList list;
-        for (const QString &name : names) {
-            const db::Field &f = dataSet.fieldByName(name.trimmed());
-            list << (f.isNull() ? QVariant() : f.value());
-        }
+        for (const QString &name : names)
+            list << keyValue(dataSet.fieldByName(name.trimmed()));
         values = list;
     }
     if (!dataSet.transaction())

@@ -66,6 +66,8 @@ QString TZelIBSQL::procedureCall(const QString &procedureName, const QVariantLis
     QStringList literals;
     for (const QVariant &v : values)
         literals << ZelDataSet::QuotedSql(valueText(v));
-    return QStringLiteral("Execute Procedure ") + procedureName + QStringLiteral("\n (") +
+    // The name and the values are parted by a carriage return, as the parameter procedures have always been
+    // called (and as the statement monitor shows them).
+    return QStringLiteral("Execute Procedure ") + procedureName + QStringLiteral("\r (") +
            literals.join(QStringLiteral(", ")) + QLatin1Char(')');
 }

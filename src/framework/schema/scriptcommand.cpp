@@ -116,8 +116,11 @@ int ScriptCommand::integerArgument() const
 
 ScriptCommand recognizeCommand(const QString &statement)
 {
-    const QString text = trimBlanks(statement);
-    const QString upper = text.toUpper();
+    // A comment after a command ("SET SQL DIALECT 3 -- the default") is no part of its argument.
+    const QString text = trimBlanks(withoutComments(statement));
+    // "set   sql dialect 1" is the command it would be with single blanks.
+    const QString words = collapseBlanks(text);
+    const QString upper = words.toUpper();
     ScriptCommand command;
 
     if (startsWithAny(upper, {QLatin1String("BLOBDUMP"), QLatin1String("EDIT"), QLatin1String("EXIT"),
@@ -141,7 +144,7 @@ ScriptCommand recognizeCommand(const QString &statement)
         command.argument = trimBlanks(upper.mid(9));
     } else if (upper.startsWith(QLatin1String("SET SQL DIALECT"))) {
         command.kind = ScriptCommandKind::SetSqlDialect;
-        command.argument = trimBlanks(text.mid(16));
+        command.argument = trimBlanks(words.mid(16));
     } else if (const QLatin1String keyword =
                    matchedKeyword(upper, {QLatin1String("SET AUTODDL"), QLatin1String("SET AUTO")});
                !keyword.isEmpty()) {
@@ -160,7 +163,7 @@ ScriptCommand recognizeCommand(const QString &statement)
 
 ConnectStatement parseConnectStatement(const QString &statement)
 {
-    const QString text = trimBlanks(statement);
+    const QString text = trimBlanks(withoutComments(statement));
     if (!text.toUpper().startsWith(QLatin1String("CONNECT")))
         throwConnectParseError();
     // Blanks between CONNECT and the name are not part of the name.
@@ -212,13 +215,18 @@ QString CreateDatabaseStatement::createSql() const
 
 CreateDatabaseStatement parseCreateDatabaseStatement(const QString &statement)
 {
-    const QString text = trimBlanks(statement);
+    const QString text = trimBlanks(withoutComments(statement));
     const QString upper = text.toUpper();
-    qsizetype skip = 0;
-    if (upper.startsWith(QLatin1String("CREATE DATABASE")))
-        skip = 16;
-    else if (upper.startsWith(QLatin1String("CREATE SCHEMA")))
-        skip = 14;
+    // CREATE, one blank or more, DATABASE or SCHEMA; the name follows after blanks.
+    qsizetype skip = 6;
+    while (skip < text.size() && isBlank(text.at(skip)))
+        ++skip;
+    if (!upper.startsWith(QLatin1String("CREATE")) || skip == 6)
+        throwCreateParseError();
+    if (upper.mid(skip).startsWith(QLatin1String("DATABASE")))
+        skip += 8;
+    else if (upper.mid(skip).startsWith(QLatin1String("SCHEMA")))
+        skip += 6;
     else
         throwCreateParseError();
     const std::optional<NameAndRest> name = readDatabaseName(trimBlanks(text.mid(skip)));

@@ -229,8 +229,9 @@ private:
             // or a tool command after it from the recognition.
             if (trimmed.startsWith(LineComment))
                 return true;
-            if (trimmed.toUpper().startsWith(QLatin1String("SET TERM"))) {
-                changeTerminator(trimmed);
+            if (const QString words = collapseBlanks(trimmed);
+                words.toUpper().startsWith(QLatin1String("SET TERM"))) {
+                changeTerminator(words);
                 return true;
             }
             return readStatement(line);
@@ -254,7 +255,8 @@ private:
 
     void changeTerminator(const QString &trimmed)
     {
-        QString rest = trimBlanks(trimmed.mid(8));
+        // "SET TERM ^ ; -- procedures follow": the comment names no terminator.
+        QString rest = trimBlanks(withoutComments(trimmed.mid(8)));
         const qsizetype old = rest.indexOf(m_terminator);
         if (old >= 0)
             rest.remove(old, m_terminator.size());
@@ -359,6 +361,60 @@ private:
 PendingEventsHook qtEventLoopHook()
 {
     return [] { QCoreApplication::processEvents(); };
+}
+
+QString collapseBlanks(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    bool blank = false;
+    for (QChar c : text) {
+        if (isBlank(c)) {
+            blank = true;
+            continue;
+        }
+        if (blank && !result.isEmpty())
+            result += QLatin1Char(' ');
+        blank = false;
+        result += c;
+    }
+    if (blank)
+        result += QLatin1Char(' ');
+    return result;
+}
+
+QString withoutComments(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    QChar quote;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        const QChar next = i + 1 < size ? text.at(i + 1) : QChar();
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            const qsizetype close = text.indexOf(CommentClose, i + 2);
+            if (close < 0)
+                break;
+            result += QLatin1Char(' ');
+            i = close + CommentClose.size() - 1;
+            continue;
+        } else if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+            const qsizetype end = text.indexOf(QLatin1Char('\n'), i + 2);
+            if (end < 0)
+                break;
+            result += QLatin1Char(' ');
+            i = end;
+            continue;
+        }
+        result += c;
+    }
+    return result;
 }
 
 QString trimBlanks(const QString &text)

@@ -18,6 +18,14 @@ PendingEventsHook qtEventLoopHook();
 /// Removes every leading and trailing character with code 32 or below (the scripts' notion of blank).
 QString trimBlanks(const QString &text);
 
+/// The text with every run of blanks (codes 32 and below) written as one space: how the words of a tool
+/// command are matched ("set   term", "SET\tSQL DIALECT").
+QString collapseBlanks(const QString &text);
+
+/// The text with its comments ("/* ... */", and "--" to the end of the line) left out, quoted text kept as it
+/// stands: what a tool command (SET TERM, SET SQL DIALECT, CONNECT ...) reads its arguments from.
+QString withoutComments(const QString &text);
+
 /// Splits script lines into statements (each trimmed, without its terminator), starting with `terminator`
 /// and following the script's SET TERM lines. Terminators and comment marks inside string literals ('it''s',
 /// q'{...}'), quoted identifiers and comments are text; a "--" comment line between statements is dropped.

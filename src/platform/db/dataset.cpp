@@ -5,6 +5,8 @@
 #include "dberror.h"
 #include "statementcache.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -1074,6 +1076,12 @@ void DataSet::internalPost()
         runWrite(m_insert, m_insertSql, m_editBuf.data(), m_oldBuf.data(), "InsertSQL");
     } else {
         runWrite(m_modify, m_modifySql, m_editBuf.data(), m_oldBuf.data(), "ModifySQL");
+        // An update that found no row wrote nothing (another user deleted it meanwhile): the edit must stay
+        // open with the typed values, not be taken for saved.
+        if (m_modify->type() == StatementType::Update && m_modify->rowsAffected() == 0)
+            throw DatabaseError(QStringLiteral("O registro não foi gravado: ele não existe mais no banco de "
+                                               "dados (outro usuário pode tê-lo excluído)."),
+                                100, 0, m_modifySql, QStringLiteral("ModifySQL"));
     }
     std::memcpy(rowPtr(m_cur), m_editBuf.data(), m_recordSize);
 }
@@ -1094,8 +1102,12 @@ void DataSet::post()
         beforePost(*this);
     internalPost();
     m_state = DataSetState::Browse;
-    if (m_forcedRefresh && !m_refreshSql.isEmpty())
+    if (m_forcedRefresh && !m_refreshSql.isEmpty()) {
+        // The row just written stays even when its refresh finds nothing (a key the server changed).
+        m_refreshingPost = true;
+        const auto done = qScopeGuard([this] { m_refreshingPost = false; });
         refresh();
+    }
     if (hasCalculated())
         calculate(rowPtr(m_cur));
     notify(DataEvent::UpdateState);
@@ -1189,9 +1201,8 @@ void DataSet::refresh()
         try {
             close();
             open();
-            if (key.isValid())
-                locate(QStringLiteral("ID"), key);
-            else
+            // A row another user deleted is not found: the one now in its place is current.
+            if (!key.isValid() || !locate(QStringLiteral("ID"), key))
                 moveBy(oldCur);
         } catch (...) {
             enableControls();
@@ -1207,12 +1218,27 @@ void DataSet::refresh()
         m_refresh->setTransaction(m_transaction);
         fillWriteParams(*m_refresh, rowPtr(m_cur), rowPtr(m_cur));
         m_refresh->execute();
-        if (m_refresh->next())
+        const bool found = m_refresh->next();
+        if (found)
             readRowInto(*m_refresh, rowPtr(m_cur));
         m_refresh->close();
-        if (hasCalculated())
-            calculate(rowPtr(m_cur));
-        notify(DataEvent::RecordChange);
+        if (!found && !m_refreshingPost) {
+            // Another user deleted the row: it leaves the data set, as a reopening would show.
+            m_rows.erase(m_rows.begin() + m_cur);
+            if (m_cur >= int(m_rows.size()) && !fetchOne())
+                m_cur = int(m_rows.size()) - 1;
+            m_bof = m_cur <= 0;
+            m_eof = m_rows.empty();
+            if (m_cur >= 0 && hasCalculated())
+                calculate(rowPtr(m_cur));
+            notify(DataEvent::DataSetChange);
+            if (afterScroll)
+                afterScroll(*this);
+        } else {
+            if (hasCalculated())
+                calculate(rowPtr(m_cur));
+            notify(DataEvent::RecordChange);
+        }
     }
     if (afterRefresh)
         afterRefresh(*this);

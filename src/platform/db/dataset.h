@@ -273,6 +273,7 @@ private:
     Transaction *m_transaction = nullptr;
     QString m_selectSql, m_insertSql, m_modifySql, m_deleteSql, m_refreshSql;
     bool m_forcedRefresh = false;
+    bool m_refreshingPost = false;
     bool m_readOnly = false;
     bool m_memoryOnly = false;
     std::unique_ptr<Statement> m_select, m_insert, m_modify, m_delete, m_refresh;

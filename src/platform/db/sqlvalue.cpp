@@ -60,6 +60,25 @@ qint64 rawInt(const SqlType &t, const char *data)
     }
 }
 
+// A scaled integer (NUMERIC, DECIMAL) written exactly, with its significant decimals only ("10,25",
+// "-0,0001"): through a double a value of more than 15 digits would come back as another number.
+QString scaledText(qint64 raw, int scale)
+{
+    const bool negative = raw < 0;
+    // Digits of the magnitude, computed on the unsigned value so that the smallest qint64 has one too.
+    QString digits = QString::number(negative ? 0 - quint64(raw) : quint64(raw));
+    if (digits.size() <= scale)
+        digits.prepend(QString(scale - digits.size() + 1, QLatin1Char('0')));
+    QString whole = digits.left(digits.size() - scale);
+    QString fraction = digits.right(scale);
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    QString text = negative ? QStringLiteral("-") + whole : whole;
+    if (!fraction.isEmpty())
+        text += textformat::decimalSeparator() + fraction;
+    return text;
+}
+
 // Integer division rounding halves away from zero.
 qint64 divRound(qint64 v, qint64 d)
 {
@@ -202,7 +221,7 @@ QString toString(const SqlType &t, const char *data, const TextCodec &codec)
     case SQL_LONG:
     case SQL_INT64:
         if (t.scale < 0)
-            return textformat::formatDouble(double(rawInt(t, data)) / double(kPow10[-t.scale]));
+            return scaledText(rawInt(t, data), -t.scale);
         return QString::number(rawInt(t, data));
     case SQL_FLOAT:
         return textformat::formatDouble(load<float>(data));

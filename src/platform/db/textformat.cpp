@@ -9,6 +9,11 @@ QString formatDouble(double v)
     return regional::floatToText(v);
 }
 
+QChar decimalSeparator()
+{
+    return regional::settings().decimalSeparator;
+}
+
 bool parseDouble(const QString &text, double &v)
 {
     return regional::textToFloat(text, v);

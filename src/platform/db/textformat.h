@@ -9,6 +9,7 @@
 namespace db::textformat {
 
 QString formatDouble(double v);
+QChar decimalSeparator();
 bool parseDouble(const QString &text, double &v);
 bool parseCurrency(const QString &text, qint64 &ticks);
 QString formatDate(QDate d);

@@ -50,12 +50,12 @@ void TstZelIBSQL::procedureCall_data()
     QTest::addColumn<QVariantList>("values");
     QTest::addColumn<QString>("expected");
     QTest::newRow("three texts") << "GETPARAMS" << QVariantList{"a", "b", "c"}
-                                 << "Execute Procedure GETPARAMS\n ('a', 'b', 'c')";
+                                 << "Execute Procedure GETPARAMS\r ('a', 'b', 'c')";
     QTest::newRow("text and number") << "NAME" << QVariantList{"x", 5}
-                                     << "Execute Procedure NAME\n ('x', '5')";
-    QTest::newRow("quote doubled") << "P" << QVariantList{"O'Brien"} << "Execute Procedure P\n ('O''Brien')";
+                                     << "Execute Procedure NAME\r ('x', '5')";
+    QTest::newRow("quote doubled") << "P" << QVariantList{"O'Brien"} << "Execute Procedure P\r ('O''Brien')";
     QTest::newRow("other kinds") << "P" << QVariantList{3.5, QDate(2008, 2, 29), true, QVariant(), QString()}
-                                 << "Execute Procedure P\n ('3.5', '2008-02-29', 'T', '', '')";
+                                 << "Execute Procedure P\r ('3.5', '2008-02-29', 'T', '', '')";
 }
 
 void TstZelIBSQL::procedureCall()
@@ -139,7 +139,7 @@ void TstZelIBSQL::databaseErrorsPassUnchanged()
     } catch (const db::DatabaseError &e) {
         QVERIFY(e.sqlCode() < 0);
         QVERIFY2(e.message().contains(QStringLiteral("NAO_EXISTE")), qPrintable(e.message()));
-        QCOMPARE(e.statement(), QStringLiteral("Execute Procedure NAO_EXISTE\n ('1')"));
+        QCOMPARE(e.statement(), QStringLiteral("Execute Procedure NAO_EXISTE\r ('1')"));
     }
     QVERIFY_THROWS_EXCEPTION(db::DatabaseError, sql.ExecSQLText(QStringLiteral("select from")));
 }

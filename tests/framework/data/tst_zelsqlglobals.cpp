@@ -76,6 +76,11 @@ void TstZelSQLGlobals::partWrites_data()
     QTest::newRow("29/02 then 2009") << QDate(2008, 2, 29) << Part::Ano << 2009 << QDate(2008, 2, 29);
     QTest::newRow("29/02 then 2012") << QDate(2008, 2, 29) << Part::Ano << 2012 << QDate(2012, 2, 29);
     QTest::newRow("no date, month 2") << QDate() << Part::Mes << 2 << QDate();
+    QTest::newRow("year 0") << QDate(2008, 2, 15) << Part::Ano << 0 << QDate(2008, 2, 15);
+    QTest::newRow("year 9999") << QDate(2008, 2, 15) << Part::Ano << 9999 << QDate(9999, 2, 15);
+    QTest::newRow("year 10000, beyond any date")
+        << QDate(2008, 2, 15) << Part::Ano << 10000 << QDate(2008, 2, 15);
+    QTest::newRow("year 65535") << QDate(2008, 2, 15) << Part::Ano << 65535 << QDate(2008, 2, 15);
 }
 
 void TstZelSQLGlobals::partWrites()

@@ -167,6 +167,7 @@ private slots:
     void keys();
     void goesToTheControlOfAFinding_data();
     void goesToTheControlOfAFinding();
+    void manyFindingsByKeysAndClicks();
     void goesToTheControlOfTheField_data();
     void goesToTheControlOfTheField();
     void confirmPost_data();
@@ -369,6 +370,58 @@ void TstClsErrorsForm::goesToTheControlOfAFinding()
         QVERIFY(m_caller->focusWidget());
         QCOMPARE(m_caller->focusWidget()->objectName(), focused);
     }
+}
+
+void TstClsErrorsForm::manyFindingsByKeysAndClicks()
+{
+    // Ninety findings found in mixed order; each names the control of the field it is about.
+    TClsErrorsForm form;
+    form.Reset();
+    for (int i = 0; i < 90; ++i) {
+        const int kind = (i * 7) % 3;
+        form.AddFinding(finding(kind, QStringLiteral("achado %1").arg(i, 2, 10, QLatin1Char('0')),
+                                i % 2 ? QStringLiteral("edtValor") : QStringLiteral("edtNumero")));
+    }
+    QStringList shown;
+    int afterDowns = -1, afterEnd = -1, afterHome = -1, clicked = -1;
+    bool savedByS = false;
+    QString chosen;
+    whenShown(&form, [&] {
+        shown = rows(form.Errors());
+        for (int i = 0; i < 35; ++i)
+            press(&form, Qt::Key_Down);
+        afterDowns = form.Errors()->ItemIndex();
+        press(&form, Qt::Key_End);
+        afterEnd = form.Errors()->ItemIndex();
+        press(&form, Qt::Key_Home);
+        afterHome = form.Errors()->ItemIndex();
+        press(&form, Qt::Key_S); // an error is listed: S saves nothing
+        savedByS = !form.isVisible();
+        // A click on the fourth finding, then Enter takes the user to its control.
+        QListWidgetItem *fourth = form.Errors()->item(3);
+        form.Errors()->scrollToItem(fourth);
+        QTest::mouseClick(form.Errors()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          form.Errors()->visualItemRect(fourth).center());
+        clicked = form.Errors()->ItemIndex();
+        chosen = fourth->text();
+        press(&form, Qt::Key_Return);
+    });
+    const int result = form.ShowFor(m_caller);
+    QCOMPARE(shown.size(), 90);
+    // Errors, then warnings, then hints, each group in the order found.
+    QCOMPARE(shown.first(), QStringLiteral("[Erro] - achado 02"));
+    QCOMPARE(shown.at(30), QStringLiteral("[Aviso] - achado 01"));
+    QCOMPARE(shown.last(), QStringLiteral("[Dica] - achado 87"));
+    QCOMPARE(afterDowns, 35);
+    QCOMPARE(afterEnd, 89);
+    QCOMPARE(afterHome, 0);
+    QVERIFY(!savedByS);
+    QCOMPARE(clicked, 3);
+    QCOMPARE(chosen, QStringLiteral("[Erro] - achado 11"));
+    QCOMPARE(result, int(QDialog::Rejected));
+    QVERIFY(m_caller->focusWidget());
+    QCOMPARE(m_caller->focusWidget()->objectName(), QStringLiteral("edtValor"));
+    QCOMPARE(m_caller->pages->currentIndex(), 1);
 }
 
 void TstClsErrorsForm::goesToTheControlOfTheField_data()

@@ -90,6 +90,8 @@ private slots:
     void splitStatements();
     void quotedTextIsText_data();
     void quotedTextIsText();
+    void commentsWhereUsersPutThem_data();
+    void commentsWhereUsersPutThem();
     void unclosedBlockComment_data();
     void unclosedBlockComment();
     void emptyTerminatorIsRejected();
@@ -334,6 +336,49 @@ void TestScriptSplitter::quotedTextIsText_data()
         << QStringList{"select 1" + CRLF + "from X where S = 'a;'"};
 }
 
+void TestScriptSplitter::commentsWhereUsersPutThem_data()
+{
+    QTest::addColumn<QString>("terminator");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("statements");
+
+    const QString semi = QStringLiteral(";");
+    const QStringList body{"create procedure P as", "begin", "  exit;", "end^"};
+    const QString bodyText = "create procedure P as" + CRLF + "begin" + CRLF + "  exit;" + CRLF + "end";
+
+    QTest::newRow("SET TERM with a line comment after it")
+        << semi
+        << (QStringList{"SET TERM ^ ; -- procedures follow"} + body + QStringList{"SET TERM ; ^ -- back"})
+        << QStringList{bodyText};
+    QTest::newRow("SET TERM with a block comment after it")
+        << semi
+        << (QStringList{"SET TERM ^ ; /* procedures */"} + body +
+            QStringList{"SET TERM ; ^ /* back */", "select 1;"})
+        << QStringList{bodyText, "select 1"};
+    QTest::newRow("SET TERM without a blank before the old terminator")
+        << semi << (QStringList{"set term ^;"} + body + QStringList{"set term ;^", "select 1;"})
+        << QStringList{bodyText, "select 1"};
+    QTest::newRow("SET TERM with several blanks or a tab between its words")
+        << semi << (QStringList{"set   term ^ ;"} + body + QStringList{"SET\tTERM ; ^", "select 1;"})
+        << QStringList{bodyText, "select 1"};
+    QTest::newRow("SET TERM after a block comment on its line")
+        << semi << (QStringList{"/* triggers */ SET TERM ^ ;"} + body) << QStringList{bodyText};
+    QTest::newRow("block comment inside a statement line")
+        << semi << QStringList{"select /* ; */ 1 from rdb$database;"}
+        << QStringList{"select /* ; */ 1 from rdb$database"};
+    QTest::newRow("line comment mark inside a literal, then a trailing comment")
+        << semi << QStringList{"select 'a--b' from rdb$database; -- c"}
+        << QStringList{"select 'a--b' from rdb$database -- c"};
+    QTest::newRow("comment between statements holding a terminator and a quote")
+        << semi << QStringList{"select 1;", "-- don't; stop here", "/* it's; */", "select 2;"}
+        << QStringList{"select 1", "select 2"};
+}
+
+void TestScriptSplitter::commentsWhereUsersPutThem()
+{
+    splitStatements();
+}
+
 void TestScriptSplitter::quotedTextIsText()
 {
     splitStatements();
@@ -518,6 +563,21 @@ void TestScriptSplitter::recognizeCommand_data()
     row("ROLLBACK", "rollback", K::Statement);
     row("SELECT", "select 1 from rdb$database", K::Statement);
     row("SET GENERATOR", "set generator GEN_USUARIO_ID to 1", K::Statement);
+
+    // A comment that trailed the terminator stays with the statement; it is no part of an argument.
+    row("SET SQL DIALECT, line comment", "set sql dialect 3 -- the default", K::SetSqlDialect, "3");
+    row("SET SQL DIALECT, block comment", "set sql dialect 1 /* old */", K::SetSqlDialect, "1");
+    row("SET NAMES, comment", "set names win1252 /* the family's */", K::SetNames, "WIN1252");
+    row("SET AUTODDL OFF, comment", "set autoddl off -- by hand", K::SetAutoDdl, "OFF", false);
+
+    // Blanks between the words of a command count as one, as in the interactive tool.
+    row("SET  SQL  DIALECT", "set  sql\tdialect   1", K::SetSqlDialect, "1");
+    row("SET  NAMES", "SET   NAMES win1252", K::SetNames, "WIN1252");
+    row("SET  AUTODDL  OFF", "set\tautoddl   off", K::SetAutoDdl, "OFF", false);
+    row("SHOW with a tab", "show\ttables", K::Ignored);
+    row("DROP  DATABASE", "drop   database", K::DropDatabase);
+    row("INPUT, comment", "input extra.sql -- more", K::Input, "extra.sql");
+    row("INPUT, quoted name with comment marks", "input 'a--b.sql'", K::Input, "'a--b.sql'");
 }
 
 void TestScriptSplitter::recognizeCommand()
@@ -572,6 +632,8 @@ void TestScriptSplitter::parseConnect_data()
 
     QTest::newRow("quoted name only") << "CONNECT 'localhost:/db/leilao.fdb'"
                                       << "localhost:/db/leilao.fdb" << QStringList{};
+    QTest::newRow("trailing comment") << "CONNECT 'x.fdb' USER a /* test */ PASSWORD b -- c"
+                                      << "x.fdb" << QStringList{"USER_NAME=a", "PASSWORD=b"};
     QTest::newRow("double quotes and quoted values")
         << R"(connect "srv:C:\db\x.fdb" user 'SYSDBA' password "quillbrex")"
         << R"(srv:C:\db\x.fdb)" << QStringList{"USER_NAME=SYSDBA", "PASSWORD=quillbrex"};
@@ -673,6 +735,10 @@ void TestScriptSplitter::parseCreateDatabase_data()
     QTest::addColumn<QString>("options");
     QTest::addColumn<QString>("createSql");
 
+    QTest::newRow("several blanks between the words") << "create   database\t'x.fdb' page_size 4096"
+                                                      << "x.fdb"
+                                                      << "  page_size 4096"
+                                                      << "CREATE DATABASE 'x.fdb'   page_size 4096";
     QTest::newRow("options with double quotes")
         << R"(CREATE DATABASE 'srv:/db/novo.fdb' USER 'SYSDBA' PASSWORD "quillbrex" PAGE_SIZE 4096)"
         << "srv:/db/novo.fdb"

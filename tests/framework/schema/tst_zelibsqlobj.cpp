@@ -142,6 +142,7 @@ class TestZelIBSQLObj : public QObject
 
 private slots:
     void realisticScript();
+    void commentedToolCommands();
     void eventsInOrder();
     void failingStatementStopsTheRun_data();
     void failingStatementStopsTheRun();
@@ -270,6 +271,42 @@ void TestZelIBSQLObj::realisticScript()
                                           "where RDB$PROCEDURE_NAME = 'RENOMEIA'"))
                 .toString()
                 .contains(QStringLiteral("where ID = :CODIGO;")));
+}
+
+void TestZelIBSQLObj::commentedToolCommands()
+{
+    // Scripts written by hand explain their commands on the same line.
+    Fixture f;
+    f.run({
+        QStringLiteral("SET SQL DIALECT 3; -- como sempre"),
+        QStringLiteral("SET NAMES WIN1252; /* o da família */"),
+        QStringLiteral("SET AUTODDL OFF; -- tudo ou nada"),
+        QStringLiteral("create table A (ID integer, NOME varchar(60)); -- a tabela"),
+        QStringLiteral("SET TERM ^ ; -- corpo de procedimento a seguir"),
+        QStringLiteral("create procedure P returns (N integer) as"),
+        QStringLiteral("begin"),
+        QStringLiteral("  N = 1; -- um; dois"),
+        QStringLiteral("  suspend;"),
+        QStringLiteral("end^ /* fim de P; */"),
+        QStringLiteral("SET TERM ; ^ -- de volta"),
+        QStringLiteral("commit; -- grava"),
+        QStringLiteral("insert into A values (1, 'it''s -- not a comment; /* nor this */'); -- 1"),
+        QStringLiteral("commit;"),
+    });
+    QVERIFY(!f.executor.AutoDDL());
+    QCOMPARE(f.database().sqlDialect(), 3);
+    QVERIFY(!f.defaultTransaction().isActive()); // the script's last COMMIT ended it
+    f.defaultTransaction().start();
+    db::Statement st(&f.database(), &f.defaultTransaction());
+    st.setSql(QStringLiteral("select NOME from A where ID = 1"));
+    st.execute();
+    QVERIFY(st.next());
+    QCOMPARE(st.field(0).asString(), QStringLiteral("it's -- not a comment; /* nor this */"));
+    st.close();
+    st.setSql(QStringLiteral("select N from P"));
+    st.execute();
+    QVERIFY(st.next());
+    QCOMPARE(st.field(0).asInteger(), 1);
 }
 
 void TestZelIBSQLObj::eventsInOrder()
