@@ -31,6 +31,8 @@ private slots:
     void textFromOutside();
     void typedSeparators_data();
     void typedSeparators();
+    void wholeNumbersKeepTypedAmount_data();
+    void wholeNumbersKeepTypedAmount();
 
 private:
     ControleData m_data;
@@ -200,8 +202,9 @@ void TstZelSpockFloat::typing_data()
                                         << "7,5";
     QTest::newRow("letters refused") << "NOTA_MERCADORIA" << 2 << "1a2"
                                      << "12";
-    QTest::newRow("no decimals: comma and period do nothing") << "NOTA_NUMERO" << 0 << "1,2.3"
-                                                              << "123";
+    QTest::newRow("no decimals: the comma stays, a period after it is refused")
+        << "NOTA_NUMERO" << 0 << "1,2.3"
+        << "1,23";
 }
 
 void TstZelSpockFloat::typing()
@@ -297,7 +300,7 @@ void TstZelSpockFloat::refusedValueKept_data()
     QTest::newRow("pasted text that is no number") << "NOTA_MERCADORIA"
                                                    << ""
                                                    << "R$ 10,00"
-                                                   << "\"R$ 10,00\" não é um valor numérico válido.";
+                                                   << "NOTA_MERCADORIA: \"R$ 10,00\" não é um valor numérico válido.";
 }
 
 // What the field cannot take stays in the edit, with the field's own message, instead of vanishing.
@@ -431,7 +434,8 @@ void TstZelSpockFloat::textFromOutside_data()
 }
 
 // Pasted with the keys or the menu, or put in by the program, a text is read as typed text is: the number
-// a person means, or a refusal with the reason; never a number 100 or 1000 times another.
+// a person means, or a refusal with the reason, after the name of the field when there is one; never a
+// number 100 or 1000 times another.
 void TstZelSpockFloat::textFromOutside()
 {
     QFETCH(QString, field);
@@ -460,7 +464,7 @@ void TstZelSpockFloat::textFromOutside()
             QVERIFY2(errors.messages.isEmpty(), qPrintable(way + u' ' + errors.messages.join(u'|')));
             QCOMPARE(m_data.field(field).asDouble(), stored);
         } else {
-            QTRY_COMPARE(errors.messages, QStringList{refusal});
+            QTRY_COMPARE(errors.messages, QStringList{field + QStringLiteral(": ") + refusal});
             QTRY_VERIFY(e->hasFocus());
             QCOMPARE(e->text(), pasted);
             QCOMPARE(m_data.field(field).value(), before);
@@ -478,7 +482,7 @@ void TstZelSpockFloat::textFromOutside()
     } catch (const db::ValueError &error) {
         message = error.message();
     }
-    QCOMPARE(message, refusal);
+    QCOMPARE(message, refusal.isEmpty() ? refusal : field + QStringLiteral(": ") + refusal);
     if (refusal.isEmpty()) {
         QCOMPARE(m_data.field(field).asDouble(), stored);
     } else {
@@ -595,10 +599,105 @@ void TstZelSpockFloat::typedSeparators()
         QCOMPARE(f.asDouble(), stored);
         QCOMPARE(e->text(), shown);
     } else {
-        QTRY_COMPARE(errors.messages, QStringList{refusal});
+        QTRY_COMPARE(errors.messages, QStringList{QStringLiteral("NOTA_MERCADORIA: ") + refusal});
         QTRY_VERIFY(e->hasFocus());
         QCOMPARE(e->text(), typed);
         QCOMPARE(f.value(), before);
+    }
+}
+
+void TstZelSpockFloat::wholeNumbersKeepTypedAmount_data()
+{
+    QTest::addColumn<QString>("field"); // empty: unbound
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<QString>("shown");   // after leaving
+    QTest::addColumn<QString>("refusal"); // empty: stored
+    const QString number = QStringLiteral("NOTA_NUMERO");
+    const QString money = QStringLiteral("NOTA_MERCADORIA");
+    const QString notWhole = QStringLiteral("%1: \"%2\" não é um valor inteiro válido.");
+    QTest::newRow("comma and a decimal") << number << 0 << "12,5"
+                                         << "12,5" << 0.0 << "" << notWhole.arg(number, "12,5");
+    QTest::newRow("integer field with two decimal places") << number << 2 << "12,5"
+                                                           << "12,5" << 0.0 << ""
+                                                           << notWhole.arg(number, "12,5");
+    QTest::newRow("comma first") << number << 0 << ",5"
+                                 << ",5" << 0.0 << "" << notWhole.arg(number, ",5");
+    QTest::newRow("period and a decimal") << number << 0 << "12.5"
+                                          << "12.5" << 0.0 << "" << notWhole.arg(number, "12.5");
+    QTest::newRow("negative with a decimal") << number << 0 << "-7,25"
+                                             << "-7,25" << 0.0 << "" << notWhole.arg(number, "-7,25");
+    QTest::newRow("thousands") << number << 0 << "1.234"
+                               << "1.234" << 1234.0 << "1.234"
+                               << "";
+    QTest::newRow("millions") << number << 0 << "1.234.567"
+                              << "1.234.567" << 1234567.0 << "1.234.567"
+                              << "";
+    QTest::newRow("zero decimals") << number << 0 << "12,0"
+                                   << "12,0" << 12.0 << "12"
+                                   << "";
+    QTest::newRow("comma at the end") << number << 0 << "12,"
+                                      << "12," << 12.0 << "12"
+                                      << "";
+    QTest::newRow("second comma refused") << number << 0 << "1,2,3"
+                                          << "1,23" << 0.0 << "" << notWhole.arg(number, "1,23");
+    QTest::newRow("float field without decimals") << money << 0 << "12,5"
+                                                  << "12,5" << 0.0 << "" << notWhole.arg(money, "12,5");
+    QTest::newRow("float field without decimals, thousands") << money << 0 << "7.000"
+                                                             << "7.000" << 7000.0 << "7.000"
+                                                             << "";
+    QTest::newRow("unbound") << "" << 0 << "12,5"
+                             << "12,5" << 0.0 << ""
+                             << QStringLiteral("\"12,5\" não é um valor inteiro válido.");
+    QTest::newRow("unbound, thousands") << "" << 0 << "1.234"
+                                        << "1.234" << 1234.0 << "1.234"
+                                        << "";
+}
+
+// Without decimal places no keystroke turns a typed amount into another: 12,5 is refused, never 125.
+void TstZelSpockFloat::wholeNumbersKeepTypedAmount()
+{
+    QFETCH(QString, field);
+    QFETCH(int, decimals);
+    QFETCH(QString, keys);
+    QFETCH(QString, typed);
+    QFETCH(double, stored);
+    QFETCH(QString, shown);
+    QFETCH(QString, refusal);
+    ErrorCatcher errors;
+    TZelSpockFloat *e = nullptr;
+    QVariant before;
+    if (field.isEmpty()) {
+        e = new TZelSpockFloat(m_window.get());
+        e->setFloatValue(77);
+        e->show();
+    } else {
+        e = numeric(field);
+        before = m_data.field(field).value();
+    }
+    e->setDecimalPlaces(decimals);
+    focus(e);
+    QTest::keyClick(e, Qt::Key_End);
+    QTest::keyClick(e, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, keys);
+    QCOMPARE(e->text(), typed);
+    QTest::keyClick(e, Qt::Key_Tab);
+    if (refusal.isEmpty()) {
+        QTRY_VERIFY(m_sink->hasFocus());
+        QCOMPARE(errors.messages, QStringList());
+        QCOMPARE(e->FloatValue(), stored);
+        QCOMPARE(e->text(), shown);
+    } else {
+        QTRY_COMPARE(errors.messages, QStringList{refusal});
+        QTRY_VERIFY(e->hasFocus());
+        QCOMPARE(e->text(), typed);
+        if (field.isEmpty())
+            QCOMPARE(e->FloatValue(), 77.0);
+        else
+            QCOMPARE(m_data.field(field).value(), before);
     }
 }
 
