@@ -389,8 +389,9 @@ void TZelSpockFloat::KeyPress(QChar &key)
 {
     // A whole number takes both separators as typed: the "." groups, and a decimal separator stays so
     // that leaving refuses "12,5" (dropped, the keys would store 125).
-    const QString separators = decimals() > 0 ? QString(decimalSeparator())
-                                              : QString(decimalSeparator()) + regional::settings().thousandSeparator;
+    const QString separators = decimals() > 0
+                                   ? QString(decimalSeparator())
+                                   : QString(decimalSeparator()) + regional::settings().thousandSeparator;
     if (isBound() && Field()) {
         if (isDecimalField(Field()) || isIntegerField(Field()))
             Field()->setValidChars(QStringLiteral("+-0123456789") + separators);

@@ -297,10 +297,11 @@ void TstZelSpockFloat::refusedValueKept_data()
                                                     << "12345678901"
                                                     << ""
                                                     << "Valor fora dos limites do campo NOTA_NUMERO.";
-    QTest::newRow("pasted text that is no number") << "NOTA_MERCADORIA"
-                                                   << ""
-                                                   << "R$ 10,00"
-                                                   << "NOTA_MERCADORIA: \"R$ 10,00\" não é um valor numérico válido.";
+    QTest::newRow("pasted text that is no number")
+        << "NOTA_MERCADORIA"
+        << ""
+        << "R$ 10,00"
+        << "NOTA_MERCADORIA: \"R$ 10,00\" não é um valor numérico válido.";
 }
 
 // What the field cannot take stays in the edit, with the field's own message, instead of vanishing.
@@ -620,9 +621,9 @@ void TstZelSpockFloat::wholeNumbersKeepTypedAmount_data()
     const QString notWhole = QStringLiteral("%1: \"%2\" não é um valor inteiro válido.");
     QTest::newRow("comma and a decimal") << number << 0 << "12,5"
                                          << "12,5" << 0.0 << "" << notWhole.arg(number, "12,5");
-    QTest::newRow("integer field with two decimal places") << number << 2 << "12,5"
-                                                           << "12,5" << 0.0 << ""
-                                                           << notWhole.arg(number, "12,5");
+    QTest::newRow("integer field with two decimal places")
+        << number << 2 << "12,5"
+        << "12,5" << 0.0 << "" << notWhole.arg(number, "12,5");
     QTest::newRow("comma first") << number << 0 << ",5"
                                  << ",5" << 0.0 << "" << notWhole.arg(number, ",5");
     QTest::newRow("period and a decimal") << number << 0 << "12.5"
