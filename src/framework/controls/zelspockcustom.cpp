@@ -922,6 +922,12 @@ void TZelSpockCustom::Paste()
     const QString text = mask::firstLine(clipboard->text());
     clipboard->clear();
     clipboard->setText(text);
+    if (isBound())
+        m_link.Edit();
+    // A read-only edit (a field that cannot be changed, a record that is not being edited) takes no paste:
+    // the line edit's insertion would not ask.
+    if (isReadOnly())
+        return;
     const QString pasted = pasteText(text);
     // More than the edit holds is refused whole: cut, it would lose its end without a word.
     if (!maskActive()) {
@@ -933,8 +939,6 @@ void TZelSpockCustom::Paste()
                     .arg(pasted.size())
                     .arg(qMax<qsizetype>(room, 0)));
     }
-    if (isBound())
-        m_link.Edit();
     if (pasted == text && maskActive())
         m_mask->paste();
     else if (pasted == text)

@@ -54,6 +54,8 @@ private slots:
     void maskErrorKeepsFocus();
     void enterToNext_data();
     void enterToNext();
+    void readOnlyRefusesEveryChange_data();
+    void readOnlyRefusesEveryChange();
 
 private:
     ControleData m_data;
@@ -711,6 +713,68 @@ void TstZelSpockEdit::enterToNext()
     QTest::keyClick(first, Qt::Key_Return);
     QCOMPARE(second->hasFocus(), onWindow);
     QCOMPARE(first->text(), QString());
+}
+
+void TstZelSpockEdit::readOnlyRefusesEveryChange_data()
+{
+    QTest::addColumn<QString>("how");  // read-only edit, read-only field, no automatic editing, unbound
+    QTest::addColumn<QString>("keys"); // "paste", "cut", "delete", "backspace" or characters
+    const char *hows[] = {"edit", "field", "autoEdit", "unbound"};
+    const char *keys[] = {"paste", "cut", "delete", "backspace", "xyz"};
+    for (const char *how : hows)
+        for (const char *k : keys)
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(how, k))) << how << k;
+}
+
+// A read-only edit keeps its text whatever the keys: a paste, a cut or a typed key changes neither the edit
+// nor the field.
+void TstZelSpockEdit::readOnlyRefusesEveryChange()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, keys);
+    ErrorCatcher errors;
+    TZelSpockEdit *nome = nullptr;
+    if (how == QStringLiteral("unbound")) {
+        nome = new TZelSpockEdit(m_window.get());
+        nome->setText(QStringLiteral("MARIA"));
+        nome->setReadOnly(true);
+    } else {
+        nome = edit(QStringLiteral("CLI_NOME"));
+        if (how == QStringLiteral("edit"))
+            nome->setReadOnly(true);
+        else if (how == QStringLiteral("field"))
+            m_data.field(QStringLiteral("CLI_NOME")).setReadOnly(true);
+        else
+            m_data.source->setAutoEdit(false);
+    }
+    showWindow();
+    nome->setFocus();
+    QTRY_VERIFY(nome->Focused());
+    QCOMPARE(nome->text(), QStringLiteral("MARIA"));
+    QApplication::clipboard()->setText(QStringLiteral("JOSE"));
+    QTest::keyClick(nome, Qt::Key_End);
+    QTest::keyClick(nome, Qt::Key_Home, Qt::ShiftModifier);
+    if (keys == QStringLiteral("paste"))
+        QTest::keyClick(nome, Qt::Key_V, Qt::ControlModifier);
+    else if (keys == QStringLiteral("cut"))
+        QTest::keyClick(nome, Qt::Key_X, Qt::ControlModifier);
+    else if (keys == QStringLiteral("delete"))
+        QTest::keyClick(nome, Qt::Key_Delete);
+    else if (keys == QStringLiteral("backspace"))
+        QTest::keyClick(nome, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(nome, keys);
+    QCOMPARE(nome->text(), QStringLiteral("MARIA"));
+    QLineEdit *sink = m_window->findChild<QLineEdit *>(QStringLiteral("sink"));
+    sink->setFocus();
+    QTRY_VERIFY(!nome->Focused());
+    QCOMPARE(nome->text(), QStringLiteral("MARIA"));
+    if (how != QStringLiteral("unbound")) {
+        QCOMPARE(m_data.field(QStringLiteral("CLI_NOME")).asString(), QStringLiteral("MARIA"));
+        QVERIFY(errors.messages.size() <= 1);
+    } else {
+        QCOMPARE(errors.messages, QStringList());
+    }
 }
 
 QTEST_MAIN(TstZelSpockEdit)
