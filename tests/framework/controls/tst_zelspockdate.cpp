@@ -2,6 +2,8 @@
 
 #include "framework/controls/zelspockdate.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 
@@ -27,6 +29,8 @@ private slots:
     void refusedFieldType();
     void impossibleDateKept_data();
     void impossibleDateKept();
+    void pasted_data();
+    void pasted();
 
 private:
     ControleData m_data;
@@ -370,6 +374,41 @@ void TstZelSpockDate::impossibleDateKept()
     QTRY_VERIFY(e->hasFocus());
     QCOMPARE(e->text(), typed);
     QCOMPARE(f.asDate(), QDate(2005, 3, 15));
+}
+
+void TstZelSpockDate::pasted_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QDate>("stored"); // invalid: refused, the field keeps its date
+    QTest::newRow("as shown") << "15/03/2005" << QDate(2005, 3, 15);
+    QTest::newRow("digits") << "15032005" << QDate(2005, 3, 15);
+    QTest::newRow("blanks around") << " 15/03/2005 " << QDate(2005, 3, 15);
+    QTest::newRow("short day and month") << "5/3/2005" << QDate(2005, 3, 5);
+    QTest::newRow("year first") << "2004-02-01" << QDate(2004, 2, 1);
+    QTest::newRow("words") << "ontem" << QDate();
+}
+
+// A date pasted is the date a person copied, or it is refused: never another date.
+void TstZelSpockDate::pasted()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(QDate, stored);
+    ErrorCatcher errors;
+    TZelSpockDate *e = dateEdit(QStringLiteral("LEILAO_DATA"));
+    focus(e);
+    QApplication::clipboard()->setText(clipboard);
+    QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(e, Qt::Key_Tab);
+    db::Field &f = m_data.field(QStringLiteral("LEILAO_DATA"));
+    if (stored.isValid()) {
+        QTRY_VERIFY(m_sink->hasFocus());
+        QCOMPARE(errors.messages, QStringList());
+        QCOMPARE(f.asDate(), stored);
+    } else {
+        QTRY_COMPARE(errors.messages,
+                     QStringList{QStringLiteral("\"%1\" não é uma data válida.").arg(clipboard)});
+        QCOMPARE(f.asDate(), QDate(2005, 3, 15));
+    }
 }
 
 QTEST_MAIN(TstZelSpockDate)
