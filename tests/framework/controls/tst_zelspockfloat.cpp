@@ -33,6 +33,9 @@ private slots:
     void typedSeparators();
     void wholeNumbersKeepTypedAmount_data();
     void wholeNumbersKeepTypedAmount();
+    void editingKeys_data();
+    void editingKeys();
+    void escape();
 
 private:
     ControleData m_data;
@@ -700,6 +703,117 @@ void TstZelSpockFloat::wholeNumbersKeepTypedAmount()
         else
             QCOMPARE(m_data.field(field).value(), before);
     }
+}
+
+void TstZelSpockFloat::editingKeys_data()
+{
+    QTest::addColumn<QString>("keys"); // typed into 1234,50; "<" Backspace, ">" Delete, "H" Home, "E" End,
+                                       // "L" Left, "R" Right, "S" Shift+End (selects to the end)
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("stored");
+    QTest::newRow("backspace at the end") << "E<"
+                                          << "1234,5" << 1234.5;
+    QTest::newRow("backspace before the comma") << "ELLL<"
+                                                << "123,50" << 123.5;
+    QTest::newRow("backspace over the comma") << "ELL<"
+                                              << "123450" << 123450.0;
+    QTest::newRow("delete the comma") << "ELLL>"
+                                      << "123450" << 123450.0;
+    QTest::newRow("delete at the start") << "H>"
+                                         << "234,50" << 234.5;
+    QTest::newRow("backspace at the start does nothing") << "H<"
+                                                         << "1234,50" << 1234.5;
+    QTest::newRow("delete at the end does nothing") << "E>"
+                                                    << "1234,50" << 1234.5;
+    QTest::newRow("type over the decimals") << "ELLS9"
+                                            << "1234,9" << 1234.9;
+    QTest::newRow("type over all") << "HS-7"
+                                   << "-7" << -7.0;
+    QTest::newRow("minus in the middle refused") << "HRR-"
+                                                 << "1234,50" << 1234.5;
+    QTest::newRow("minus at the start") << "H-"
+                                        << "-1234,50" << -1234.5;
+    QTest::newRow("third decimal at the end refused") << "E1"
+                                                      << "1234,50" << 1234.5;
+    QTest::newRow("second comma refused") << "HL,"
+                                          << "1234,50" << 1234.5;
+    QTest::newRow("everything deleted") << "HS>"
+                                        << "" << 0.0;
+    QTest::newRow("plus sign alone refused") << "HS+5"
+                                             << "5" << 5.0;
+    QTest::newRow("largest") << "HS999999999999,99"
+                             << "999999999999,99" << 999999999999.99;
+    QTest::newRow("smallest") << "HS-999999999999,99"
+                              << "-999999999999,99" << -999999999999.99;
+    QTest::newRow("smallest step") << "HS0,01"
+                                   << "0,01" << 0.01;
+}
+
+// Backspace and Delete at every kind of position, and typing over a selection, in a focused 1234,50.
+void TstZelSpockFloat::editingKeys()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, typed);
+    QFETCH(double, stored);
+    ErrorCatcher errors;
+    TZelSpockFloat *e = numeric(QStringLiteral("NOTA_MERCADORIA"));
+    focus(e);
+    QCOMPARE(e->text(), QStringLiteral("1234,50"));
+    QTest::keyClick(e, Qt::Key_End);
+    for (QChar c : keys) {
+        if (c == u'<')
+            QTest::keyClick(e, Qt::Key_Backspace);
+        else if (c == u'>')
+            QTest::keyClick(e, Qt::Key_Delete);
+        else if (c == u'H')
+            QTest::keyClick(e, Qt::Key_Home);
+        else if (c == u'E')
+            QTest::keyClick(e, Qt::Key_End);
+        else if (c == u'L')
+            QTest::keyClick(e, Qt::Key_Left);
+        else if (c == u'R')
+            QTest::keyClick(e, Qt::Key_Right);
+        else if (c == u'S')
+            QTest::keyClick(e, Qt::Key_End, Qt::ShiftModifier);
+        else
+            QTest::keyClicks(e, QString(c));
+    }
+    QCOMPARE(e->text(), typed);
+    QTest::keyClick(e, Qt::Key_Tab);
+    QTRY_VERIFY(m_sink->hasFocus());
+    QCOMPARE(errors.messages, QStringList());
+    db::Field &f = m_data.field(QStringLiteral("NOTA_MERCADORIA"));
+    QCOMPARE(f.isNull(), typed.isEmpty());
+    QCOMPARE(f.asCurrency(), db::Currency::fromDouble(stored));
+}
+
+// Escape brings the field's value back into a changed edit and is kept there; the next Escape reaches the
+// window. Unbound, Escape brings back the text from before the changes.
+void TstZelSpockFloat::escape()
+{
+    TZelSpockFloat *e = numeric(QStringLiteral("NOTA_MERCADORIA"));
+    focus(e);
+    QTest::keyClicks(e, QStringLiteral("99"));
+    QCOMPARE(e->text(), QStringLiteral("99"));
+    QTest::keyClick(e, Qt::Key_Escape);
+    QCOMPARE(e->text(), QStringLiteral("1234,50"));
+    QCOMPARE(m_window->escapes, 0);
+    QTest::keyClick(e, Qt::Key_Escape);
+    QCOMPARE(m_window->escapes, 1);
+    focus(m_sink);
+    QCOMPARE(m_data.field(QStringLiteral("NOTA_MERCADORIA")).asDouble(), 1234.5);
+    QCOMPARE(e->text(), QStringLiteral("1.234,50"));
+
+    auto *unbound = new TZelSpockFloat(m_window.get());
+    unbound->setFloatValue(12.5);
+    unbound->show();
+    focus(unbound);
+    QTest::keyClicks(unbound, QStringLiteral("7"));
+    QCOMPARE(unbound->text(), QStringLiteral("7"));
+    QTest::keyClick(unbound, Qt::Key_Escape);
+    QCOMPARE(unbound->text(), QStringLiteral("12,50"));
+    focus(m_sink);
+    QCOMPARE(unbound->FloatValue(), 12.5);
 }
 
 QTEST_MAIN(TstZelSpockFloat)
