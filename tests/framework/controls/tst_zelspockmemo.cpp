@@ -17,6 +17,8 @@ private slots:
     void init();
     void cleanup();
     void enterIsALineBreak();
+    void enterKeys_data();
+    void enterKeys();
     void count_data();
     void count();
     void lineOperations_data();
@@ -101,6 +103,34 @@ void TstZelSpockMemo::enterIsALineBreak()
     QCOMPARE(m_notes->fieldByName(QStringLiteral("TEXTO")).asString(), QStringLiteral("um\r\ndois\r\ntres"));
     m_notes->post();
     QCOMPARE(m_notes->state(), db::DataSetState::Browse);
+}
+
+void TstZelSpockMemo::enterKeys_data()
+{
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("Enter") << int(Qt::NoModifier) << QStringLiteral("um\r\ndois\r\ntres");
+    QTest::newRow("Shift+Enter") << int(Qt::ShiftModifier) << QStringLiteral("um\r\ndois\r\ntres");
+    QTest::newRow("keypad Enter") << int(Qt::KeypadModifier) << QStringLiteral("um\r\ndois\r\ntres");
+    // Ctrl+Enter is the open request of the edits: it makes no line.
+    QTest::newRow("Ctrl+Enter") << int(Qt::ControlModifier) << QStringLiteral("um\r\ndoistres");
+}
+
+// Every line break a key makes reaches the field as carriage return plus line feed.
+void TstZelSpockMemo::enterKeys()
+{
+    QFETCH(int, modifiers);
+    QFETCH(QString, stored);
+    TZelSpockMemo *m = memo();
+    showWindow();
+    m->setFocus();
+    QTRY_VERIFY(m->Focused());
+    m->moveCursor(QTextCursor::End);
+    QTest::keyClick(m, Qt::Key_Return, Qt::KeyboardModifiers(modifiers));
+    QTest::keyClicks(m, QStringLiteral("tres"));
+    m_other->setFocus();
+    QTRY_VERIFY(!m->Focused());
+    QCOMPARE(m_notes->fieldByName(QStringLiteral("TEXTO")).asString(), stored);
 }
 
 void TstZelSpockMemo::count_data()
