@@ -31,6 +31,8 @@ private slots:
     void impossibleDateKept();
     void pasted_data();
     void pasted();
+    void editingKeys_data();
+    void editingKeys();
 
 private:
     ControleData m_data;
@@ -409,6 +411,65 @@ void TstZelSpockDate::pasted()
                      QStringList{QStringLiteral("\"%1\" não é uma data válida.").arg(clipboard)});
         QCOMPARE(f.asDate(), QDate(2005, 3, 15));
     }
+}
+
+void TstZelSpockDate::editingKeys_data()
+{
+    QTest::addColumn<QString>("keys"); // typed into 15/03/2005; "<" Backspace, ">" Delete, "H" Home, "E" End,
+                                       // "R" Right, "S" Shift+Right, "A" Shift+End from Home (everything)
+    QTest::addColumn<QDate>("stored"); // invalid: null
+    QTest::addColumn<QString>("shown"); // after leaving
+    QTest::newRow("year erased takes this year") << "E<<<<" << QDate(2005, 3, 15) << "15/03/2005";
+    QTest::newRow("year erased then typed") << "E<<<<2004" << QDate(2004, 3, 15) << "15/03/2004";
+    QTest::newRow("month erased takes this month") << "HRRRR<<" << QDate(2005, 6, 15) << "15/06/2005";
+    QTest::newRow("backspace over a separator") << "HRRR<<" << QDate(2005, 3, 1) << "01/03/2005";
+    QTest::newRow("first digit deleted") << "H>" << QDate(2005, 3, 5) << "05/03/2005";
+    QTest::newRow("typed over the day") << "H2" << QDate(2005, 3, 25) << "25/03/2005";
+    QTest::newRow("selected day typed over") << "HSS01" << QDate(2005, 3, 1) << "01/03/2005";
+    QTest::newRow("typed at the end does nothing") << "E9" << QDate(2005, 3, 15) << "15/03/2005";
+    QTest::newRow("everything deleted") << "A>" << QDate() << "";
+    QTest::newRow("everything erased with Backspace") << "A<" << QDate() << "";
+    QTest::newRow("everything typed over") << "A01012000" << QDate(2000, 1, 1) << "01/01/2000";
+}
+
+// Backspace and Delete at every kind of position, and typing over a selection, in a focused 15/03/2005.
+void TstZelSpockDate::editingKeys()
+{
+    QFETCH(QString, keys);
+    QFETCH(QDate, stored);
+    QFETCH(QString, shown);
+    ErrorCatcher errors;
+    TZelSpockDate *e = dateEdit(QStringLiteral("LEILAO_DATA"));
+    focus(e);
+    QCOMPARE(e->text(), QStringLiteral("15/03/2005"));
+    QTest::keyClick(e, Qt::Key_End);
+    for (QChar c : keys) {
+        if (c == u'<')
+            QTest::keyClick(e, Qt::Key_Backspace);
+        else if (c == u'>')
+            QTest::keyClick(e, Qt::Key_Delete);
+        else if (c == u'H')
+            QTest::keyClick(e, Qt::Key_Home);
+        else if (c == u'E')
+            QTest::keyClick(e, Qt::Key_End);
+        else if (c == u'R')
+            QTest::keyClick(e, Qt::Key_Right);
+        else if (c == u'S')
+            QTest::keyClick(e, Qt::Key_Right, Qt::ShiftModifier);
+        else if (c == u'A') {
+            QTest::keyClick(e, Qt::Key_Home);
+            QTest::keyClick(e, Qt::Key_End, Qt::ShiftModifier);
+        } else
+            QTest::keyClicks(e, QString(c));
+    }
+    QTest::keyClick(e, Qt::Key_Tab);
+    QTRY_VERIFY(m_sink->hasFocus());
+    QCOMPARE(errors.messages, QStringList());
+    db::Field &f = m_data.field(QStringLiteral("LEILAO_DATA"));
+    QCOMPARE(f.isNull(), !stored.isValid());
+    if (stored.isValid())
+        QCOMPARE(f.asDate(), stored);
+    QCOMPARE(e->text(), shown);
 }
 
 QTEST_MAIN(TstZelSpockDate)
