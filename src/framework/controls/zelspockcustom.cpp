@@ -928,7 +928,9 @@ void TZelSpockCustom::Paste()
     // the line edit's insertion would not ask.
     if (isReadOnly())
         return;
-    const QString pasted = pasteText(text);
+    // Invisible characters no key could type (a tab between copied cells, an escape) never reach a field.
+    const QString typed = mask::typeable(text);
+    const QString pasted = pasteText(typed);
     // More than the edit holds is refused whole: cut, it would lose its end without a word.
     if (!maskActive()) {
         const qsizetype room = maxLength() - (displayedText().size() - selectedText().size());

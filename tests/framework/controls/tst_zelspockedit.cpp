@@ -238,6 +238,19 @@ void TstZelSpockEdit::paste_data()
         << QStringLiteral("abc\r\ndef") << true << QStringLiteral("abc") << QStringLiteral("abc");
     QTest::newRow("context menu keeps the first LF line")
         << QStringLiteral("abc\ndef") << true << QStringLiteral("abc") << QStringLiteral("abc");
+    // No key types a tab, a string terminator or an escape: a paste brings none into the field.
+    QTest::newRow("tab between copied cells")
+        << QStringLiteral("abc\tdef") << false << QStringLiteral("abc def") << QStringLiteral("abc\tdef");
+    QTest::newRow("string terminator ends the text")
+        << QStringLiteral("abc") + QChar(0) + QStringLiteral("def") << false << QStringLiteral("abc")
+        << QStringLiteral("abc");
+    QTest::newRow("control characters left out") << QStringLiteral("a\x1b"
+                                                                   "b\x07"
+                                                                   "c\x7f")
+                                                 << false << QStringLiteral("abc")
+                                                 << QStringLiteral("a\x1b"
+                                                                   "b\x07"
+                                                                   "c\x7f");
 }
 
 void TstZelSpockEdit::paste()

@@ -247,6 +247,14 @@ void TstZelSpockMemo::pasteKeepsEveryLine()
     QCOMPARE(m->Text(), QStringLiteral("abc\r\ndef"));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("abc\r\ndef"));
     QCOMPARE(m_notes->state(), db::DataSetState::Edit);
+    // No key types a tab, a string terminator or an escape: a paste brings none into the field.
+    m->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("a\tb\x1b\r\nc") + QChar(0) + QStringLiteral("d"));
+    QTest::keyClick(m, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(m->Text(), QStringLiteral("a b\r\nc"));
+    m->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("abc\r\ndef"));
+    QTest::keyClick(m, Qt::Key_V, Qt::ControlModifier);
     // What the field cannot hold is not pasted.
     m->moveCursor(QTextCursor::End);
     QGuiApplication::clipboard()->setText(QString(60, u'z'));
