@@ -33,6 +33,7 @@ private slots:
     void pasted();
     void editingKeys_data();
     void editingKeys();
+    void escape();
 
 private:
     ControleData m_data;
@@ -470,6 +471,25 @@ void TstZelSpockDate::editingKeys()
     if (stored.isValid())
         QCOMPARE(f.asDate(), stored);
     QCOMPARE(e->text(), shown);
+}
+
+// Escape brings the field's date back into a changed edit and is kept there; the next Escape reaches the
+// window.
+void TstZelSpockDate::escape()
+{
+    TZelSpockDate *e = dateEdit(QStringLiteral("LEILAO_DATA"));
+    focus(e);
+    QTest::keyClick(e, Qt::Key_Home);
+    QTest::keyClicks(e, QStringLiteral("2"));
+    QCOMPARE(e->text(), QStringLiteral("25/03/2005"));
+    QTest::keyClick(e, Qt::Key_Escape);
+    QCOMPARE(e->text(), QStringLiteral("15/03/2005"));
+    QCOMPARE(m_window->escapes, 0);
+    QTest::keyClick(e, Qt::Key_Escape);
+    QCOMPARE(m_window->escapes, 1);
+    focus(m_sink);
+    QCOMPARE(m_data.field(QStringLiteral("LEILAO_DATA")).asDate(), QDate(2005, 3, 15));
+    QCOMPARE(e->text(), QStringLiteral("15/03/2005"));
 }
 
 QTEST_MAIN(TstZelSpockDate)
