@@ -5,7 +5,9 @@
 #include "framework/controls/zellabel.h"
 #include "framework/controls/zelpanel.h"
 #include "framework/controls/zelspeedbutton.h"
+#include "framework/controls/zelspockdate.h"
 #include "framework/controls/zelspockedit.h"
+#include "framework/controls/zelspockfloat.h"
 #include "framework/controls/zelspocklist.h"
 #include "framework/controls/zelstaticfield.h"
 
@@ -56,6 +58,8 @@ private slots:
     void enterToNext();
     void readOnlyRefusesEveryChange_data();
     void readOnlyRefusesEveryChange();
+    void tabSelectsEverything_data();
+    void tabSelectsEverything();
 
 private:
     ControleData m_data;
@@ -788,6 +792,65 @@ void TstZelSpockEdit::readOnlyRefusesEveryChange()
     } else {
         QCOMPARE(errors.messages, QStringList());
     }
+}
+
+void TstZelSpockEdit::tabSelectsEverything_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("shown"); // focused
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("text") << "text"
+                          << "CLI_NOME"
+                          << "MARIA"
+                          << "ANA"
+                          << "ANA";
+    QTest::newRow("number") << "number"
+                            << "NOTA_MERCADORIA"
+                            << "1234,50"
+                            << "7,5"
+                            << "7.5";
+    QTest::newRow("date") << "date"
+                          << "LEILAO_DATA"
+                          << "15/03/2005"
+                          << "01022004"
+                          << "2004-02-01";
+}
+
+// Tab into an edit selects its whole text, so that what is typed replaces it; Shift+Tab leaves it.
+void TstZelSpockEdit::tabSelectsEverything()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, field);
+    QFETCH(QString, shown);
+    QFETCH(QString, keys);
+    QFETCH(QString, stored);
+    TZelSpockCustom *e = nullptr;
+    if (kind == QStringLiteral("number"))
+        e = new TZelSpockFloat(m_window.get());
+    else if (kind == QStringLiteral("date"))
+        e = new TZelSpockDate(m_window.get());
+    else
+        e = new TZelSpockEdit(m_window.get());
+    e->setDataSource(m_data.source.get());
+    e->setDataField(field);
+    showWindow();
+    QLineEdit *sink = m_window->findChild<QLineEdit *>(QStringLiteral("sink"));
+    sink->setFocus();
+    QTRY_VERIFY(sink->hasFocus());
+    QTest::keyClick(sink, Qt::Key_Tab);
+    QTRY_VERIFY(e->Focused());
+    QCOMPARE(e->text(), shown);
+    QCOMPARE(e->selectedText(), shown);
+    QTest::keyClicks(e, keys);
+    QTest::keyClick(e, Qt::Key_Tab, Qt::ShiftModifier);
+    QTRY_VERIFY(sink->hasFocus());
+    const db::Field &f = m_data.field(field);
+    const QString value = kind == QStringLiteral("date")     ? f.asDate().toString(Qt::ISODate)
+                          : kind == QStringLiteral("number") ? QString::number(f.asDouble())
+                                                             : f.asString();
+    QCOMPARE(value, stored);
 }
 
 QTEST_MAIN(TstZelSpockEdit)
