@@ -60,6 +60,8 @@ private slots:
     void readOnlyRefusesEveryChange();
     void tabSelectsEverything_data();
     void tabSelectsEverything();
+    void firstKeyStartsEditing_data();
+    void firstKeyStartsEditing();
 
 private:
     ControleData m_data;
@@ -851,6 +853,53 @@ void TstZelSpockEdit::tabSelectsEverything()
                           : kind == QStringLiteral("number") ? QString::number(f.asDouble())
                                                              : f.asString();
     QCOMPARE(value, stored);
+}
+
+void TstZelSpockEdit::firstKeyStartsEditing_data()
+{
+    QTest::addColumn<QString>("keys"); // "H" Home, "E" End, "<" Backspace, ">" Delete, "X" Ctrl+X of it all
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("Delete at the start") << "H>"
+                                         << "ARIA";
+    QTest::newRow("Backspace at the end") << "E<"
+                                          << "MARI";
+    QTest::newRow("a letter at the end") << "Ez"
+                                         << "MARIAz";
+    QTest::newRow("cut it all") << "X"
+                                << "";
+}
+
+// The first key that changes a browsing record's text puts it into editing and takes effect at once.
+void TstZelSpockEdit::firstKeyStartsEditing()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, stored);
+    TZelSpockEdit *nome = edit(QStringLiteral("CLI_NOME"));
+    showWindow();
+    nome->setFocus();
+    QTRY_VERIFY(nome->Focused());
+    QCOMPARE(m_data.ds->state(), db::DataSetState::Browse);
+    for (QChar c : keys) {
+        if (c == u'H')
+            QTest::keyClick(nome, Qt::Key_Home);
+        else if (c == u'E')
+            QTest::keyClick(nome, Qt::Key_End);
+        else if (c == u'<')
+            QTest::keyClick(nome, Qt::Key_Backspace);
+        else if (c == u'>')
+            QTest::keyClick(nome, Qt::Key_Delete);
+        else if (c == u'X') {
+            nome->selectAll();
+            QTest::keyClick(nome, Qt::Key_X, Qt::ControlModifier);
+        } else
+            QTest::keyClicks(nome, QString(c));
+    }
+    QCOMPARE(m_data.ds->state(), db::DataSetState::Edit);
+    QCOMPARE(nome->text(), stored);
+    QLineEdit *sink = m_window->findChild<QLineEdit *>(QStringLiteral("sink"));
+    sink->setFocus();
+    QTRY_VERIFY(!nome->Focused());
+    QCOMPARE(m_data.field(QStringLiteral("CLI_NOME")).asString(), stored);
 }
 
 QTEST_MAIN(TstZelSpockEdit)
