@@ -86,6 +86,9 @@ TZelSpockCustom::TZelSpockCustom(QWidget *parent)
     });
 
     QLineEdit::setMaxLength(NoLimit);
+    // Dropped text would go around the rules of a paste (first line, length, read-only, the numeric
+    // reading): text comes in by the keys and the clipboard only.
+    setAcceptDrops(false);
     resize(width(), 21);
     setToolTipDuration(-1);
     AdjustDropDownWidth();
@@ -1104,6 +1107,11 @@ bool TZelSpockCustom::event(QEvent *event)
         } catch (...) {
             ZelErrorHandler::handle(std::current_exception());
         }
+        return true;
+    }
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
+        event->type() == QEvent::Drop) {
+        event->ignore();
         return true;
     }
     if (event->type() == QEvent::ParentChange)

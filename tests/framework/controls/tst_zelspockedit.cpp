@@ -15,8 +15,10 @@
 #include "platform/mask/maskedlineedit.h"
 
 #include <QClipboard>
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -62,6 +64,7 @@ private slots:
     void tabSelectsEverything();
     void firstKeyStartsEditing_data();
     void firstKeyStartsEditing();
+    void droppedTextRefused();
 
 private:
     ControleData m_data;
@@ -900,6 +903,31 @@ void TstZelSpockEdit::firstKeyStartsEditing()
     sink->setFocus();
     QTRY_VERIFY(!nome->Focused());
     QCOMPARE(m_data.field(QStringLiteral("CLI_NOME")).asString(), stored);
+}
+
+// Text dragged from elsewhere would go around the paste rules (first line, length, read-only state): the
+// edits take no drops, as the clerk's single-line and multi-line edits never did.
+void TstZelSpockEdit::droppedTextRefused()
+{
+    TZelSpockEdit *nome = edit(QStringLiteral("CLI_NOME"));
+    auto *numero = new TZelSpockFloat(m_window.get());
+    numero->move(0, 60);
+    numero->setDataSource(m_data.source.get());
+    numero->setDataField(QStringLiteral("NOTA_MERCADORIA"));
+    showWindow();
+    m_data.ds->edit();
+    for (QLineEdit *e : {static_cast<QLineEdit *>(nome), static_cast<QLineEdit *>(numero)}) {
+        const QString before = e->text();
+        QMimeData data;
+        data.setText(QStringLiteral("linha um\nlinha dois com muito mais texto do que cabe"));
+        const QPoint at = e->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(e, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(e, &drop);
+        QCOMPARE(e->text(), before);
+        QVERIFY(!e->acceptDrops());
+    }
 }
 
 QTEST_MAIN(TstZelSpockEdit)
