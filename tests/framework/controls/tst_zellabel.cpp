@@ -122,6 +122,10 @@ void TstZelLabel::quickSearch_data()
                             << "TZelSpockFloat"
                             << "1234"
                             << "" << 1;
+    QTest::newRow("number with its thousands") << "NOTA_NUMERO"
+                                               << "TZelSpockFloat"
+                                               << "1.234"
+                                               << "" << 1;
     QTest::newRow("date with a two-digit year") << "LEILAO_DATA"
                                                 << "TZelSpockDate"
                                                 << "150305"
