@@ -65,6 +65,7 @@ private slots:
     void firstKeyStartsEditing_data();
     void firstKeyStartsEditing();
     void droppedTextRefused();
+    void disabledWhileFocused();
 
 private:
     ControleData m_data;
@@ -928,6 +929,33 @@ void TstZelSpockEdit::droppedTextRefused()
         QCOMPARE(e->text(), before);
         QVERIFY(!e->acceptDrops());
     }
+}
+
+// An edit disabled while it has the focus shows the disabled colours, and enabled again the colours it
+// had before it was focused, not its focus colours.
+void TstZelSpockEdit::disabledWhileFocused()
+{
+    TZelSpockEdit *nome = edit(QStringLiteral("CLI_NOME"));
+    const QColor normal(250, 250, 210);
+    const QColor focus(255, 255, 150);
+    const QColor grey(200, 200, 200);
+    nome->setColor(normal);
+    nome->setFontColor(Qt::black);
+    nome->setFocusColor(focus);
+    nome->setFocusFontColor(Qt::blue);
+    nome->setDisabledColor(grey);
+    nome->setDisabledFontColor(Qt::darkGray);
+    showWindow();
+    nome->setFocus();
+    QTRY_VERIFY(nome->Focused());
+    QCOMPARE(nome->Color(), focus);
+    nome->setEnabled(false);
+    QTRY_VERIFY(!nome->Focused());
+    QCOMPARE(nome->Color(), grey);
+    QCOMPARE(nome->FontColor(), QColor(Qt::darkGray));
+    nome->setEnabled(true);
+    QCOMPARE(nome->Color(), normal);
+    QCOMPARE(nome->FontColor(), QColor(Qt::black));
 }
 
 QTEST_MAIN(TstZelSpockEdit)

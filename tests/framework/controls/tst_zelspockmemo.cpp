@@ -30,6 +30,7 @@ private slots:
     void leavingShowsDisplayText_data();
     void leavingShowsDisplayText();
     void disablingShowsDisabledColoursAndEnablingRestores();
+    void disabledWhileFocused();
 
 private:
     ControleData m_data;
@@ -324,6 +325,32 @@ void TstZelSpockMemo::disablingShowsDisabledColoursAndEnablingRestores()
         QCOMPARE(ZelColors::fontColor(&memo), text);
         QCOMPARE(ZelColors::color(&memo), base);
     }
+}
+
+// A memo disabled while it has the focus shows the disabled colours, and enabled again the colours it had
+// before it was focused, not its focus colours.
+void TstZelSpockMemo::disabledWhileFocused()
+{
+    TZelSpockMemo *m = memo();
+    const QColor text = ZelColors::fontColor(m);
+    const QColor base = ZelColors::color(m);
+    const QColor grey(128, 128, 128);
+    const QColor yellow(255, 255, 200);
+    m->setFocusColor(QColor(200, 255, 200));
+    m->setFocusFontColor(Qt::blue);
+    m->setDisabledFontColor(grey);
+    m->setDisabledColor(yellow);
+    showWindow();
+    m->setFocus();
+    QTRY_VERIFY(m->Focused());
+    QCOMPARE(ZelColors::color(m), QColor(200, 255, 200));
+    m->setEnabled(false);
+    QTRY_VERIFY(!m->Focused());
+    QCOMPARE(ZelColors::fontColor(m), grey);
+    QCOMPARE(ZelColors::color(m), yellow);
+    m->setEnabled(true);
+    QCOMPARE(ZelColors::fontColor(m), text);
+    QCOMPARE(ZelColors::color(m), base);
 }
 
 QTEST_MAIN(TstZelSpockMemo)
