@@ -193,8 +193,38 @@ QString TZelSpockCustom::Text() const
     return QLineEdit::text();
 }
 
-void TZelSpockCustom::putText(const QString &text, bool changeEvent)
+QString TZelSpockCustom::cased(const QString &text) const
 {
+    switch (m_charCase) {
+    case ecUpperCase:
+        return text.toUpper();
+    case ecLowerCase:
+        return text.toLower();
+    default:
+        return text;
+    }
+}
+
+void TZelSpockCustom::setCharCase(TEditCharCase charCase)
+{
+    m_charCase = charCase;
+    if (!maskActive() && cased(QLineEdit::text()) != QLineEdit::text()) {
+        // The text shown takes the case at once; a bound field gets it when the edit writes its text.
+        const int cursor = cursorPosition();
+        putText(cased(QLineEdit::text()), true);
+        setCursorPosition(cursor);
+    }
+}
+
+void TZelSpockCustom::setPasswordChar(QChar c)
+{
+    m_passwordChar = c;
+    setEchoMode(c.isNull() ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+void TZelSpockCustom::putText(const QString &input, bool changeEvent)
+{
+    const QString text = maskActive() ? input : cased(input);
     {
         const QSignalBlocker quiet(changeEvent ? nullptr : this);
         // Text equal to what is shown is left alone, so that the selection and the cursor stay.
@@ -933,7 +963,7 @@ void TZelSpockCustom::Paste()
         return;
     // Invisible characters no key could type (a tab between copied cells, an escape) never reach a field.
     const QString typed = mask::typeable(text);
-    const QString pasted = pasteText(typed);
+    const QString pasted = maskActive() ? pasteText(typed) : cased(pasteText(typed));
     // More than the edit holds is refused whole: cut, it would lose its end without a word.
     if (!maskActive()) {
         const qsizetype room = maxLength() - (displayedText().size() - selectedText().size());
@@ -1033,6 +1063,8 @@ bool TZelSpockCustom::handleKeyPress(QKeyEvent *event)
         return false; // the line edit ignores them: they go on to the window
     if (key.isNull())
         return true;
+    if (!maskActive() && key.unicode() >= 32)
+        key = m_charCase == ecUpperCase ? key.toUpper() : m_charCase == ecLowerCase ? key.toLower() : key;
     if (key != typed) {
         typeChar(key);
         return true;

@@ -66,6 +66,9 @@ private slots:
     void firstKeyStartsEditing();
     void droppedTextRefused();
     void disabledWhileFocused();
+    void charCase_data();
+    void charCase();
+    void passwordChar();
 
 private:
     ControleData m_data;
@@ -956,6 +959,67 @@ void TstZelSpockEdit::disabledWhileFocused()
     nome->setEnabled(true);
     QCOMPARE(nome->Color(), normal);
     QCOMPARE(nome->FontColor(), QColor(Qt::black));
+}
+
+void TstZelSpockEdit::charCase_data()
+{
+    QTest::addColumn<int>("charCase");
+    QTest::addColumn<QString>("shown");  // the field's MARIA when the case is set
+    QTest::addColumn<QString>("stored"); // after " são" is typed and "Ção" pasted at the end
+    QTest::newRow("as typed") << int(ecNormal) << "MARIA"
+                              << "MARIA sãoÇão";
+    QTest::newRow("capitals") << int(ecUpperCase) << "MARIA"
+                              << "MARIA SÃOÇÃO";
+    QTest::newRow("small letters") << int(ecLowerCase) << "maria"
+                                   << "maria sãoção";
+}
+
+// The case of the edit holds for what is shown, typed and pasted, accented letters included.
+void TstZelSpockEdit::charCase()
+{
+    QFETCH(int, charCase);
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
+    TZelSpockEdit *nome = edit(QStringLiteral("CLI_NOME"));
+    nome->setCharCase(TEditCharCase(charCase));
+    QCOMPARE(nome->CharCase(), TEditCharCase(charCase));
+    showWindow();
+    QCOMPARE(nome->text(), shown);
+    nome->setFocus();
+    QTRY_VERIFY(nome->Focused());
+    QTest::keyClick(nome, Qt::Key_End);
+    QTest::keyClicks(nome, QStringLiteral(" s"));
+    // Accented letters come as the platform delivers them: a key with its text.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("ã"));
+    QApplication::sendEvent(nome, &press);
+    QTest::keyClicks(nome, QStringLiteral("o"));
+    QApplication::clipboard()->setText(QStringLiteral("Ção"));
+    QTest::keyClick(nome, Qt::Key_V, Qt::ControlModifier);
+    QLineEdit *sink = m_window->findChild<QLineEdit *>(QStringLiteral("sink"));
+    sink->setFocus();
+    QTRY_VERIFY(!nome->Focused());
+    QCOMPARE(m_data.field(QStringLiteral("CLI_NOME")).asString(), stored);
+    nome->setText(QStringLiteral("José"));
+    QCOMPARE(m_data.field(QStringLiteral("CLI_NOME")).asString(),
+             charCase == ecUpperCase   ? QStringLiteral("JOSÉ")
+             : charCase == ecLowerCase ? QStringLiteral("josé")
+                                       : QStringLiteral("José"));
+}
+
+// A password character hides the text shown; the text itself stays as typed.
+void TstZelSpockEdit::passwordChar()
+{
+    auto *senha = new TZelSpockEdit(m_window.get());
+    senha->setPasswordChar(u'*');
+    showWindow();
+    senha->setFocus();
+    QTRY_VERIFY(senha->Focused());
+    QTest::keyClicks(senha, QStringLiteral("segredo"));
+    QCOMPARE(senha->Text(), QStringLiteral("segredo"));
+    QCOMPARE(senha->echoMode(), QLineEdit::Password);
+    QVERIFY(!senha->displayText().contains(QStringLiteral("segredo")));
+    senha->setPasswordChar(QChar());
+    QCOMPARE(senha->displayText(), QStringLiteral("segredo"));
 }
 
 QTEST_MAIN(TstZelSpockEdit)
