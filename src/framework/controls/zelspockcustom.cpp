@@ -1003,7 +1003,13 @@ void TZelSpockCustom::KeyPress(QChar &key)
         key = QChar();
     if (!isBound() || key.isNull())
         return;
-    if (key.unicode() >= 32 && Field() && !Field()->isValidChar(key)) {
+    // A comma or a period in a whole number stays in the text, for the field to refuse on leaving: dropped,
+    // it would join the digits around it into another number (1,5 stored as 15).
+    const bool wholeNumber = Field() && (Field()->dataType() == db::FieldType::SmallInt ||
+                                         Field()->dataType() == db::FieldType::Integer ||
+                                         Field()->dataType() == db::FieldType::BigInt);
+    const bool separator = key == u',' || key == u'.';
+    if (key.unicode() >= 32 && Field() && !Field()->isValidChar(key) && !(wholeNumber && separator)) {
         QApplication::beep();
         key = QChar();
         return;

@@ -1154,6 +1154,9 @@ void TstLancaNotas::personType_data()
         << QStringLiteral(" 1 - Física ") << true << "1" << QStringLiteral("Física");
     QTest::newRow("sign typed after the code") << "1-" << false << QString() << QString();
     QTest::newRow("description pasted") << QStringLiteral("Física") << true << QString() << QString();
+    // A comma typed in the code is no part of a whole number: never the code 15 for 1,5.
+    QTest::newRow("comma typed in the code") << "1,5" << false << QString() << QString();
+    QTest::newRow("period typed in the code") << "1.5" << false << QString() << QString();
 }
 
 void TstLancaNotas::personType()

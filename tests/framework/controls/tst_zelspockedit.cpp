@@ -690,6 +690,16 @@ void TstZelSpockEdit::invalidCharacterDropped()
     QTest::keyClick(numero, Qt::Key_End);
     QTest::keyClicks(numero, QStringLiteral("5a-"));
     QCOMPARE(numero->text(), QStringLiteral("12345-"));
+    // A comma in a whole number is kept for the field to refuse: dropped, it would make 1,5 into 15.
+    int updateErrors = 0;
+    numero->OnUpdateError = [&updateErrors](TZelSpockCustom *) { ++updateErrors; };
+    numero->selectAll();
+    QTest::keyClicks(numero, QStringLiteral("1,5"));
+    QCOMPARE(numero->text(), QStringLiteral("1,5"));
+    m_window->findChild<QLineEdit *>(QStringLiteral("sink"))->setFocus();
+    QTRY_VERIFY(!numero->Focused());
+    QCOMPARE(updateErrors, 1);
+    QVERIFY(m_data.field(QStringLiteral("NOTA_NUMERO")).isNull());
 }
 
 void TstZelSpockEdit::maskErrorKeepsFocus()
