@@ -193,7 +193,7 @@ bool ZelAmountText::acceptable(const QString &text, int decimals, int integerPla
             return false;
         if (point >= 0 && body.mid(point + 1).contains(other))
             return false;
-        if (point >= 0 && body.size() - point - 1 > decimals)
+        if (point >= 0 && decimals > 0 && body.size() - point - 1 > decimals)
             return false;
         const qsizetype digits = integerPart.size() - integerPart.count(other);
         return integerPlaces == 0 || digits <= integerPlaces;
@@ -203,7 +203,7 @@ bool ZelAmountText::acceptable(const QString &text, int decimals, int integerPla
         return false;
     const qsizetype sep = body.indexOf(decimal);
     const qsizetype p = sep < 0 ? body.size() + 1 : sep + 1;
-    if (body.size() - p > decimals)
+    if (decimals > 0 && body.size() - p > decimals)
         return false;
     if (integerPlaces != 0 && p > integerPlaces + 1)
         return false;
@@ -233,8 +233,13 @@ ZelAmountText::Typed ZelAmountText::type(const QString &text, int selectionStart
     };
 
     if (key == decimal || key == other) {
-        if (decimals <= 0)
-            return Typed();
+        if (decimals <= 0) {
+            // A whole number: the "." groups, and a decimal separator stays as typed, with what follows
+            // it, so that reading the text refuses "12,5" instead of taking 125.
+            if (key == decimal && base.contains(decimal))
+                return Typed();
+            return accept(QString(base).insert(cursor, key), -1);
+        }
         if (tentative >= 0) {
             // Another separator after a tentative point: that point was a thousands separator.
             if (cursor <= tentative)

@@ -39,11 +39,13 @@ public:
     /// Types `key` over the selection. The decimal key gives the decimal separator. The thousands key (".")
     /// gives it too, tentatively: when more digits follow than the decimals allow, or the decimal key
     /// follows, or the key comes again, it turns back into the "." typed, read as grouping, so that
-    /// "1.234,56" typed is 1.234,56 and never 1,23.
+    /// "1.234,56" typed is 1.234,56 and never 1,23. Without decimals the "." always groups and the decimal
+    /// key stays in the text, to be refused when it is read (a whole number never becomes another).
     static Typed type(const QString &text, int selectionStart, int selectionLength, QChar key,
                       int tentativeAt, int decimals, int integerPlaces);
 
     /// Whether a text can stand in the edit while it is typed: a number, maybe unfinished ("-", ",", "1."),
     /// within the decimals and integer digits allowed. Grouping is checked only when the text is read.
+    /// Without decimals the digits after a decimal separator are not limited: reading refuses them.
     static bool acceptable(const QString &text, int decimals, int integerPlaces);
 };

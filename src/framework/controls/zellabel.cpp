@@ -10,6 +10,7 @@
 #include "zelstatusbar.h"
 
 #include "platform/db/dataset.h"
+#include "platform/db/dberror.h"
 #include "platform/regional/regional.h"
 
 #include <QApplication>
@@ -279,7 +280,12 @@ bool TZelLabel::QuickSearch()
     if (auto *number = qobject_cast<TZelSpockFloat *>(edit)) {
         auto *e = new SearchFloat(form);
         e->setIntegerPlaces(number->IntegerPlaces());
-        e->setDecimalPlaces(number->DecimalPlaces());
+        // A whole-number field is searched with a whole number, whatever decimals the edit was given.
+        const db::Field *f = number->Field();
+        const bool whole =
+            f && (f->dataType() == db::FieldType::SmallInt || f->dataType() == db::FieldType::Integer ||
+                  f->dataType() == db::FieldType::BigInt);
+        e->setDecimalPlaces(whole ? 0 : number->DecimalPlaces());
         search = e;
     } else if (auto *date = qobject_cast<TZelSpockDate *>(edit)) {
         // The date is typed as in the edit itself: under its mask, with its year window and defaults.
@@ -372,8 +378,13 @@ void TZelLabel::searchKey(QKeyEvent *key)
         // Read as the edit reads what is typed into it: "1.234" is a thousand and more, "10.5" ten and a
         // half.
         const ZelAmountText::Reading reading = number->ReadText(search->Text());
+        if (!reading.ok) {
+            // Never searched as another number (1234,4 is no note 1234): the reason, and the window stays.
+            ZelErrorHandler::handle(std::make_exception_ptr(db::ValueError(reading.message)));
+            return;
+        }
         double d = 0;
-        if (reading.ok && regional::textToFloat(reading.text, d))
+        if (regional::textToFloat(reading.text, d))
             value = d;
     }
     if (edit->DataSource()->dataSet()->locate(

@@ -86,6 +86,9 @@ TZelSpockCustom::TZelSpockCustom(QWidget *parent)
     });
 
     QLineEdit::setMaxLength(NoLimit);
+    // Dropped text would go around the rules of a paste (first line, length, read-only, the numeric
+    // reading): text comes in by the keys and the clipboard only.
+    setAcceptDrops(false);
     resize(width(), 21);
     setToolTipDuration(-1);
     AdjustDropDownWidth();
@@ -190,8 +193,38 @@ QString TZelSpockCustom::Text() const
     return QLineEdit::text();
 }
 
-void TZelSpockCustom::putText(const QString &text, bool changeEvent)
+QString TZelSpockCustom::cased(const QString &text) const
 {
+    switch (m_charCase) {
+    case ecUpperCase:
+        return text.toUpper();
+    case ecLowerCase:
+        return text.toLower();
+    default:
+        return text;
+    }
+}
+
+void TZelSpockCustom::setCharCase(TEditCharCase charCase)
+{
+    m_charCase = charCase;
+    if (!maskActive() && cased(QLineEdit::text()) != QLineEdit::text()) {
+        // The text shown takes the case at once; a bound field gets it when the edit writes its text.
+        const int cursor = cursorPosition();
+        putText(cased(QLineEdit::text()), true);
+        setCursorPosition(cursor);
+    }
+}
+
+void TZelSpockCustom::setPasswordChar(QChar c)
+{
+    m_passwordChar = c;
+    setEchoMode(c.isNull() ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+void TZelSpockCustom::putText(const QString &input, bool changeEvent)
+{
+    const QString text = maskActive() ? input : cased(input);
     {
         const QSignalBlocker quiet(changeEvent ? nullptr : this);
         // Text equal to what is shown is left alone, so that the selection and the cursor stay.
@@ -922,7 +955,15 @@ void TZelSpockCustom::Paste()
     const QString text = mask::firstLine(clipboard->text());
     clipboard->clear();
     clipboard->setText(text);
-    const QString pasted = pasteText(text);
+    if (isBound())
+        m_link.Edit();
+    // A read-only edit (a field that cannot be changed, a record that is not being edited) takes no paste:
+    // the line edit's insertion would not ask.
+    if (isReadOnly())
+        return;
+    // Invisible characters no key could type (a tab between copied cells, an escape) never reach a field.
+    const QString typed = mask::typeable(text);
+    const QString pasted = maskActive() ? pasteText(typed) : cased(pasteText(typed));
     // More than the edit holds is refused whole: cut, it would lose its end without a word.
     if (!maskActive()) {
         const qsizetype room = maxLength() - (displayedText().size() - selectedText().size());
@@ -933,8 +974,6 @@ void TZelSpockCustom::Paste()
                     .arg(pasted.size())
                     .arg(qMax<qsizetype>(room, 0)));
     }
-    if (isBound())
-        m_link.Edit();
     if (pasted == text && maskActive())
         m_mask->paste();
     else if (pasted == text)
@@ -964,7 +1003,13 @@ void TZelSpockCustom::KeyPress(QChar &key)
         key = QChar();
     if (!isBound() || key.isNull())
         return;
-    if (key.unicode() >= 32 && Field() && !Field()->isValidChar(key)) {
+    // A comma or a period in a whole number stays in the text, for the field to refuse on leaving: dropped,
+    // it would join the digits around it into another number (1,5 stored as 15).
+    const bool wholeNumber = Field() && (Field()->dataType() == db::FieldType::SmallInt ||
+                                         Field()->dataType() == db::FieldType::Integer ||
+                                         Field()->dataType() == db::FieldType::BigInt);
+    const bool separator = key == u',' || key == u'.';
+    if (key.unicode() >= 32 && Field() && !Field()->isValidChar(key) && !(wholeNumber && separator)) {
         QApplication::beep();
         key = QChar();
         return;
@@ -1024,6 +1069,8 @@ bool TZelSpockCustom::handleKeyPress(QKeyEvent *event)
         return false; // the line edit ignores them: they go on to the window
     if (key.isNull())
         return true;
+    if (!maskActive() && key.unicode() >= 32)
+        key = m_charCase == ecUpperCase ? key.toUpper() : m_charCase == ecLowerCase ? key.toLower() : key;
     if (key != typed) {
         typeChar(key);
         return true;
@@ -1098,6 +1145,11 @@ bool TZelSpockCustom::event(QEvent *event)
         } catch (...) {
             ZelErrorHandler::handle(std::current_exception());
         }
+        return true;
+    }
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
+        event->type() == QEvent::Drop) {
+        event->ignore();
         return true;
     }
     if (event->type() == QEvent::ParentChange)

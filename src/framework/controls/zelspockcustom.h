@@ -28,6 +28,8 @@ class TZelStaticField;
 /// What an edit of the Spock family does with its text.
 enum TZelEditKind { ekEdit, ekList, ekLookup };
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+/// Letters as the edit keeps them: as typed, or turned to capitals or to small letters.
+enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 
 /// A window class handed to a look-up picker (the picker's, or the one that registers a new record).
 using TFormClass = const QMetaObject *;
@@ -84,6 +86,13 @@ public:
     /// 0: no limit.
     int MaxLength() const { return m_maxLength; }
     void setMaxLength(int length);
+
+    TEditCharCase CharCase() const { return m_charCase; }
+    /// Turns the text shown, typed, pasted or set from code to the case asked.
+    void setCharCase(TEditCharCase charCase);
+    /// The character shown in place of each one of the text (a password); a null character shows the text.
+    QChar PasswordChar() const { return m_passwordChar; }
+    void setPasswordChar(QChar c);
 
     TZelEditKind EditKind() const { return m_editKind; }
     virtual void setEditKind(TZelEditKind kind) { m_editKind = kind; }
@@ -236,6 +245,7 @@ private:
     void receivedParent();
     void splitListText();
     QString uniqueName(const QString &prefix) const;
+    QString cased(const QString &text) const;
 
     std::unique_ptr<TZelStaticField> m_staticField;
     QPointer<db::DataSet> m_lookUpDataSet;
@@ -250,6 +260,8 @@ private:
     QPointer<TZelSpeedButton> m_button;
     QString m_lookUpResultField, m_lookUpKeyField, m_lookUpCaption, m_lookUpShowFields;
     TZelEditKind m_editKind = ekEdit;
+    TEditCharCase m_charCase = ecNormal;
+    QChar m_passwordChar;
     std::unique_ptr<TZelSpockList> m_spockList;
     int m_zelTag = 0;
     bool m_enterToNext = false;

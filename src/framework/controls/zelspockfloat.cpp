@@ -143,6 +143,13 @@ double TZelSpockFloat::readValue(const QString &text, bool *ok) const
     return parsed ? value : 0;
 }
 
+QString TZelSpockFloat::refusal(const QString &message) const
+{
+    // A message box or the error list must say which of the window's numbers was refused.
+    const db::Field *f = isBound() ? Field() : nullptr;
+    return f ? QStringLiteral("%1: %2").arg(f->displayLabel(), message) : message;
+}
+
 void TZelSpockFloat::rebuild()
 {
     dataLink().Reset();
@@ -250,7 +257,7 @@ void TZelSpockFloat::setText(const QString &text)
         // edit it waits, as typed text does, and leaving the edit refuses it.
         const ZelAmountText::Reading reading = ReadText(text);
         if (!reading.ok && !Focused())
-            throw db::ValueError(reading.message);
+            throw db::ValueError(refusal(reading.message));
         double asWritten = 0;
         double asRead = 0;
         if (reading.ok && !(regional::textToFloat(text, asWritten) &&
@@ -374,26 +381,27 @@ void TZelSpockFloat::UpdateData()
     // larger.
     const ZelAmountText::Reading reading = Focused() ? ReadTyped(text) : ReadText(text);
     if (!reading.ok)
-        throw db::ValueError(reading.message);
+        throw db::ValueError(refusal(reading.message));
     Field()->setEditText(reading.text);
 }
 
 void TZelSpockFloat::KeyPress(QChar &key)
 {
+    // A whole number takes both separators as typed: the "." groups, and a decimal separator stays so
+    // that leaving refuses "12,5" (dropped, the keys would store 125).
+    const QString separators = decimals() > 0
+                                   ? QString(decimalSeparator())
+                                   : QString(decimalSeparator()) + regional::settings().thousandSeparator;
     if (isBound() && Field()) {
-        if (isDecimalField(Field()))
-            Field()->setValidChars(QStringLiteral("+-0123456789") + decimalSeparator());
-        else if (isIntegerField(Field()))
-            Field()->setValidChars(QStringLiteral("+-0123456789"));
+        if (isDecimalField(Field()) || isIntegerField(Field()))
+            Field()->setValidChars(QStringLiteral("+-0123456789") + separators);
     }
     // The comma and the period both give the decimal separator; which of them was typed decides whether
     // the separator may still turn out to be a thousands separator.
     const QChar typed = key;
     const bool separatorKey = key == u',' || key == u'.';
-    if (separatorKey)
-        key = m_decimalPlaces > 0 ? decimalSeparator() : QChar();
-    if (key.isNull())
-        return;
+    if (separatorKey && decimals() > 0)
+        key = decimalSeparator();
     TZelSpockCustom::KeyPress(key);
     if (!key.isNull() && key.unicode() >= 32) {
         const ZelAmountText::Typed result = typeKey(separatorKey ? typed : key);

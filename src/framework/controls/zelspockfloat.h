@@ -78,6 +78,8 @@ private:
     QString formatNumber(double value, bool isNull) const;
     QString formatField(const db::Field &field) const;
     void rebuild();
+    /// A refusal's message, after the caption of the field refused.
+    QString refusal(const QString &message) const;
 
     bool m_leftZeros = false;
     bool m_useSeparator = true;

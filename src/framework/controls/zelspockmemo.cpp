@@ -8,6 +8,7 @@
 #include "zelmemostrings.h"
 
 #include "platform/db/dataset.h"
+#include "platform/mask/maskedlineedit.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -445,8 +446,9 @@ void TZelSpockMemo::insertFromMimeData(const QMimeData *source)
         m_link.Edit();
     if (isReadOnly())
         return;
-    // Every line is pasted; what the text cannot hold is left out.
-    QString text = toDocument(source->text());
+    // Every line is pasted, without the invisible characters no key could type; what the text cannot hold
+    // is left out.
+    QString text = toDocument(mask::typeable(source->text(), true));
     const int free = room();
     if (free != INT_MAX) {
         int used = 0;

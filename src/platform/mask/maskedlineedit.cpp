@@ -32,9 +32,26 @@ QString firstLine(const QString &text)
 {
     // Lines copied here end with a line feed alone, lines copied from Windows with a carriage return first.
     for (qsizetype i = 0; i < text.size(); ++i)
-        if (text.at(i) == u'\r' || text.at(i) == u'\n')
+        if (text.at(i) == u'\r' || text.at(i) == u'\n' || text.at(i).isNull())
             return text.left(i);
     return text;
+}
+
+QString typeable(const QString &text, bool keepLineBreaks)
+{
+    QString result;
+    result.reserve(text.size());
+    for (QChar c : text) {
+        if (c.isNull())
+            break;
+        if (c == u'\t')
+            result += u' ';
+        else if (keepLineBreaks && (c == u'\r' || c == u'\n'))
+            result += c;
+        else if (c.unicode() >= 32 && c.unicode() != 127)
+            result += c;
+    }
+    return result;
 }
 
 MaskedLineEdit::MaskedLineEdit(QLineEdit *edit, const EditMask &mask)

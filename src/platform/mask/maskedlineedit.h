@@ -15,9 +15,13 @@ class QMenu;
 
 namespace mask {
 
-/// The text before the first line break (a carriage return or a line feed): what a single-line edit takes
-/// from a clipboard holding several lines.
+/// The text before the first line break (a carriage return or a line feed) or string terminator: what a
+/// single-line edit takes from a clipboard holding several lines.
 QString firstLine(const QString &text);
+
+/// Pasted text as keys could have typed it: it ends at a string terminator, a tab becomes a blank and other
+/// control characters are left out; line breaks stay when \a keepLineBreaks.
+QString typeable(const QString &text, bool keepLineBreaks = false);
 
 /// Makes a QLineEdit edit its text through an EditMask, keystroke by keystroke.
 ///

@@ -134,6 +134,8 @@ private slots:
     void pastedAmount_data();
     void pastedAmount();
     void noteNumberTooLarge();
+    void noteNumberWholeOnly_data();
+    void noteNumberWholeOnly();
     void documents_data();
     void documents();
     void clientNames_data();
@@ -822,6 +824,37 @@ void TstLancaNotas::noteNumberTooLarge()
     QCOMPARE(field("NOTA_NUMERO").asInt64(), 2147483647);
 }
 
+void TstLancaNotas::noteNumberWholeOnly_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("stored"); // empty: refused
+    QTest::newRow("comma and a decimal") << QStringLiteral("12,5") << QString();
+    QTest::newRow("period and a decimal") << QStringLiteral("12.5") << QString();
+    QTest::newRow("thousands") << QStringLiteral("1.234") << QStringLiteral("1234");
+    QTest::newRow("zero decimals") << QStringLiteral("12,0") << QStringLiteral("12");
+}
+
+// A note number is whole: what a clerk types is stored as typed or refused, never 125 for 12,5.
+void TstLancaNotas::noteNumberWholeOnly()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, stored);
+    openWindow();
+    TfrmLancaNotas &w = *m_w;
+    QTest::mouseClick(w.bbtNew(), Qt::LeftButton);
+    typeInto(w.edtNotaNumero(), keys);
+    if (!stored.isEmpty()) {
+        QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
+        QCOMPARE(field("NOTA_NUMERO").asString(), stored);
+        return;
+    }
+    QCOMPARE(m_s->handled,
+             QStringList{QStringLiteral("Número: \"%1\" não é um valor inteiro válido.").arg(keys)});
+    QTRY_VERIFY(w.edtNotaNumero()->hasFocus());
+    QCOMPARE(w.edtNotaNumero()->text(), keys);
+    QVERIFY(field("NOTA_NUMERO").isNull());
+}
+
 void TstLancaNotas::documents_data()
 {
     QTest::addColumn<QString>("personType");
@@ -1121,6 +1154,9 @@ void TstLancaNotas::personType_data()
         << QStringLiteral(" 1 - Física ") << true << "1" << QStringLiteral("Física");
     QTest::newRow("sign typed after the code") << "1-" << false << QString() << QString();
     QTest::newRow("description pasted") << QStringLiteral("Física") << true << QString() << QString();
+    // A comma typed in the code is no part of a whole number: never the code 15 for 1,5.
+    QTest::newRow("comma typed in the code") << "1,5" << false << QString() << QString();
+    QTest::newRow("period typed in the code") << "1.5" << false << QString() << QString();
 }
 
 void TstLancaNotas::personType()

@@ -27,6 +27,8 @@ private slots:
     void shortValuesReadBack();
     void unboundAndClosed();
     void refusedWriteKeepsFieldState();
+    void spaceKeyWrites();
+    void readOnlyFieldKeepsState();
 
 private:
     ControleData m_data;
@@ -344,6 +346,38 @@ void TstZelCheckBox::refusedWriteKeepsFieldState()
     QCOMPARE(m_flags->state(), db::DataSetState::Browse);
     QCOMPARE(m_flags->fieldByName(QStringLiteral("F1")).asString(), QStringLiteral("T"));
     QTRY_VERIFY(b->hasFocus());
+}
+
+// The keyboard toggles a bound box as the mouse does, and the field follows at once.
+void TstZelCheckBox::spaceKeyWrites()
+{
+    TZelCheckBox *b = box(QStringLiteral("F1"));
+    showWindow();
+    b->setFocus();
+    QTRY_VERIFY(b->hasFocus());
+    QTest::keyClick(b, Qt::Key_Space);
+    QVERIFY(!b->Checked());
+    QCOMPARE(m_flags->state(), db::DataSetState::Edit);
+    QCOMPARE(m_flags->fieldByName(QStringLiteral("F1")).asString(), QStringLiteral("F"));
+    QTest::keyClick(b, Qt::Key_Space);
+    QVERIFY(b->Checked());
+    QCOMPARE(m_flags->fieldByName(QStringLiteral("F1")).asString(), QStringLiteral("T"));
+}
+
+// A box over a field that cannot be changed never shows a state the field does not hold.
+void TstZelCheckBox::readOnlyFieldKeepsState()
+{
+    TZelCheckBox *b = box(QStringLiteral("F1"));
+    m_flags->fieldByName(QStringLiteral("F1")).setReadOnly(true);
+    ErrorCatcher errors;
+    showWindow();
+    QVERIFY(b->Checked());
+    QTest::mouseClick(b, Qt::LeftButton);
+    QVERIFY(b->Checked());
+    QCOMPARE(m_flags->fieldByName(QStringLiteral("F1")).asString(), QStringLiteral("T"));
+    QTest::keyClick(b, Qt::Key_Space);
+    QVERIFY(b->Checked());
+    QCOMPARE(m_flags->fieldByName(QStringLiteral("F1")).asString(), QStringLiteral("T"));
 }
 
 QTEST_MAIN(TstZelCheckBox)

@@ -30,6 +30,8 @@ private slots:
     void quickSearch_data();
     void quickSearch();
     void quickSearchNotFound();
+    void quickSearchWholeNumber_data();
+    void quickSearchWholeNumber();
     void quickSearchOnlyWhileBrowsing();
     void quickSearchStaysOnScreen();
     void zoomWindow();
@@ -122,6 +124,10 @@ void TstZelLabel::quickSearch_data()
                             << "TZelSpockFloat"
                             << "1234"
                             << "" << 1;
+    QTest::newRow("number with its thousands") << "NOTA_NUMERO"
+                                               << "TZelSpockFloat"
+                                               << "1.234"
+                                               << "" << 1;
     QTest::newRow("date with a two-digit year") << "LEILAO_DATA"
                                                 << "TZelSpockDate"
                                                 << "150305"
@@ -204,6 +210,36 @@ void TstZelLabel::quickSearchNotFound()
     QCOMPARE(boxes.texts, QStringList{QStringLiteral("Não encontrado")});
     QVERIFY(stayedOpen);
     QCOMPARE(m_data.field(QStringLiteral("ID")).asInteger(), 1);
+}
+
+void TstZelLabel::quickSearchWholeNumber_data()
+{
+    QTest::addColumn<int>("decimals");
+    QTest::newRow("two decimal places on an integer field") << 2;
+    QTest::newRow("no decimal places") << 0;
+}
+
+// A note number is whole: 1234,4 typed in its search is no note 1234, and the search says so.
+void TstZelLabel::quickSearchWholeNumber()
+{
+    QFETCH(int, decimals);
+    auto *e =
+        static_cast<TZelSpockFloat *>(edit(QStringLiteral("NOTA_NUMERO"), QStringLiteral("TZelSpockFloat")));
+    e->setDecimalPlaces(decimals);
+    TZelLabel *label = e->ZelLabel();
+    m_data.ds->last();
+    showWindow();
+    MessageBoxCloser boxes;
+    ErrorCatcher errors;
+    whenSearchOpens(label, [&](QDialog *form) {
+        auto *search = form->findChild<TZelSpockCustom *>(QStringLiteral("edtSearch"));
+        QTest::keyClicks(search, QStringLiteral("1234,4"));
+        QTest::keyClick(search, Qt::Key_Return);
+        QTest::keyClick(search, Qt::Key_Escape);
+    });
+    QVERIFY(!label->QuickSearch());
+    QCOMPARE(boxes.texts.size() + errors.messages.size(), 1);
+    QCOMPARE(m_data.field(QStringLiteral("ID")).asInteger(), 2);
 }
 
 void TstZelLabel::quickSearchOnlyWhileBrowsing()

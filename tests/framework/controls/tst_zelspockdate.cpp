@@ -2,6 +2,8 @@
 
 #include "framework/controls/zelspockdate.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 
@@ -27,6 +29,11 @@ private slots:
     void refusedFieldType();
     void impossibleDateKept_data();
     void impossibleDateKept();
+    void pasted_data();
+    void pasted();
+    void editingKeys_data();
+    void editingKeys();
+    void escape();
 
 private:
     ControleData m_data;
@@ -370,6 +377,119 @@ void TstZelSpockDate::impossibleDateKept()
     QTRY_VERIFY(e->hasFocus());
     QCOMPARE(e->text(), typed);
     QCOMPARE(f.asDate(), QDate(2005, 3, 15));
+}
+
+void TstZelSpockDate::pasted_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QDate>("stored"); // invalid: refused, the field keeps its date
+    QTest::newRow("as shown") << "15/03/2005" << QDate(2005, 3, 15);
+    QTest::newRow("digits") << "15032005" << QDate(2005, 3, 15);
+    QTest::newRow("blanks around") << " 15/03/2005 " << QDate(2005, 3, 15);
+    QTest::newRow("short day and month") << "5/3/2005" << QDate(2005, 3, 5);
+    QTest::newRow("year first") << "2004-02-01" << QDate(2004, 2, 1);
+    QTest::newRow("words") << "ontem" << QDate();
+}
+
+// A date pasted is the date a person copied, or it is refused: never another date.
+void TstZelSpockDate::pasted()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(QDate, stored);
+    ErrorCatcher errors;
+    TZelSpockDate *e = dateEdit(QStringLiteral("LEILAO_DATA"));
+    focus(e);
+    QApplication::clipboard()->setText(clipboard);
+    QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(e, Qt::Key_Tab);
+    db::Field &f = m_data.field(QStringLiteral("LEILAO_DATA"));
+    if (stored.isValid()) {
+        QTRY_VERIFY(m_sink->hasFocus());
+        QCOMPARE(errors.messages, QStringList());
+        QCOMPARE(f.asDate(), stored);
+    } else {
+        QTRY_COMPARE(errors.messages,
+                     QStringList{QStringLiteral("\"%1\" não é uma data válida.").arg(clipboard)});
+        QCOMPARE(f.asDate(), QDate(2005, 3, 15));
+    }
+}
+
+void TstZelSpockDate::editingKeys_data()
+{
+    QTest::addColumn<QString>("keys"); // typed into 15/03/2005; "<" Backspace, ">" Delete, "H" Home, "E" End,
+                                       // "R" Right, "S" Shift+Right, "A" Shift+End from Home (everything)
+    QTest::addColumn<QDate>("stored"); // invalid: null
+    QTest::addColumn<QString>("shown"); // after leaving
+    QTest::newRow("year erased takes this year") << "E<<<<" << QDate(2005, 3, 15) << "15/03/2005";
+    QTest::newRow("year erased then typed") << "E<<<<2004" << QDate(2004, 3, 15) << "15/03/2004";
+    QTest::newRow("month erased takes this month") << "HRRRR<<" << QDate(2005, 6, 15) << "15/06/2005";
+    QTest::newRow("backspace over a separator") << "HRRR<<" << QDate(2005, 3, 1) << "01/03/2005";
+    QTest::newRow("first digit deleted") << "H>" << QDate(2005, 3, 5) << "05/03/2005";
+    QTest::newRow("typed over the day") << "H2" << QDate(2005, 3, 25) << "25/03/2005";
+    QTest::newRow("selected day typed over") << "HSS01" << QDate(2005, 3, 1) << "01/03/2005";
+    QTest::newRow("typed at the end does nothing") << "E9" << QDate(2005, 3, 15) << "15/03/2005";
+    QTest::newRow("everything deleted") << "A>" << QDate() << "";
+    QTest::newRow("everything erased with Backspace") << "A<" << QDate() << "";
+    QTest::newRow("everything typed over") << "A01012000" << QDate(2000, 1, 1) << "01/01/2000";
+}
+
+// Backspace and Delete at every kind of position, and typing over a selection, in a focused 15/03/2005.
+void TstZelSpockDate::editingKeys()
+{
+    QFETCH(QString, keys);
+    QFETCH(QDate, stored);
+    QFETCH(QString, shown);
+    ErrorCatcher errors;
+    TZelSpockDate *e = dateEdit(QStringLiteral("LEILAO_DATA"));
+    focus(e);
+    QCOMPARE(e->text(), QStringLiteral("15/03/2005"));
+    QTest::keyClick(e, Qt::Key_End);
+    for (QChar c : keys) {
+        if (c == u'<')
+            QTest::keyClick(e, Qt::Key_Backspace);
+        else if (c == u'>')
+            QTest::keyClick(e, Qt::Key_Delete);
+        else if (c == u'H')
+            QTest::keyClick(e, Qt::Key_Home);
+        else if (c == u'E')
+            QTest::keyClick(e, Qt::Key_End);
+        else if (c == u'R')
+            QTest::keyClick(e, Qt::Key_Right);
+        else if (c == u'S')
+            QTest::keyClick(e, Qt::Key_Right, Qt::ShiftModifier);
+        else if (c == u'A') {
+            QTest::keyClick(e, Qt::Key_Home);
+            QTest::keyClick(e, Qt::Key_End, Qt::ShiftModifier);
+        } else
+            QTest::keyClicks(e, QString(c));
+    }
+    QTest::keyClick(e, Qt::Key_Tab);
+    QTRY_VERIFY(m_sink->hasFocus());
+    QCOMPARE(errors.messages, QStringList());
+    db::Field &f = m_data.field(QStringLiteral("LEILAO_DATA"));
+    QCOMPARE(f.isNull(), !stored.isValid());
+    if (stored.isValid())
+        QCOMPARE(f.asDate(), stored);
+    QCOMPARE(e->text(), shown);
+}
+
+// Escape brings the field's date back into a changed edit and is kept there; the next Escape reaches the
+// window.
+void TstZelSpockDate::escape()
+{
+    TZelSpockDate *e = dateEdit(QStringLiteral("LEILAO_DATA"));
+    focus(e);
+    QTest::keyClick(e, Qt::Key_Home);
+    QTest::keyClicks(e, QStringLiteral("2"));
+    QCOMPARE(e->text(), QStringLiteral("25/03/2005"));
+    QTest::keyClick(e, Qt::Key_Escape);
+    QCOMPARE(e->text(), QStringLiteral("15/03/2005"));
+    QCOMPARE(m_window->escapes, 0);
+    QTest::keyClick(e, Qt::Key_Escape);
+    QCOMPARE(m_window->escapes, 1);
+    focus(m_sink);
+    QCOMPARE(m_data.field(QStringLiteral("LEILAO_DATA")).asDate(), QDate(2005, 3, 15));
+    QCOMPARE(e->text(), QStringLiteral("15/03/2005"));
 }
 
 QTEST_MAIN(TstZelSpockDate)

@@ -5,7 +5,9 @@
 #include "framework/controls/zellabel.h"
 #include "framework/controls/zelpanel.h"
 #include "framework/controls/zelspeedbutton.h"
+#include "framework/controls/zelspockdate.h"
 #include "framework/controls/zelspockedit.h"
+#include "framework/controls/zelspockfloat.h"
 #include "framework/controls/zelspocklist.h"
 #include "framework/controls/zelstaticfield.h"
 
@@ -13,8 +15,10 @@
 #include "platform/mask/maskedlineedit.h"
 
 #include <QClipboard>
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -54,6 +58,17 @@ private slots:
     void maskErrorKeepsFocus();
     void enterToNext_data();
     void enterToNext();
+    void readOnlyRefusesEveryChange_data();
+    void readOnlyRefusesEveryChange();
+    void tabSelectsEverything_data();
+    void tabSelectsEverything();
+    void firstKeyStartsEditing_data();
+    void firstKeyStartsEditing();
+    void droppedTextRefused();
+    void disabledWhileFocused();
+    void charCase_data();
+    void charCase();
+    void passwordChar();
 
 private:
     ControleData m_data;
@@ -236,6 +251,19 @@ void TstZelSpockEdit::paste_data()
         << QStringLiteral("abc\r\ndef") << true << QStringLiteral("abc") << QStringLiteral("abc");
     QTest::newRow("context menu keeps the first LF line")
         << QStringLiteral("abc\ndef") << true << QStringLiteral("abc") << QStringLiteral("abc");
+    // No key types a tab, a string terminator or an escape: a paste brings none into the field.
+    QTest::newRow("tab between copied cells")
+        << QStringLiteral("abc\tdef") << false << QStringLiteral("abc def") << QStringLiteral("abc\tdef");
+    QTest::newRow("string terminator ends the text")
+        << QStringLiteral("abc") + QChar(0) + QStringLiteral("def") << false << QStringLiteral("abc")
+        << QStringLiteral("abc");
+    QTest::newRow("control characters left out") << QStringLiteral("a\x1b"
+                                                                   "b\x07"
+                                                                   "c\x7f")
+                                                 << false << QStringLiteral("abc")
+                                                 << QStringLiteral("a\x1b"
+                                                                   "b\x07"
+                                                                   "c\x7f");
 }
 
 void TstZelSpockEdit::paste()
@@ -662,6 +690,16 @@ void TstZelSpockEdit::invalidCharacterDropped()
     QTest::keyClick(numero, Qt::Key_End);
     QTest::keyClicks(numero, QStringLiteral("5a-"));
     QCOMPARE(numero->text(), QStringLiteral("12345-"));
+    // A comma in a whole number is kept for the field to refuse: dropped, it would make 1,5 into 15.
+    int updateErrors = 0;
+    numero->OnUpdateError = [&updateErrors](TZelSpockCustom *) { ++updateErrors; };
+    numero->selectAll();
+    QTest::keyClicks(numero, QStringLiteral("1,5"));
+    QCOMPARE(numero->text(), QStringLiteral("1,5"));
+    m_window->findChild<QLineEdit *>(QStringLiteral("sink"))->setFocus();
+    QTRY_VERIFY(!numero->Focused());
+    QCOMPARE(updateErrors, 1);
+    QVERIFY(m_data.field(QStringLiteral("NOTA_NUMERO")).isNull());
 }
 
 void TstZelSpockEdit::maskErrorKeepsFocus()
@@ -711,6 +749,287 @@ void TstZelSpockEdit::enterToNext()
     QTest::keyClick(first, Qt::Key_Return);
     QCOMPARE(second->hasFocus(), onWindow);
     QCOMPARE(first->text(), QString());
+}
+
+void TstZelSpockEdit::readOnlyRefusesEveryChange_data()
+{
+    QTest::addColumn<QString>("how");  // read-only edit, read-only field, no automatic editing, unbound
+    QTest::addColumn<QString>("keys"); // "paste", "cut", "delete", "backspace" or characters
+    const char *hows[] = {"edit", "field", "autoEdit", "unbound"};
+    const char *keys[] = {"paste", "cut", "delete", "backspace", "xyz"};
+    for (const char *how : hows)
+        for (const char *k : keys)
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(how, k))) << how << k;
+}
+
+// A read-only edit keeps its text whatever the keys: a paste, a cut or a typed key changes neither the edit
+// nor the field.
+void TstZelSpockEdit::readOnlyRefusesEveryChange()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, keys);
+    ErrorCatcher errors;
+    TZelSpockEdit *nome = nullptr;
+    if (how == QStringLiteral("unbound")) {
+        nome = new TZelSpockEdit(m_window.get());
+        nome->setText(QStringLiteral("MARIA"));
+        nome->setReadOnly(true);
+    } else {
+        nome = edit(QStringLiteral("CLI_NOME"));
+        if (how == QStringLiteral("edit"))
+            nome->setReadOnly(true);
+        else if (how == QStringLiteral("field"))
+            m_data.field(QStringLiteral("CLI_NOME")).setReadOnly(true);
+        else
+            m_data.source->setAutoEdit(false);
+    }
+    showWindow();
+    nome->setFocus();
+    QTRY_VERIFY(nome->Focused());
+    QCOMPARE(nome->text(), QStringLiteral("MARIA"));
+    QApplication::clipboard()->setText(QStringLiteral("JOSE"));
+    QTest::keyClick(nome, Qt::Key_End);
+    QTest::keyClick(nome, Qt::Key_Home, Qt::ShiftModifier);
+    if (keys == QStringLiteral("paste"))
+        QTest::keyClick(nome, Qt::Key_V, Qt::ControlModifier);
+    else if (keys == QStringLiteral("cut"))
+        QTest::keyClick(nome, Qt::Key_X, Qt::ControlModifier);
+    else if (keys == QStringLiteral("delete"))
+        QTest::keyClick(nome, Qt::Key_Delete);
+    else if (keys == QStringLiteral("backspace"))
+        QTest::keyClick(nome, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(nome, keys);
+    QCOMPARE(nome->text(), QStringLiteral("MARIA"));
+    QLineEdit *sink = m_window->findChild<QLineEdit *>(QStringLiteral("sink"));
+    sink->setFocus();
+    QTRY_VERIFY(!nome->Focused());
+    QCOMPARE(nome->text(), QStringLiteral("MARIA"));
+    if (how != QStringLiteral("unbound")) {
+        QCOMPARE(m_data.field(QStringLiteral("CLI_NOME")).asString(), QStringLiteral("MARIA"));
+        QVERIFY(errors.messages.size() <= 1);
+    } else {
+        QCOMPARE(errors.messages, QStringList());
+    }
+}
+
+void TstZelSpockEdit::tabSelectsEverything_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("shown"); // focused
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("text") << "text"
+                          << "CLI_NOME"
+                          << "MARIA"
+                          << "ANA"
+                          << "ANA";
+    QTest::newRow("number") << "number"
+                            << "NOTA_MERCADORIA"
+                            << "1234,50"
+                            << "7,5"
+                            << "7.5";
+    QTest::newRow("date") << "date"
+                          << "LEILAO_DATA"
+                          << "15/03/2005"
+                          << "01022004"
+                          << "2004-02-01";
+}
+
+// Tab into an edit selects its whole text, so that what is typed replaces it; Shift+Tab leaves it.
+void TstZelSpockEdit::tabSelectsEverything()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, field);
+    QFETCH(QString, shown);
+    QFETCH(QString, keys);
+    QFETCH(QString, stored);
+    TZelSpockCustom *e = nullptr;
+    if (kind == QStringLiteral("number"))
+        e = new TZelSpockFloat(m_window.get());
+    else if (kind == QStringLiteral("date"))
+        e = new TZelSpockDate(m_window.get());
+    else
+        e = new TZelSpockEdit(m_window.get());
+    e->setDataSource(m_data.source.get());
+    e->setDataField(field);
+    showWindow();
+    QLineEdit *sink = m_window->findChild<QLineEdit *>(QStringLiteral("sink"));
+    sink->setFocus();
+    QTRY_VERIFY(sink->hasFocus());
+    QTest::keyClick(sink, Qt::Key_Tab);
+    QTRY_VERIFY(e->Focused());
+    QCOMPARE(e->text(), shown);
+    QCOMPARE(e->selectedText(), shown);
+    QTest::keyClicks(e, keys);
+    QTest::keyClick(e, Qt::Key_Tab, Qt::ShiftModifier);
+    QTRY_VERIFY(sink->hasFocus());
+    const db::Field &f = m_data.field(field);
+    const QString value = kind == QStringLiteral("date")     ? f.asDate().toString(Qt::ISODate)
+                          : kind == QStringLiteral("number") ? QString::number(f.asDouble())
+                                                             : f.asString();
+    QCOMPARE(value, stored);
+}
+
+void TstZelSpockEdit::firstKeyStartsEditing_data()
+{
+    QTest::addColumn<QString>("keys"); // "H" Home, "E" End, "<" Backspace, ">" Delete, "X" Ctrl+X of it all
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("Delete at the start") << "H>"
+                                         << "ARIA";
+    QTest::newRow("Backspace at the end") << "E<"
+                                          << "MARI";
+    QTest::newRow("a letter at the end") << "Ez"
+                                         << "MARIAz";
+    QTest::newRow("cut it all") << "X"
+                                << "";
+}
+
+// The first key that changes a browsing record's text puts it into editing and takes effect at once.
+void TstZelSpockEdit::firstKeyStartsEditing()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, stored);
+    TZelSpockEdit *nome = edit(QStringLiteral("CLI_NOME"));
+    showWindow();
+    nome->setFocus();
+    QTRY_VERIFY(nome->Focused());
+    QCOMPARE(m_data.ds->state(), db::DataSetState::Browse);
+    for (QChar c : keys) {
+        if (c == u'H')
+            QTest::keyClick(nome, Qt::Key_Home);
+        else if (c == u'E')
+            QTest::keyClick(nome, Qt::Key_End);
+        else if (c == u'<')
+            QTest::keyClick(nome, Qt::Key_Backspace);
+        else if (c == u'>')
+            QTest::keyClick(nome, Qt::Key_Delete);
+        else if (c == u'X') {
+            nome->selectAll();
+            QTest::keyClick(nome, Qt::Key_X, Qt::ControlModifier);
+        } else
+            QTest::keyClicks(nome, QString(c));
+    }
+    QCOMPARE(m_data.ds->state(), db::DataSetState::Edit);
+    QCOMPARE(nome->text(), stored);
+    QLineEdit *sink = m_window->findChild<QLineEdit *>(QStringLiteral("sink"));
+    sink->setFocus();
+    QTRY_VERIFY(!nome->Focused());
+    QCOMPARE(m_data.field(QStringLiteral("CLI_NOME")).asString(), stored);
+}
+
+// Text dragged from elsewhere would go around the paste rules (first line, length, read-only state): the
+// edits take no drops, as the clerk's single-line and multi-line edits never did.
+void TstZelSpockEdit::droppedTextRefused()
+{
+    TZelSpockEdit *nome = edit(QStringLiteral("CLI_NOME"));
+    auto *numero = new TZelSpockFloat(m_window.get());
+    numero->move(0, 60);
+    numero->setDataSource(m_data.source.get());
+    numero->setDataField(QStringLiteral("NOTA_MERCADORIA"));
+    showWindow();
+    m_data.ds->edit();
+    for (QLineEdit *e : {static_cast<QLineEdit *>(nome), static_cast<QLineEdit *>(numero)}) {
+        const QString before = e->text();
+        QMimeData data;
+        data.setText(QStringLiteral("linha um\nlinha dois com muito mais texto do que cabe"));
+        const QPoint at = e->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(e, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(e, &drop);
+        QCOMPARE(e->text(), before);
+        QVERIFY(!e->acceptDrops());
+    }
+}
+
+// An edit disabled while it has the focus shows the disabled colours, and enabled again the colours it
+// had before it was focused, not its focus colours.
+void TstZelSpockEdit::disabledWhileFocused()
+{
+    TZelSpockEdit *nome = edit(QStringLiteral("CLI_NOME"));
+    const QColor normal(250, 250, 210);
+    const QColor focus(255, 255, 150);
+    const QColor grey(200, 200, 200);
+    nome->setColor(normal);
+    nome->setFontColor(Qt::black);
+    nome->setFocusColor(focus);
+    nome->setFocusFontColor(Qt::blue);
+    nome->setDisabledColor(grey);
+    nome->setDisabledFontColor(Qt::darkGray);
+    showWindow();
+    nome->setFocus();
+    QTRY_VERIFY(nome->Focused());
+    QCOMPARE(nome->Color(), focus);
+    nome->setEnabled(false);
+    QTRY_VERIFY(!nome->Focused());
+    QCOMPARE(nome->Color(), grey);
+    QCOMPARE(nome->FontColor(), QColor(Qt::darkGray));
+    nome->setEnabled(true);
+    QCOMPARE(nome->Color(), normal);
+    QCOMPARE(nome->FontColor(), QColor(Qt::black));
+}
+
+void TstZelSpockEdit::charCase_data()
+{
+    QTest::addColumn<int>("charCase");
+    QTest::addColumn<QString>("shown");  // the field's MARIA when the case is set
+    QTest::addColumn<QString>("stored"); // after " são" is typed and "Ção" pasted at the end
+    QTest::newRow("as typed") << int(ecNormal) << "MARIA"
+                              << "MARIA sãoÇão";
+    QTest::newRow("capitals") << int(ecUpperCase) << "MARIA"
+                              << "MARIA SÃOÇÃO";
+    QTest::newRow("small letters") << int(ecLowerCase) << "maria"
+                                   << "maria sãoção";
+}
+
+// The case of the edit holds for what is shown, typed and pasted, accented letters included.
+void TstZelSpockEdit::charCase()
+{
+    QFETCH(int, charCase);
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
+    TZelSpockEdit *nome = edit(QStringLiteral("CLI_NOME"));
+    nome->setCharCase(TEditCharCase(charCase));
+    QCOMPARE(nome->CharCase(), TEditCharCase(charCase));
+    showWindow();
+    QCOMPARE(nome->text(), shown);
+    nome->setFocus();
+    QTRY_VERIFY(nome->Focused());
+    QTest::keyClick(nome, Qt::Key_End);
+    QTest::keyClicks(nome, QStringLiteral(" s"));
+    // Accented letters come as the platform delivers them: a key with its text.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("ã"));
+    QApplication::sendEvent(nome, &press);
+    QTest::keyClicks(nome, QStringLiteral("o"));
+    QApplication::clipboard()->setText(QStringLiteral("Ção"));
+    QTest::keyClick(nome, Qt::Key_V, Qt::ControlModifier);
+    QLineEdit *sink = m_window->findChild<QLineEdit *>(QStringLiteral("sink"));
+    sink->setFocus();
+    QTRY_VERIFY(!nome->Focused());
+    QCOMPARE(m_data.field(QStringLiteral("CLI_NOME")).asString(), stored);
+    nome->setText(QStringLiteral("José"));
+    QCOMPARE(m_data.field(QStringLiteral("CLI_NOME")).asString(),
+             charCase == ecUpperCase   ? QStringLiteral("JOSÉ")
+             : charCase == ecLowerCase ? QStringLiteral("josé")
+                                       : QStringLiteral("José"));
+}
+
+// A password character hides the text shown; the text itself stays as typed.
+void TstZelSpockEdit::passwordChar()
+{
+    auto *senha = new TZelSpockEdit(m_window.get());
+    senha->setPasswordChar(u'*');
+    showWindow();
+    senha->setFocus();
+    QTRY_VERIFY(senha->Focused());
+    QTest::keyClicks(senha, QStringLiteral("segredo"));
+    QCOMPARE(senha->Text(), QStringLiteral("segredo"));
+    QCOMPARE(senha->echoMode(), QLineEdit::Password);
+    QVERIFY(!senha->displayText().contains(QStringLiteral("segredo")));
+    senha->setPasswordChar(QChar());
+    QCOMPARE(senha->displayText(), QStringLiteral("segredo"));
 }
 
 QTEST_MAIN(TstZelSpockEdit)

@@ -31,6 +31,11 @@ private slots:
     void textFromOutside();
     void typedSeparators_data();
     void typedSeparators();
+    void wholeNumbersKeepTypedAmount_data();
+    void wholeNumbersKeepTypedAmount();
+    void editingKeys_data();
+    void editingKeys();
+    void escape();
 
 private:
     ControleData m_data;
@@ -200,8 +205,9 @@ void TstZelSpockFloat::typing_data()
                                         << "7,5";
     QTest::newRow("letters refused") << "NOTA_MERCADORIA" << 2 << "1a2"
                                      << "12";
-    QTest::newRow("no decimals: comma and period do nothing") << "NOTA_NUMERO" << 0 << "1,2.3"
-                                                              << "123";
+    QTest::newRow("no decimals: the comma stays, a period after it is refused")
+        << "NOTA_NUMERO" << 0 << "1,2.3"
+        << "1,23";
 }
 
 void TstZelSpockFloat::typing()
@@ -294,10 +300,11 @@ void TstZelSpockFloat::refusedValueKept_data()
                                                     << "12345678901"
                                                     << ""
                                                     << "Valor fora dos limites do campo NOTA_NUMERO.";
-    QTest::newRow("pasted text that is no number") << "NOTA_MERCADORIA"
-                                                   << ""
-                                                   << "R$ 10,00"
-                                                   << "\"R$ 10,00\" não é um valor numérico válido.";
+    QTest::newRow("pasted text that is no number")
+        << "NOTA_MERCADORIA"
+        << ""
+        << "R$ 10,00"
+        << "NOTA_MERCADORIA: \"R$ 10,00\" não é um valor numérico válido.";
 }
 
 // What the field cannot take stays in the edit, with the field's own message, instead of vanishing.
@@ -431,7 +438,8 @@ void TstZelSpockFloat::textFromOutside_data()
 }
 
 // Pasted with the keys or the menu, or put in by the program, a text is read as typed text is: the number
-// a person means, or a refusal with the reason; never a number 100 or 1000 times another.
+// a person means, or a refusal with the reason, after the name of the field when there is one; never a
+// number 100 or 1000 times another.
 void TstZelSpockFloat::textFromOutside()
 {
     QFETCH(QString, field);
@@ -460,7 +468,7 @@ void TstZelSpockFloat::textFromOutside()
             QVERIFY2(errors.messages.isEmpty(), qPrintable(way + u' ' + errors.messages.join(u'|')));
             QCOMPARE(m_data.field(field).asDouble(), stored);
         } else {
-            QTRY_COMPARE(errors.messages, QStringList{refusal});
+            QTRY_COMPARE(errors.messages, QStringList{field + QStringLiteral(": ") + refusal});
             QTRY_VERIFY(e->hasFocus());
             QCOMPARE(e->text(), pasted);
             QCOMPARE(m_data.field(field).value(), before);
@@ -478,7 +486,7 @@ void TstZelSpockFloat::textFromOutside()
     } catch (const db::ValueError &error) {
         message = error.message();
     }
-    QCOMPARE(message, refusal);
+    QCOMPARE(message, refusal.isEmpty() ? refusal : field + QStringLiteral(": ") + refusal);
     if (refusal.isEmpty()) {
         QCOMPARE(m_data.field(field).asDouble(), stored);
     } else {
@@ -595,11 +603,217 @@ void TstZelSpockFloat::typedSeparators()
         QCOMPARE(f.asDouble(), stored);
         QCOMPARE(e->text(), shown);
     } else {
-        QTRY_COMPARE(errors.messages, QStringList{refusal});
+        QTRY_COMPARE(errors.messages, QStringList{QStringLiteral("NOTA_MERCADORIA: ") + refusal});
         QTRY_VERIFY(e->hasFocus());
         QCOMPARE(e->text(), typed);
         QCOMPARE(f.value(), before);
     }
+}
+
+void TstZelSpockFloat::wholeNumbersKeepTypedAmount_data()
+{
+    QTest::addColumn<QString>("field"); // empty: unbound
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<QString>("shown");   // after leaving
+    QTest::addColumn<QString>("refusal"); // empty: stored
+    const QString number = QStringLiteral("NOTA_NUMERO");
+    const QString money = QStringLiteral("NOTA_MERCADORIA");
+    const QString notWhole = QStringLiteral("%1: \"%2\" não é um valor inteiro válido.");
+    QTest::newRow("comma and a decimal") << number << 0 << "12,5"
+                                         << "12,5" << 0.0 << "" << notWhole.arg(number, "12,5");
+    QTest::newRow("integer field with two decimal places")
+        << number << 2 << "12,5"
+        << "12,5" << 0.0 << "" << notWhole.arg(number, "12,5");
+    QTest::newRow("comma first") << number << 0 << ",5"
+                                 << ",5" << 0.0 << "" << notWhole.arg(number, ",5");
+    QTest::newRow("period and a decimal") << number << 0 << "12.5"
+                                          << "12.5" << 0.0 << "" << notWhole.arg(number, "12.5");
+    QTest::newRow("negative with a decimal") << number << 0 << "-7,25"
+                                             << "-7,25" << 0.0 << "" << notWhole.arg(number, "-7,25");
+    QTest::newRow("thousands") << number << 0 << "1.234"
+                               << "1.234" << 1234.0 << "1.234"
+                               << "";
+    QTest::newRow("millions") << number << 0 << "1.234.567"
+                              << "1.234.567" << 1234567.0 << "1.234.567"
+                              << "";
+    QTest::newRow("zero decimals") << number << 0 << "12,0"
+                                   << "12,0" << 12.0 << "12"
+                                   << "";
+    QTest::newRow("comma at the end") << number << 0 << "12,"
+                                      << "12," << 12.0 << "12"
+                                      << "";
+    QTest::newRow("second comma refused") << number << 0 << "1,2,3"
+                                          << "1,23" << 0.0 << "" << notWhole.arg(number, "1,23");
+    QTest::newRow("float field without decimals") << money << 0 << "12,5"
+                                                  << "12,5" << 0.0 << "" << notWhole.arg(money, "12,5");
+    QTest::newRow("float field without decimals, thousands") << money << 0 << "7.000"
+                                                             << "7.000" << 7000.0 << "7.000"
+                                                             << "";
+    QTest::newRow("unbound") << "" << 0 << "12,5"
+                             << "12,5" << 0.0 << ""
+                             << QStringLiteral("\"12,5\" não é um valor inteiro válido.");
+    QTest::newRow("unbound, thousands") << "" << 0 << "1.234"
+                                        << "1.234" << 1234.0 << "1.234"
+                                        << "";
+}
+
+// Without decimal places no keystroke turns a typed amount into another: 12,5 is refused, never 125.
+void TstZelSpockFloat::wholeNumbersKeepTypedAmount()
+{
+    QFETCH(QString, field);
+    QFETCH(int, decimals);
+    QFETCH(QString, keys);
+    QFETCH(QString, typed);
+    QFETCH(double, stored);
+    QFETCH(QString, shown);
+    QFETCH(QString, refusal);
+    ErrorCatcher errors;
+    TZelSpockFloat *e = nullptr;
+    QVariant before;
+    if (field.isEmpty()) {
+        e = new TZelSpockFloat(m_window.get());
+        e->setFloatValue(77);
+        e->show();
+    } else {
+        e = numeric(field);
+        before = m_data.field(field).value();
+    }
+    e->setDecimalPlaces(decimals);
+    focus(e);
+    QTest::keyClick(e, Qt::Key_End);
+    QTest::keyClick(e, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, keys);
+    QCOMPARE(e->text(), typed);
+    QTest::keyClick(e, Qt::Key_Tab);
+    if (refusal.isEmpty()) {
+        QTRY_VERIFY(m_sink->hasFocus());
+        QCOMPARE(errors.messages, QStringList());
+        QCOMPARE(e->FloatValue(), stored);
+        QCOMPARE(e->text(), shown);
+    } else {
+        QTRY_COMPARE(errors.messages, QStringList{refusal});
+        QTRY_VERIFY(e->hasFocus());
+        QCOMPARE(e->text(), typed);
+        if (field.isEmpty())
+            QCOMPARE(e->FloatValue(), 77.0);
+        else
+            QCOMPARE(m_data.field(field).value(), before);
+    }
+}
+
+void TstZelSpockFloat::editingKeys_data()
+{
+    QTest::addColumn<QString>("keys"); // typed into 1234,50; "<" Backspace, ">" Delete, "H" Home, "E" End,
+                                       // "L" Left, "R" Right, "S" Shift+End (selects to the end)
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("stored");
+    QTest::newRow("backspace at the end") << "E<"
+                                          << "1234,5" << 1234.5;
+    QTest::newRow("backspace before the comma") << "ELLL<"
+                                                << "123,50" << 123.5;
+    QTest::newRow("backspace over the comma") << "ELL<"
+                                              << "123450" << 123450.0;
+    QTest::newRow("delete the comma") << "ELLL>"
+                                      << "123450" << 123450.0;
+    QTest::newRow("delete at the start") << "H>"
+                                         << "234,50" << 234.5;
+    QTest::newRow("backspace at the start does nothing") << "H<"
+                                                         << "1234,50" << 1234.5;
+    QTest::newRow("delete at the end does nothing") << "E>"
+                                                    << "1234,50" << 1234.5;
+    QTest::newRow("type over the decimals") << "ELLS9"
+                                            << "1234,9" << 1234.9;
+    QTest::newRow("type over all") << "HS-7"
+                                   << "-7" << -7.0;
+    QTest::newRow("minus in the middle refused") << "HRR-"
+                                                 << "1234,50" << 1234.5;
+    QTest::newRow("minus at the start") << "H-"
+                                        << "-1234,50" << -1234.5;
+    QTest::newRow("third decimal at the end refused") << "E1"
+                                                      << "1234,50" << 1234.5;
+    QTest::newRow("second comma refused") << "HL,"
+                                          << "1234,50" << 1234.5;
+    QTest::newRow("everything deleted") << "HS>"
+                                        << "" << 0.0;
+    QTest::newRow("plus sign alone refused") << "HS+5"
+                                             << "5" << 5.0;
+    QTest::newRow("largest") << "HS999999999999,99"
+                             << "999999999999,99" << 999999999999.99;
+    QTest::newRow("smallest") << "HS-999999999999,99"
+                              << "-999999999999,99" << -999999999999.99;
+    QTest::newRow("smallest step") << "HS0,01"
+                                   << "0,01" << 0.01;
+}
+
+// Backspace and Delete at every kind of position, and typing over a selection, in a focused 1234,50.
+void TstZelSpockFloat::editingKeys()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, typed);
+    QFETCH(double, stored);
+    ErrorCatcher errors;
+    TZelSpockFloat *e = numeric(QStringLiteral("NOTA_MERCADORIA"));
+    focus(e);
+    QCOMPARE(e->text(), QStringLiteral("1234,50"));
+    QTest::keyClick(e, Qt::Key_End);
+    for (QChar c : keys) {
+        if (c == u'<')
+            QTest::keyClick(e, Qt::Key_Backspace);
+        else if (c == u'>')
+            QTest::keyClick(e, Qt::Key_Delete);
+        else if (c == u'H')
+            QTest::keyClick(e, Qt::Key_Home);
+        else if (c == u'E')
+            QTest::keyClick(e, Qt::Key_End);
+        else if (c == u'L')
+            QTest::keyClick(e, Qt::Key_Left);
+        else if (c == u'R')
+            QTest::keyClick(e, Qt::Key_Right);
+        else if (c == u'S')
+            QTest::keyClick(e, Qt::Key_End, Qt::ShiftModifier);
+        else
+            QTest::keyClicks(e, QString(c));
+    }
+    QCOMPARE(e->text(), typed);
+    QTest::keyClick(e, Qt::Key_Tab);
+    QTRY_VERIFY(m_sink->hasFocus());
+    QCOMPARE(errors.messages, QStringList());
+    db::Field &f = m_data.field(QStringLiteral("NOTA_MERCADORIA"));
+    QCOMPARE(f.isNull(), typed.isEmpty());
+    QCOMPARE(f.asCurrency(), db::Currency::fromDouble(stored));
+}
+
+// Escape brings the field's value back into a changed edit and is kept there; the next Escape reaches the
+// window. Unbound, Escape brings back the text from before the changes.
+void TstZelSpockFloat::escape()
+{
+    TZelSpockFloat *e = numeric(QStringLiteral("NOTA_MERCADORIA"));
+    focus(e);
+    QTest::keyClicks(e, QStringLiteral("99"));
+    QCOMPARE(e->text(), QStringLiteral("99"));
+    QTest::keyClick(e, Qt::Key_Escape);
+    QCOMPARE(e->text(), QStringLiteral("1234,50"));
+    QCOMPARE(m_window->escapes, 0);
+    QTest::keyClick(e, Qt::Key_Escape);
+    QCOMPARE(m_window->escapes, 1);
+    focus(m_sink);
+    QCOMPARE(m_data.field(QStringLiteral("NOTA_MERCADORIA")).asDouble(), 1234.5);
+    QCOMPARE(e->text(), QStringLiteral("1.234,50"));
+
+    auto *unbound = new TZelSpockFloat(m_window.get());
+    unbound->setFloatValue(12.5);
+    unbound->show();
+    focus(unbound);
+    QTest::keyClicks(unbound, QStringLiteral("7"));
+    QCOMPARE(unbound->text(), QStringLiteral("7"));
+    QTest::keyClick(unbound, Qt::Key_Escape);
+    QCOMPARE(unbound->text(), QStringLiteral("12,50"));
+    focus(m_sink);
+    QCOMPARE(unbound->FloatValue(), 12.5);
 }
 
 QTEST_MAIN(TstZelSpockFloat)

@@ -17,6 +17,8 @@ private slots:
     void init();
     void cleanup();
     void enterIsALineBreak();
+    void enterKeys_data();
+    void enterKeys();
     void count_data();
     void count();
     void lineOperations_data();
@@ -28,6 +30,7 @@ private slots:
     void leavingShowsDisplayText_data();
     void leavingShowsDisplayText();
     void disablingShowsDisabledColoursAndEnablingRestores();
+    void disabledWhileFocused();
 
 private:
     ControleData m_data;
@@ -101,6 +104,34 @@ void TstZelSpockMemo::enterIsALineBreak()
     QCOMPARE(m_notes->fieldByName(QStringLiteral("TEXTO")).asString(), QStringLiteral("um\r\ndois\r\ntres"));
     m_notes->post();
     QCOMPARE(m_notes->state(), db::DataSetState::Browse);
+}
+
+void TstZelSpockMemo::enterKeys_data()
+{
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("Enter") << int(Qt::NoModifier) << QStringLiteral("um\r\ndois\r\ntres");
+    QTest::newRow("Shift+Enter") << int(Qt::ShiftModifier) << QStringLiteral("um\r\ndois\r\ntres");
+    QTest::newRow("keypad Enter") << int(Qt::KeypadModifier) << QStringLiteral("um\r\ndois\r\ntres");
+    // Ctrl+Enter is the open request of the edits: it makes no line.
+    QTest::newRow("Ctrl+Enter") << int(Qt::ControlModifier) << QStringLiteral("um\r\ndoistres");
+}
+
+// Every line break a key makes reaches the field as carriage return plus line feed.
+void TstZelSpockMemo::enterKeys()
+{
+    QFETCH(int, modifiers);
+    QFETCH(QString, stored);
+    TZelSpockMemo *m = memo();
+    showWindow();
+    m->setFocus();
+    QTRY_VERIFY(m->Focused());
+    m->moveCursor(QTextCursor::End);
+    QTest::keyClick(m, Qt::Key_Return, Qt::KeyboardModifiers(modifiers));
+    QTest::keyClicks(m, QStringLiteral("tres"));
+    m_other->setFocus();
+    QTRY_VERIFY(!m->Focused());
+    QCOMPARE(m_notes->fieldByName(QStringLiteral("TEXTO")).asString(), stored);
 }
 
 void TstZelSpockMemo::count_data()
@@ -217,6 +248,14 @@ void TstZelSpockMemo::pasteKeepsEveryLine()
     QCOMPARE(m->Text(), QStringLiteral("abc\r\ndef"));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("abc\r\ndef"));
     QCOMPARE(m_notes->state(), db::DataSetState::Edit);
+    // No key types a tab, a string terminator or an escape: a paste brings none into the field.
+    m->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("a\tb\x1b\r\nc") + QChar(0) + QStringLiteral("d"));
+    QTest::keyClick(m, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(m->Text(), QStringLiteral("a b\r\nc"));
+    m->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("abc\r\ndef"));
+    QTest::keyClick(m, Qt::Key_V, Qt::ControlModifier);
     // What the field cannot hold is not pasted.
     m->moveCursor(QTextCursor::End);
     QGuiApplication::clipboard()->setText(QString(60, u'z'));
@@ -286,6 +325,32 @@ void TstZelSpockMemo::disablingShowsDisabledColoursAndEnablingRestores()
         QCOMPARE(ZelColors::fontColor(&memo), text);
         QCOMPARE(ZelColors::color(&memo), base);
     }
+}
+
+// A memo disabled while it has the focus shows the disabled colours, and enabled again the colours it had
+// before it was focused, not its focus colours.
+void TstZelSpockMemo::disabledWhileFocused()
+{
+    TZelSpockMemo *m = memo();
+    const QColor text = ZelColors::fontColor(m);
+    const QColor base = ZelColors::color(m);
+    const QColor grey(128, 128, 128);
+    const QColor yellow(255, 255, 200);
+    m->setFocusColor(QColor(200, 255, 200));
+    m->setFocusFontColor(Qt::blue);
+    m->setDisabledFontColor(grey);
+    m->setDisabledColor(yellow);
+    showWindow();
+    m->setFocus();
+    QTRY_VERIFY(m->Focused());
+    QCOMPARE(ZelColors::color(m), QColor(200, 255, 200));
+    m->setEnabled(false);
+    QTRY_VERIFY(!m->Focused());
+    QCOMPARE(ZelColors::fontColor(m), grey);
+    QCOMPARE(ZelColors::color(m), yellow);
+    m->setEnabled(true);
+    QCOMPARE(ZelColors::fontColor(m), text);
+    QCOMPARE(ZelColors::color(m), base);
 }
 
 QTEST_MAIN(TstZelSpockMemo)
