@@ -165,12 +165,13 @@ void TstDatabase::createNeverShowsThePassword()
     QFETCH(QStringList, params);
     QFETCH(bool, fails);
     QTemporaryDir dir;
+    // Before the database: its detach at the end of the test is traced too.
+    QStringList traced;
     Database database;
     database.setDatabaseName(
         dir.filePath(fails ? QStringLiteral("nao/existe/senha.fdb") : QStringLiteral("senha.fdb")));
     database.setParams(params);
     database.setTraceFlags(AllTraceFlags);
-    QStringList traced;
     database.setTraceHook([&](TraceFlag, const QString &text, const QDateTime &) { traced << text; });
     QString statement;
     try {
