@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -176,4 +177,45 @@ inline std::unique_ptr<db::DataSet> openTable(TestDatabase &database, const QStr
                          .arg(table, columns.join(u','), columns.join(QStringLiteral(", :"))));
     ds->open();
     return ds;
+}
+
+/// Plays a key script into the widget: "<" Backspace, ">" Delete, "H" Home, "E" End, "L" Left, "R" Right,
+/// "S" Shift+Right, "Z" Shift+End, "A" the whole text selected (Home, Shift+End); any other character is
+/// typed.
+inline void playKeys(QWidget *w, const QString &script)
+{
+    for (QChar c : script) {
+        switch (c.unicode()) {
+        case u'<':
+            QTest::keyClick(w, Qt::Key_Backspace);
+            break;
+        case u'>':
+            QTest::keyClick(w, Qt::Key_Delete);
+            break;
+        case u'H':
+            QTest::keyClick(w, Qt::Key_Home);
+            break;
+        case u'E':
+            QTest::keyClick(w, Qt::Key_End);
+            break;
+        case u'L':
+            QTest::keyClick(w, Qt::Key_Left);
+            break;
+        case u'R':
+            QTest::keyClick(w, Qt::Key_Right);
+            break;
+        case u'S':
+            QTest::keyClick(w, Qt::Key_Right, Qt::ShiftModifier);
+            break;
+        case u'Z':
+            QTest::keyClick(w, Qt::Key_End, Qt::ShiftModifier);
+            break;
+        case u'A':
+            QTest::keyClick(w, Qt::Key_Home);
+            QTest::keyClick(w, Qt::Key_End, Qt::ShiftModifier);
+            break;
+        default:
+            QTest::keyClicks(w, QString(c));
+        }
+    }
 }

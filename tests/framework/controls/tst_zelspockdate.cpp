@@ -444,25 +444,7 @@ void TstZelSpockDate::editingKeys()
     focus(e);
     QCOMPARE(e->text(), QStringLiteral("15/03/2005"));
     QTest::keyClick(e, Qt::Key_End);
-    for (QChar c : keys) {
-        if (c == u'<')
-            QTest::keyClick(e, Qt::Key_Backspace);
-        else if (c == u'>')
-            QTest::keyClick(e, Qt::Key_Delete);
-        else if (c == u'H')
-            QTest::keyClick(e, Qt::Key_Home);
-        else if (c == u'E')
-            QTest::keyClick(e, Qt::Key_End);
-        else if (c == u'R')
-            QTest::keyClick(e, Qt::Key_Right);
-        else if (c == u'S')
-            QTest::keyClick(e, Qt::Key_Right, Qt::ShiftModifier);
-        else if (c == u'A') {
-            QTest::keyClick(e, Qt::Key_Home);
-            QTest::keyClick(e, Qt::Key_End, Qt::ShiftModifier);
-        } else
-            QTest::keyClicks(e, QString(c));
-    }
+    playKeys(e, keys);
     QTest::keyClick(e, Qt::Key_Tab);
     QTRY_VERIFY(m_sink->hasFocus());
     QCOMPARE(errors.messages, QStringList());

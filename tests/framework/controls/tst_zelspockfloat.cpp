@@ -707,8 +707,7 @@ void TstZelSpockFloat::wholeNumbersKeepTypedAmount()
 
 void TstZelSpockFloat::editingKeys_data()
 {
-    QTest::addColumn<QString>("keys"); // typed into 1234,50; "<" Backspace, ">" Delete, "H" Home, "E" End,
-                                       // "L" Left, "R" Right, "S" Shift+End (selects to the end)
+    QTest::addColumn<QString>("keys"); // played into 1234,50 (see playKeys)
     QTest::addColumn<QString>("typed");
     QTest::addColumn<double>("stored");
     QTest::newRow("backspace at the end") << "E<"
@@ -725,9 +724,9 @@ void TstZelSpockFloat::editingKeys_data()
                                                          << "1234,50" << 1234.5;
     QTest::newRow("delete at the end does nothing") << "E>"
                                                     << "1234,50" << 1234.5;
-    QTest::newRow("type over the decimals") << "ELLS9"
+    QTest::newRow("type over the decimals") << "ELLZ9"
                                             << "1234,9" << 1234.9;
-    QTest::newRow("type over all") << "HS-7"
+    QTest::newRow("type over all") << "HZ-7"
                                    << "-7" << -7.0;
     QTest::newRow("minus in the middle refused") << "HRR-"
                                                  << "1234,50" << 1234.5;
@@ -737,15 +736,15 @@ void TstZelSpockFloat::editingKeys_data()
                                                       << "1234,50" << 1234.5;
     QTest::newRow("second comma refused") << "HL,"
                                           << "1234,50" << 1234.5;
-    QTest::newRow("everything deleted") << "HS>"
+    QTest::newRow("everything deleted") << "HZ>"
                                         << "" << 0.0;
-    QTest::newRow("plus sign alone refused") << "HS+5"
+    QTest::newRow("plus sign alone refused") << "HZ+5"
                                              << "5" << 5.0;
-    QTest::newRow("largest") << "HS999999999999,99"
+    QTest::newRow("largest") << "HZ999999999999,99"
                              << "999999999999,99" << 999999999999.99;
-    QTest::newRow("smallest") << "HS-999999999999,99"
+    QTest::newRow("smallest") << "HZ-999999999999,99"
                               << "-999999999999,99" << -999999999999.99;
-    QTest::newRow("smallest step") << "HS0,01"
+    QTest::newRow("smallest step") << "HZ0,01"
                                    << "0,01" << 0.01;
 }
 
@@ -760,24 +759,7 @@ void TstZelSpockFloat::editingKeys()
     focus(e);
     QCOMPARE(e->text(), QStringLiteral("1234,50"));
     QTest::keyClick(e, Qt::Key_End);
-    for (QChar c : keys) {
-        if (c == u'<')
-            QTest::keyClick(e, Qt::Key_Backspace);
-        else if (c == u'>')
-            QTest::keyClick(e, Qt::Key_Delete);
-        else if (c == u'H')
-            QTest::keyClick(e, Qt::Key_Home);
-        else if (c == u'E')
-            QTest::keyClick(e, Qt::Key_End);
-        else if (c == u'L')
-            QTest::keyClick(e, Qt::Key_Left);
-        else if (c == u'R')
-            QTest::keyClick(e, Qt::Key_Right);
-        else if (c == u'S')
-            QTest::keyClick(e, Qt::Key_End, Qt::ShiftModifier);
-        else
-            QTest::keyClicks(e, QString(c));
-    }
+    playKeys(e, keys);
     QCOMPARE(e->text(), typed);
     QTest::keyClick(e, Qt::Key_Tab);
     QTRY_VERIFY(m_sink->hasFocus());
