@@ -946,7 +946,7 @@ bool TZelDBGrid::handleEditorKey(QWidget *editor, QKeyEvent *event)
     }
     auto *line = qobject_cast<QLineEdit *>(editor);
     const QString typed = event->text();
-    if (line && column && ZelGridModel::isAmount(column->Field()) &&
+    if (line && column && column->Field() && column->Field()->isFractional() &&
         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && typed.size() == 1 &&
         typed.at(0).unicode() >= 32) {
         // An amount is typed as in the numeric edits: the comma and the period both give the decimal

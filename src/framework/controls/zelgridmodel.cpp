@@ -9,11 +9,6 @@
 
 ZelGridModel::ZelGridModel(TZelDBGrid *grid) : QAbstractTableModel(grid), m_grid(grid) {}
 
-bool ZelGridModel::isAmount(const db::Field *f)
-{
-    return f && (f->dataType() == db::FieldType::Float || f->dataType() == db::FieldType::Numeric);
-}
-
 int ZelGridModel::amountDecimals(const db::Field *f)
 {
     return f->isCurrency() ? 2 : 4;
@@ -85,7 +80,7 @@ bool ZelGridModel::setData(const QModelIndex &index, const QVariant &value, int 
             ds->edit();
         const QString text = value.toString();
         if (text != f->editText()) {
-            if (isAmount(f)) {
+            if (f->isFractional()) {
                 // Amounts are read as the numeric edits read them: grouping taken, nothing misread.
                 const ZelAmountText::Reading reading = ZelAmountText::read(text, amountDecimals(f));
                 if (!reading.ok)

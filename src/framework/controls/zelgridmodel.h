@@ -20,8 +20,6 @@ public:
 
     explicit ZelGridModel(TZelDBGrid *grid);
 
-    /// A field typed as an amount: the separators and grouping of the numeric edits.
-    static bool isAmount(const db::Field *f);
     /// The decimals a person types into an amount cell: money has the two it shows, other numbers the four
     /// kept.
     static int amountDecimals(const db::Field *f);

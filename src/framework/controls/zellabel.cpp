@@ -282,10 +282,7 @@ bool TZelLabel::QuickSearch()
         e->setIntegerPlaces(number->IntegerPlaces());
         // A whole-number field is searched with a whole number, whatever decimals the edit was given.
         const db::Field *f = number->Field();
-        const bool whole =
-            f && (f->dataType() == db::FieldType::SmallInt || f->dataType() == db::FieldType::Integer ||
-                  f->dataType() == db::FieldType::BigInt);
-        e->setDecimalPlaces(whole ? 0 : number->DecimalPlaces());
+        e->setDecimalPlaces(f && f->isWholeNumber() ? 0 : number->DecimalPlaces());
         search = e;
     } else if (auto *date = qobject_cast<TZelSpockDate *>(edit)) {
         // The date is typed as in the edit itself: under its mask, with its year window and defaults.

@@ -1005,9 +1005,7 @@ void TZelSpockCustom::KeyPress(QChar &key)
         return;
     // A comma or a period in a whole number stays in the text, for the field to refuse on leaving: dropped,
     // it would join the digits around it into another number (1,5 stored as 15).
-    const bool wholeNumber = Field() && (Field()->dataType() == db::FieldType::SmallInt ||
-                                         Field()->dataType() == db::FieldType::Integer ||
-                                         Field()->dataType() == db::FieldType::BigInt);
+    const bool wholeNumber = Field() && Field()->isWholeNumber();
     const bool separator = key == u',' || key == u'.';
     if (key.unicode() >= 32 && Field() && !Field()->isValidChar(key) && !(wholeNumber && separator)) {
         QApplication::beep();

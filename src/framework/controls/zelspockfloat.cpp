@@ -21,17 +21,6 @@ QString withoutThousands(QString text)
     return text.remove(regional::settings().thousandSeparator);
 }
 
-bool isIntegerField(const db::Field *f)
-{
-    const auto t = f->dataType();
-    return t == db::FieldType::SmallInt || t == db::FieldType::Integer || t == db::FieldType::BigInt;
-}
-
-bool isDecimalField(const db::Field *f)
-{
-    return f->dataType() == db::FieldType::Float || f->dataType() == db::FieldType::Numeric;
-}
-
 qint64 ticksOf(double value)
 {
     return db::Currency::fromDouble(value).ticks();
@@ -54,7 +43,7 @@ bool TZelSpockFloat::hasDecimals() const
 {
     if (!isBound())
         return true;
-    return Field() && isDecimalField(Field());
+    return Field() && Field()->isFractional();
 }
 
 QString TZelSpockFloat::Picture() const
@@ -232,7 +221,7 @@ void TZelSpockFloat::setDataField(const QString &name)
     // Checked before binding, so that a refused field is never displayed.
     const db::DataSet *ds = DataSource() ? DataSource()->dataSet() : nullptr;
     const db::Field *f = ds && ds->isActive() ? ds->findField(name.toUpper()) : nullptr;
-    if (f && !isIntegerField(f) && !isDecimalField(f)) {
+    if (f && !f->isNumeric()) {
         TZelSpockCustom::setDataField(QString());
         throw db::ProgrammingError(
             QStringLiteral("Invalid field type. Field \"%1\", DataSet \"%2\" - Control \"%3\"")
@@ -393,7 +382,7 @@ void TZelSpockFloat::KeyPress(QChar &key)
                                    ? QString(decimalSeparator())
                                    : QString(decimalSeparator()) + regional::settings().thousandSeparator;
     if (isBound() && Field()) {
-        if (isDecimalField(Field()) || isIntegerField(Field()))
+        if (Field()->isNumeric())
             Field()->setValidChars(QStringLiteral("+-0123456789") + separators);
     }
     // The comma and the period both give the decimal separator; which of them was typed decides whether

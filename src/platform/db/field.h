@@ -31,6 +31,13 @@ public:
     /// A character field (VARCHAR or CHAR), not a text blob.
     bool isString() const { return m_type == FieldType::String || m_type == FieldType::FixedChar; }
     bool isNumeric() const;
+    /// A field with a fractional part (FLOAT, DOUBLE PRECISION, NUMERIC or DECIMAL).
+    bool isFractional() const { return m_type == FieldType::Float || m_type == FieldType::Numeric; }
+    /// A whole-number field (SMALLINT, INTEGER or BIGINT).
+    bool isWholeNumber() const
+    {
+        return m_type == FieldType::SmallInt || m_type == FieldType::Integer || m_type == FieldType::BigInt;
+    }
     /// Size in characters for text fields, 0 otherwise.
     int size() const { return m_size; }
 
