@@ -15,11 +15,15 @@
 #include "app/data/dmcommon.h"
 #include "app/data/dmleilao.h"
 #include "app/forms/frmlancanotas.h"
+#include "app/rules/evallancnotas.h"
 #include "framework/controls/zeldbgrid.h"
 #include "framework/data/clsdatamodule.h"
+#include "framework/data/mainconnection.h"
 #include "framework/data/zeldataset.h"
+#include "framework/forms/clsspockdbformcontroller.h"
 #include "framework/session/clsdbdatamodule.h"
 #include "platform/db/database.h"
+#include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/db/statement.h"
 #include "platform/db/trace.h"
@@ -107,7 +111,7 @@ qint64 openRaw(db::Database &database, int fetch)
     return timer.nsecsElapsed();
 }
 
-qint64 postOurs(int posts, int firstNumber)
+[[gnu::noinline]] qint64 postOurs(int posts, int firstNumber)
 {
     auto w = std::make_unique<TfrmLancaNotas>();
     w->edtDataRef()->setData(QDate(2008, 2, 15));
@@ -141,6 +145,72 @@ qint64 postOurs(int posts, int firstNumber)
     std::printf("info post_round new_record_and_fields_ms=%lld save_ms=%lld\n", typing / 1000000,
                 (ns - typing) / 1000000);
     w->close();
+    return ns;
+}
+
+/// The note window's logic without the window: the same controller, data set, rules, log row, amounts and
+/// commit retaining, but no edit controls to show each value. What the window costs above this is what its
+/// controls do to display a note. Out of line, as the other measured runs, so that a profiler can single
+/// each of them out.
+[[gnu::noinline]] qint64 postController(int posts, int firstNumber)
+{
+    db::Transaction tr;
+    tr.setDefaultDatabase(MainConnection::database());
+    tr.setDefaultAction(db::EndAction::RollbackRetaining);
+    tr.setParams({QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+    TClsSpockDBFormController logic;
+    logic.setFormName(QStringLiteral("frmLancaNotas"));
+    logic.setCaptionPrefix(QStringLiteral("Cadastro de "));
+    logic.setCaptionSing(QStringLiteral("Lançamento de Nota"));
+    logic.setCaptionPlur(QStringLiteral("Lançamento de Notas"));
+    logic.setGenderCad(TClsSpockDBFormController::gnFemale);
+    logic.ZELEVALUATE->GetEvalClass = [](TEvalClass &c) { c = EvalClassOf<TEvalLancNotas>(); };
+    logic.ShowConsistencies = [](TZelEvaluate &) { return false; };
+    TZelDataSet *ds = dmLeilao->CONTROLE;
+    db::DataSource source;
+    source.setDataSet(ds);
+    // The amounts follow the fields as in the window: commission on the percentage, total on any amount.
+    QObject::connect(&source, &db::DataSource::dataChanged, &logic, [ds](db::Field *field) {
+        if (!field || !ds->isEditing())
+            return;
+        const auto amount = [ds](const char *name) { return ds->fieldByName(QLatin1String(name)).asCurrency(); };
+        const QString name = field->fieldName();
+        if (name == QLatin1String("NOTA_PER_COMISSAO") || name == QLatin1String("NOTA_MERCADORIA"))
+            ds->fieldByName(QStringLiteral("NOTA_COMISSAO"))
+                .setAsCurrency(TfrmLancaNotas::Commission(amount("NOTA_MERCADORIA"), amount("NOTA_PER_COMISSAO")));
+        if (name != QLatin1String("NOTA_TOTAL") && name != QLatin1String("NOTA_PER_COMISSAO"))
+            ds->fieldByName(QStringLiteral("NOTA_TOTAL"))
+                .setAsCurrency(TfrmLancaNotas::Total(amount("NOTA_MERCADORIA"), amount("NOTA_COMISSAO"),
+                                                     amount("NOTA_TAXA_ADMIN")));
+    });
+    logic.setActiveTransaction(&tr);
+    logic.SetActiveDataSource(&source);
+    if (!logic.Show())
+        throw std::runtime_error("the note data set did not open");
+    logic.WaitWhileBusy();
+    QElapsedTimer timer;
+    timer.start();
+    qint64 firstNew = 0;
+    for (int i = 0; i < posts; ++i) {
+        logic.NewAction();
+        if (i == 0)
+            firstNew = timer.nsecsElapsed();
+        ds->fieldByName(QStringLiteral("NOTA_PER_COMISSAO")).setAsCurrency(db::Currency::fromUnits(5));
+        ds->fieldByName(QStringLiteral("LEILAO_DATA")).setAsDate(QDate(2008, 2, 20));
+        ds->fieldByName(QStringLiteral("LEILAO_NUMERO")).setAsString(QStringLiteral("L-9"));
+        ds->fieldByName(QStringLiteral("CLI_TIPO_PESSOA")).setAsInteger(1);
+        ds->fieldByName(QStringLiteral("CLI_DOCUMENTO")).setAsString(QStringLiteral("52998224725"));
+        ds->fieldByName(QStringLiteral("CLI_NOME")).setAsString(QStringLiteral("DIEGO"));
+        ds->fieldByName(QStringLiteral("NOTA_NUMERO")).setAsInteger(firstNumber + i);
+        ds->fieldByName(QStringLiteral("NOTA_MERCADORIA")).setAsCurrency(db::Currency::fromUnits(1000 + i));
+        ds->fieldByName(QStringLiteral("NOTA_TAXA_ADMIN")).setAsCurrency(db::Currency::fromUnits(10));
+        if (!logic.SaveAction())
+            throw std::runtime_error("a note was refused");
+    }
+    const qint64 ns = timer.nsecsElapsed();
+    // The first new note reads the rest of the month first, to put the note after its last row.
+    std::printf("info controller_round first_new_ms=%lld\n", firstNew / 1000000);
+    logic.FormClose();
     return ns;
 }
 
@@ -190,7 +260,7 @@ private:
     db::Statement m_id, m_log, m_note;
 };
 
-qint64 postRaw(db::Database &database, int posts, int firstNumber)
+[[gnu::noinline]] qint64 postRaw(db::Database &database, int posts, int firstNumber)
 {
     db::Transaction tr;
     bench::startReadCommitted(tr, database);
@@ -324,6 +394,12 @@ int main(int argc, char **argv)
             number += posts;
         }
         bench::reportNanoseconds(QStringLiteral("notes_post_%1").arg(posts), ours, raw);
+        qint64 logic = std::numeric_limits<qint64>::max();
+        for (int r = 0; r < rounds; ++r) {
+            logic = qMin(logic, postController(posts, number));
+            number += posts;
+        }
+        bench::reportNanoseconds(QStringLiteral("notes_post_controller_%1").arg(posts), logic, raw);
         qint64 statements = std::numeric_limits<qint64>::max();
         for (int r = 0; r < rounds; ++r) {
             statements = qMin(statements, postWindowStatements(*module->dbMain, posts, number));

@@ -404,18 +404,22 @@ void TfrmLancaNotas::ValorComissao()
         field.setAsCurrency(commission);
 }
 
+db::Currency TfrmLancaNotas::Total(db::Currency merchandise, db::Currency commission, db::Currency fee)
+{
+    // The sum to the cent, as the total edit shows and stores it.
+    const __int128 cents =
+        roundedQuotient(__int128(merchandise.ticks()) + commission.ticks() + fee.ticks(), 100);
+    return db::Currency::fromTicks(qint64(cents * 100));
+}
+
 void TfrmLancaNotas::ValorTotal()
 {
     if (!editing())
         return;
     TZelDataSet *ds = dmLeilao->CONTROLE;
-    const auto ticks = [ds](const char *name) {
-        return __int128(ds->fieldByName(QLatin1String(name)).asCurrency().ticks());
-    };
-    // The sum to the cent, as the total edit shows and stores it.
-    const __int128 cents =
-        roundedQuotient(ticks("NOTA_MERCADORIA") + ticks("NOTA_COMISSAO") + ticks("NOTA_TAXA_ADMIN"), 100);
-    const db::Currency total = db::Currency::fromTicks(qint64(cents * 100));
+    const auto amount = [ds](const char *name) { return ds->fieldByName(QLatin1String(name)).asCurrency(); };
+    const db::Currency total =
+        Total(amount("NOTA_MERCADORIA"), amount("NOTA_COMISSAO"), amount("NOTA_TAXA_ADMIN"));
     db::Field &field = ds->fieldByName(QStringLiteral("NOTA_TOTAL"));
     if (field.isNull() || field.asCurrency() != total)
         field.setAsCurrency(total);

@@ -79,6 +79,8 @@ public:
     /// percentage × value / 100 rounded to cents, halves away from zero (5 % of 20,10 is 1,01). A commission
     /// beyond the largest amount the edits take (999.999.999.999,99) raises a ValueError.
     static db::Currency Commission(db::Currency value, db::Currency percentage);
+    /// Merchandise + commission + fee, to the cent.
+    static db::Currency Total(db::Currency merchandise, db::Currency commission, db::Currency fee);
 
 protected:
     void bbtNewClick() override;
