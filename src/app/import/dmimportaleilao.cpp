@@ -6,10 +6,12 @@
 #include "platform/db/currency.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
+#include "platform/db/statement.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 namespace {
 
@@ -85,6 +87,18 @@ void requireRenamable(const QString &fileName, const QString &newName)
 db::Database *publishedDatabase()
 {
     return MainConnection::database();
+}
+
+// What sets one note apart from another of the same auction. The auction number is compared as a number:
+// the note entry window may have stored it with leading zeros.
+QString noteKey(const QDate &date, qint64 auction, qint64 note, const QString &document, qint64 total)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5")
+        .arg(date.toJulianDay())
+        .arg(auction)
+        .arg(note)
+        .arg(document)
+        .arg(total);
 }
 
 int loggedInUser()
@@ -227,6 +241,91 @@ bool TdmImportaLeilao::ImportFile()
     m_importedCount = count;
     m_importedTotal = sum;
     return true;
+}
+
+int TdmImportaLeilao::StoredNotes()
+{
+    if (!m_database)
+        throw db::ProgrammingError(QStringLiteral("TdmImportaLeilao: no database connection"));
+    const bool checked = m_checkedFile && m_checkedName == m_fileName;
+    const LeilaoFile file = checked ? *m_checkedFile : LeilaoFile::load(m_fileName);
+    QHash<QString, int> wanted;
+    QDate first;
+    QDate last;
+    file.forEachRecord([&](const TLeilao &record, qsizetype) {
+        if (record.recordType != TLeilao::RecordType::Note)
+            return;
+        ++wanted[noteKey(record.auctionDate, record.auctionNumber, record.noteNumber, record.documentDigits(),
+                         record.noteTotal)];
+        if (!first.isValid() || record.auctionDate < first)
+            first = record.auctionDate;
+        if (!last.isValid() || record.auctionDate > last)
+            last = record.auctionDate;
+    });
+    if (wanted.isEmpty())
+        return 0;
+
+    if (!m_database->isConnected())
+        m_database->open();
+    db::Transaction transaction;
+    transaction.setDefaultDatabase(m_database);
+    transaction.setParams({QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+                           QStringLiteral("nowait"), QStringLiteral("read")});
+    transaction.setDefaultAction(db::EndAction::Rollback);
+    transaction.start();
+    db::Statement select(m_database, &transaction);
+    // One pass over the file's dates, rather than one question per note.
+    select.setSql(QStringLiteral("select LEILAO_DATA, LEILAO_NUMERO, NOTA_NUMERO, CLI_DOCUMENTO, NOTA_TOTAL "
+                                 "from CONTROLE where LEILAO_DATA >= :INICIO and LEILAO_DATA <= :FIM"));
+    select.param(QStringLiteral("INICIO")).setDate(first);
+    select.param(QStringLiteral("FIM")).setDate(last);
+    select.execute();
+    int stored = 0;
+    while (select.next()) {
+        const db::Column auctionColumn = select.field(1);
+        const db::Column noteColumn = select.field(2);
+        const db::Column totalColumn = select.field(4);
+        if (auctionColumn.isNull() || noteColumn.isNull() || totalColumn.isNull())
+            continue;
+        bool numeric = false;
+        const qint64 auction = auctionColumn.asString().trimmed().toLongLong(&numeric);
+        if (!numeric)
+            continue;
+        const auto it =
+            wanted.find(noteKey(select.field(0).asDate(), auction, noteColumn.asInt64(),
+                                select.field(3).asString().trimmed(), totalColumn.asCurrency().ticks()));
+        if (it == wanted.end() || it.value() == 0)
+            continue;
+        --it.value();
+        ++stored;
+    }
+    select.close();
+    transaction.commit();
+    return stored;
+}
+
+QString TdmImportaLeilao::StoredNotesText(const QString &fileName, int stored, int noteCount)
+{
+    // One arg() call: a name holding "%2" must not be taken for a place of the text.
+    const QString file = QDir::toNativeSeparators(fileName);
+    const QString same = QStringLiteral(", com a mesma data e o mesmo número de leilão, número de nota, "
+                                        "documento e total");
+    if (noteCount == 1 && stored >= 1)
+        return QStringLiteral(
+                   "A nota do arquivo %1 já está gravada%2: o arquivo parece já ter sido importado. "
+                   "Importá-lo de novo grava a nota uma segunda vez.")
+            .arg(file, same);
+    if (stored >= noteCount)
+        return QStringLiteral("As %1 notas do arquivo %2 já estão gravadas%3: o arquivo parece já ter sido "
+                              "importado. Importá-lo de novo grava cada nota uma segunda vez.")
+            .arg(QString::number(noteCount), file, same);
+    if (stored == 1)
+        return QStringLiteral("1 das %1 notas do arquivo %2 já está gravada%3. Importar o arquivo grava essa "
+                              "nota uma segunda vez.")
+            .arg(QString::number(noteCount), file, same);
+    return QStringLiteral("%1 das %2 notas do arquivo %3 já estão gravadas%4. Importar o arquivo grava essas "
+                          "notas uma segunda vez.")
+        .arg(QString::number(stored), QString::number(noteCount), file, same);
 }
 
 void TdmImportaLeilao::reportProgress(Step step, qsizetype line, qsizetype lineCount) const

@@ -75,6 +75,17 @@ public:
     /// bytes imported once it has the new name (changed or replaced meanwhile) gets its name back and
     /// nothing is stored.
     bool ImportFile();
+    /// How many notes of the file CONTROLE holds already: notes of the same auction date and number, note
+    /// number, document and total, each stored note standing for one note of the file. A file imported
+    /// before and given its own name back, or a copy of it, finds all its notes there; ImportFile would
+    /// store them a second time. Reads the bytes of the last successful CheckFile of the same name, or the
+    /// file itself (and throws what LeilaoFile::load and ParseLine throw). Nothing is written.
+    int StoredNotes();
+
+    /// What StoredNotes found, in words: "As 3 notas do arquivo <path> já estão gravadas, ..." or "1 das 3
+    /// notas do arquivo <path> já está gravada, ...".
+    static QString StoredNotesText(const QString &fileName, int stored, int noteCount);
+
     /// Notes and total (currency ticks) of the last ImportFile that committed.
     int ImportedCount() const { return m_importedCount; }
     qint64 ImportedTotal() const { return m_importedTotal; }

@@ -75,6 +75,9 @@ private slots:
     void readOnlyFolderRefused();
     void alreadyImportedFileRefused_data();
     void alreadyImportedFileRefused();
+    void storedNotesFound_data();
+    void storedNotesFound();
+    void fileRenamedBackIsFound();
     void insertPreparedOnce();
     void missingFileImportsNothing();
     void noUserImportsNothing();
@@ -871,6 +874,116 @@ void TestDmImportaLeilao::alreadyImportedFileRefused()
     QCOMPARE(errorOf([&] { module.ImportFile(); }), message);
     QVERIFY(!module.ZelTransaction().isActive());
     expectUntouched(file);
+}
+
+void TestDmImportaLeilao::storedNotesFound_data()
+{
+    QTest::addColumn<QStringList>("stored"); // values of rows of CONTROLE, in the order of the insert below
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("found");
+    QTest::addColumn<QString>("text");
+
+    const QString note1 = QStringLiteral("'2008-02-15', '42', 1, '52998224725', 100");
+    const QStringList file = threeNoteFile();
+    const QString path = QStringLiteral("leilao.txt");
+    const QString same = QStringLiteral(", com a mesma data e o mesmo número de leilão, número de nota, "
+                                        "documento e total");
+    QTest::newRow("nothing stored") << QStringList() << file << 0 << QString();
+    QTest::newRow("one of three")
+        << QStringList{note1} << file << 1
+        << QStringLiteral("1 das 3 notas do arquivo %1 já está gravada%2. Importar o arquivo grava essa nota "
+                          "uma segunda vez.")
+               .arg(path, same);
+    QTest::newRow("all three")
+        << QStringList{note1, QStringLiteral("'2008-02-15', '42', 2, '52998224725', 250.5"),
+                       QStringLiteral("'2008-02-15', '42', 3, '52998224725', 49.5")}
+        << file << 3
+        << QStringLiteral("As 3 notas do arquivo %1 já estão gravadas%2: o arquivo parece já ter sido "
+                          "importado. Importá-lo de novo grava cada nota uma segunda vez.")
+               .arg(path, same);
+    // The note entry window keeps the auction number as typed.
+    QTest::newRow("auction typed with zeros")
+        << QStringList{QStringLiteral("'2008-02-15', '0042', 1, '52998224725', 100")} << file << 1
+        << QString();
+    QTest::newRow("other total") << QStringList{QStringLiteral(
+                                        "'2008-02-15', '42', 1, '52998224725', 100.01")}
+                                 << file << 0 << QString();
+    QTest::newRow("other date") << QStringList{QStringLiteral("'2008-02-16', '42', 1, '52998224725', 100")}
+                                << file << 0 << QString();
+    QTest::newRow("other auction") << QStringList{QStringLiteral("'2008-02-15', '43', 1, '52998224725', 100")}
+                                   << file << 0 << QString();
+    QTest::newRow("other document") << QStringList{QStringLiteral(
+                                           "'2008-02-15', '42', 1, '11144477735', 100")}
+                                    << file << 0 << QString();
+    QTest::newRow("auction not a number")
+        << QStringList{QStringLiteral("'2008-02-15', 'L42', 1, '52998224725', 100")} << file << 0
+        << QString();
+    // Each stored note stands for one note of the file.
+    QTest::newRow("twice in the file, stored once")
+        << QStringList{note1} << QStringList{noteLine(10000, 1), noteLine(10000, 1), totalsLine(2, 20000)}
+        << 1 << QString();
+    QTest::newRow("the only note")
+        << QStringList{note1} << QStringList{noteLine(10000, 1), totalsLine(1, 10000)} << 1
+        << QStringLiteral("A nota do arquivo %1 já está gravada%2: o arquivo parece já ter sido importado. "
+                          "Importá-lo de novo grava a nota uma segunda vez.")
+               .arg(path, same);
+}
+
+// A file imported before and given its old name back, or a copy of it, is recognised by its notes.
+void TestDmImportaLeilao::storedNotesFound()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, lines);
+    QFETCH(int, found);
+    QFETCH(QString, text);
+    QStringList inserts;
+    for (const QString &values : stored)
+        inserts << QStringLiteral("insert into CONTROLE (LEILAO_DATA, LEILAO_NUMERO, NOTA_NUMERO, "
+                                  "CLI_DOCUMENTO, NOTA_TOTAL, CLI_TIPO_PESSOA, USUARIOID) values (%1, 1, 1)")
+                       .arg(values);
+    execOn(m_dbPath, inserts);
+    const QString file = filePath(QStringLiteral("leilao.txt"));
+    writeFile(file, lines);
+
+    TdmImportaLeilao module;
+    module.setFileName(file);
+    // Without a check first the file is read for the purpose.
+    QCOMPARE(module.StoredNotes(), found);
+    QVERIFY(module.CheckFile());
+    QCOMPARE(module.StoredNotes(), found);
+    QCOMPARE(storedCount(m_dbPath), int(stored.size())); // nothing written
+    QVERIFY(QFileInfo::exists(file));
+    if (!text.isEmpty())
+        QCOMPARE(TdmImportaLeilao::StoredNotesText(QStringLiteral("leilao.txt"), found,
+                                                   module.CheckedTotals().noteCount),
+                 text);
+}
+
+// The question belongs to whoever imports: the data module still imports a file whose notes are stored.
+void TestDmImportaLeilao::fileRenamedBackIsFound()
+{
+    const QString file = filePath(QStringLiteral("leilao.txt"));
+    writeFile(file, threeNoteFile());
+    {
+        TdmImportaLeilao module;
+        module.setFileName(file);
+        QVERIFY(module.CheckFile());
+        QCOMPARE(module.StoredNotes(), 0);
+        QVERIFY(module.ImportFile());
+    }
+    QVERIFY(QFile::rename(TdmImportaLeilao::ImportedFileName(file), file));
+    TdmImportaLeilao module;
+    module.setFileName(file);
+    QVERIFY(module.CheckFile());
+    QCOMPARE(module.StoredNotes(), 3);
+    QVERIFY(module.ImportFile());
+    QCOMPARE(storedCount(m_dbPath), 6);
+    // A name that holds what looks like a place of the text keeps it.
+    QCOMPARE(
+        TdmImportaLeilao::StoredNotesText(QStringLiteral("a%1%2.txt"), 2, 3),
+        QStringLiteral("2 das 3 notas do arquivo a%1%2.txt já estão gravadas, com a mesma data e o mesmo "
+                       "número de leilão, número de nota, documento e total. Importar o arquivo grava "
+                       "essas notas uma segunda vez."));
 }
 
 void TestDmImportaLeilao::insertPreparedOnce()

@@ -2,6 +2,7 @@
 
 #include "app/admin/admincommands.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +52,7 @@ private slots:
     void refusedImports_data();
     void refusedImports();
     void renameFailure();
+    void storedNotesNeedRepeat();
     void usage_data();
     void usage();
 
@@ -235,6 +237,36 @@ void TestImportCommands::renameFailure()
     QCOMPARE(r.out, QString());
     QCOMPARE(storedCount(m_dbPath), 0);
     QVERIFY(QFileInfo::exists(file));
+}
+
+// A file given its old name back after its import is refused unless asked for once more.
+void TestImportCommands::storedNotesNeedRepeat()
+{
+    const QString file = filePath(QStringLiteral("leilao.txt"));
+    writeFile(file, threeNoteFile());
+    const QStringList args{QStringLiteral("importar"), m_dbPath, file, QStringLiteral("--usuario"),
+                           QStringLiteral("ADMIN")};
+    QCOMPARE(run(args).status, 0);
+    QVERIFY(QFile::rename(file + QStringLiteral("_IMPORTADO"), file));
+
+    const Run refused = run(args);
+    QCOMPARE(refused.status, 1);
+    QCOMPARE(refused.out, QString());
+    QCOMPARE(
+        refused.err,
+        QStringLiteral("As 3 notas do arquivo %1 já estão gravadas, com a mesma data e o mesmo número de "
+                       "leilão, número de nota, documento e total: o arquivo parece já ter sido "
+                       "importado. Importá-lo de novo grava cada nota uma segunda vez.\n"
+                       "Nenhuma nota foi importada. Para importar o arquivo assim mesmo, use --repetir.\n")
+            .arg(file));
+    QCOMPARE(storedCount(m_dbPath), 3);
+    QVERIFY(QFileInfo::exists(file));
+
+    const Run repeated = run(QStringList(args) << QStringLiteral("--repetir"));
+    QCOMPARE(repeated.err, QString());
+    QCOMPARE(repeated.status, 0);
+    QCOMPARE(storedCount(m_dbPath), 6);
+    QVERIFY(!QFileInfo::exists(file));
 }
 
 void TestImportCommands::usage_data()
