@@ -249,10 +249,19 @@ int TdmImportaLeilao::StoredNotes()
         throw db::ProgrammingError(QStringLiteral("TdmImportaLeilao: no database connection"));
     const bool checked = m_checkedFile && m_checkedName == m_fileName;
     const LeilaoFile file = checked ? *m_checkedFile : LeilaoFile::load(m_fileName);
+    // Reported as the end of the validation pass, which this search belongs to for the user: a large file
+    // keeps the window painting and the import can still be cancelled.
+    const qsizetype lineCount = m_progress ? file.lineCount() : 0;
+    qsizetype steps = 0;
+    const auto tick = [&] {
+        if (++steps % ProgressInterval == 0)
+            reportProgress(Step::Checking, lineCount, lineCount);
+    };
     QHash<QString, int> wanted;
     QDate first;
     QDate last;
     file.forEachRecord([&](const TLeilao &record, qsizetype) {
+        tick();
         if (record.recordType != TLeilao::RecordType::Note)
             return;
         ++wanted[noteKey(record.auctionDate, record.auctionNumber, record.noteNumber, record.documentDigits(),
@@ -282,6 +291,7 @@ int TdmImportaLeilao::StoredNotes()
     select.execute();
     int stored = 0;
     while (select.next()) {
+        tick();
         const db::Column auctionColumn = select.field(1);
         const db::Column noteColumn = select.field(2);
         const db::Column totalColumn = select.field(4);

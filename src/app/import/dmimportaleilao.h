@@ -79,7 +79,9 @@ public:
     /// number, document and total, each stored note standing for one note of the file. A file imported
     /// before and given its own name back, or a copy of it, finds all its notes there; ImportFile would
     /// store them a second time. Reads the bytes of the last successful CheckFile of the same name, or the
-    /// file itself (and throws what LeilaoFile::load and ParseLine throw). Nothing is written.
+    /// file itself (and throws what LeilaoFile::load and ParseLine throw). Nothing is written. Tells the
+    /// progress handler, as the last line of Step::Checking, that it is still at work; a false answer
+    /// throws db::SilentAbort.
     int StoredNotes();
 
     /// What StoredNotes found, in words: "As 3 notas do arquivo <path> já estão gravadas, ..." or "1 das 3

@@ -78,6 +78,7 @@ private slots:
     void storedNotesFound_data();
     void storedNotesFound();
     void fileRenamedBackIsFound();
+    void storedNotesSearchCancelled();
     void insertPreparedOnce();
     void missingFileImportsNothing();
     void noUserImportsNothing();
@@ -984,6 +985,35 @@ void TestDmImportaLeilao::fileRenamedBackIsFound()
         QStringLiteral("2 das 3 notas do arquivo a%1%2.txt já estão gravadas, com a mesma data e o mesmo "
                        "número de leilão, número de nota, documento e total. Importar o arquivo grava "
                        "essas notas uma segunda vez."));
+}
+
+// The search keeps telling the window it is at work, and stops when the user cancels.
+void TestDmImportaLeilao::storedNotesSearchCancelled()
+{
+    const QString file = filePath(QStringLiteral("leilao.txt"));
+    QVERIFY(bench::writeLeilaoFile(file, 1000));
+    TdmImportaLeilao module;
+    module.setFileName(file);
+    QVERIFY(module.CheckFile());
+    int reports = 0;
+    module.setProgressHandler([&](TdmImportaLeilao::Step step, qsizetype line, qsizetype lineCount) {
+        [&] {
+            QCOMPARE(step, TdmImportaLeilao::Step::Checking);
+            QCOMPARE(line, lineCount);
+            QCOMPARE(lineCount, qsizetype(1001));
+        }();
+        return ++reports < 3;
+    });
+    bool aborted = false;
+    try {
+        module.StoredNotes();
+    } catch (const db::SilentAbort &) {
+        aborted = true;
+    }
+    QVERIFY(aborted);
+    QCOMPARE(reports, 3);
+    QCOMPARE(storedCount(m_dbPath), 0);
+    QVERIFY(QFileInfo::exists(file));
 }
 
 void TestDmImportaLeilao::insertPreparedOnce()
