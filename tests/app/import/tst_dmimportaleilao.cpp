@@ -79,6 +79,7 @@ private slots:
     void storedNotesFound();
     void fileRenamedBackIsFound();
     void storedNotesSearchCancelled();
+    void twoUsersImportTheSameFile();
     void insertPreparedOnce();
     void missingFileImportsNothing();
     void noUserImportsNothing();
@@ -1014,6 +1015,52 @@ void TestDmImportaLeilao::storedNotesSearchCancelled()
     QCOMPARE(reports, 3);
     QCOMPARE(storedCount(m_dbPath), 0);
     QVERIFY(QFileInfo::exists(file));
+}
+
+// Two users import the same file at once, each through a connection of its own: one of them stores the
+// notes, the other stores nothing and is told why; the notes are never stored twice.
+void TestDmImportaLeilao::twoUsersImportTheSameFile()
+{
+    const QString file = filePath(QStringLiteral("leilao.txt"));
+    writeFile(file, threeNoteFile());
+    db::Database other;
+    other.setDatabaseName(m_dbPath);
+    other.open();
+    TdmImportaLeilao first;
+    first.setFileName(file);
+    TdmImportaLeilao second(&other, 1);
+    second.setFileName(file);
+    QVERIFY(first.CheckFile());
+    QVERIFY(second.CheckFile());
+    QCOMPARE(first.StoredNotes(), 0);
+    QCOMPARE(second.StoredNotes(), 0);
+
+    // The second user's whole import runs while the first one is inserting its second note.
+    QString secondError = QStringLiteral("not run");
+    int inserts = 0;
+    m_db->setTraceFlags(db::TraceFlag::Execute);
+    m_db->setTraceHook([&](db::TraceFlag, const QString &text, const QDateTime &) {
+        if (text.contains(QStringLiteral("insert into CONTROLE")) && ++inserts == 2)
+            secondError = errorOf([&] { QVERIFY(second.ImportFile()); });
+    });
+    const QString firstError = errorOf([&] { first.ImportFile(); });
+    m_db->setTraceHook({});
+    QCOMPARE(secondError, QString());
+    QCOMPARE(firstError,
+             QStringLiteral("Não foi possível renomear o arquivo %1 para leilao.txt_IMPORTADO. Nenhuma nota "
+                            "foi importada. Verifique se já existe um arquivo com esse nome ou se o arquivo "
+                            "está sendo importado por outro usuário.")
+                 .arg(QDir::toNativeSeparators(file)));
+    const std::vector<StoredNote> notes = storedNotes(m_dbPath);
+    QCOMPARE(notes.size(), size_t(3));
+    for (const StoredNote &n : notes)
+        QCOMPARE(n.userId, 1);
+    QVERIFY(QFileInfo::exists(TdmImportaLeilao::ImportedFileName(file)));
+
+    // A third try, after the first user gives the file its name back, finds the notes.
+    QVERIFY(QFile::rename(TdmImportaLeilao::ImportedFileName(file), file));
+    QVERIFY(first.CheckFile());
+    QCOMPARE(first.StoredNotes(), 3);
 }
 
 void TestDmImportaLeilao::insertPreparedOnce()
