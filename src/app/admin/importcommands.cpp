@@ -33,6 +33,9 @@ int checkImportFile(const QStringList &args, QTextStream &out, QTextStream &err)
         module.setFileName(args.first());
         module.CheckFile();
         const LeilaoFileTotals &totals = module.CheckedTotals();
+        // The validation pass lets through a file whose totals record does not close it; the import pass
+        // then refuses it, so it is no valid file.
+        LeilaoFile::checkTotals(totals);
         out << QStringLiteral("Arquivo válido: %1 nota(s), total %2.")
                    .arg(totals.noteCount)
                    .arg(regional::formatCurrency(totals.noteSum))

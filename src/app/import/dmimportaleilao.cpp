@@ -150,7 +150,9 @@ bool TdmImportaLeilao::CheckFile()
         if (++line % ProgressInterval == 0 || line == lineCount)
             reportProgress(Step::Checking, line, lineCount);
     });
-    LeilaoFile::checkTotals(totals);
+    // A file that does not close with its totals record passes here and is refused by the import pass,
+    // which rolls back whatever it inserted.
+    LeilaoFile::compareTotals(totals);
     m_checked = totals;
     // The import pass inserts these very bytes, and makes sure the file still holds them when it renames it.
     m_checkedFile.emplace(std::move(file));

@@ -54,13 +54,14 @@ public:
     db::Transaction &ZelTransaction() { return m_transaction; }
     TZelIBSQL &SQL() { return m_sql; }
 
-    /// The validation pass; nothing is written. True when the file closes with its totals record and agrees
-    /// with it. Throws ImportError "Arquivo <path> não existe." for a missing file, "Não foi possível ler o
-    /// arquivo <path>." for one that cannot be read, the encoding errors of LeilaoFile::fromBytes, "O arquivo
-    /// <path> já foi importado. ..." for a name that ends in "_IMPORTADO", the errors of ParseLine at the
-    /// first faulty line (length, a field that is not a number or does not fit its column, an impossible
-    /// date), and the messages of LeilaoFile::checkTotals. The bytes read are the ones ImportFile then
-    /// inserts.
+    /// The validation pass; nothing is written. True when the notes agree with the last totals record (all
+    /// zero when there is none): an empty file passes, and so does one whose totals record is followed by
+    /// other lines; ImportFile refuses both. Throws ImportError "Arquivo <path> não existe." for a missing
+    /// file, "Não foi possível ler o arquivo <path>." for one that cannot be read, the encoding errors of
+    /// LeilaoFile::fromBytes, "O arquivo <path> já foi importado. ..." for a name that ends in "_IMPORTADO",
+    /// the errors of ParseLine at the first faulty line (length, a field that is not a number or does not fit
+    /// its column, an impossible date), and the messages of LeilaoFile::compareTotals. The bytes read are the
+    /// ones ImportFile then inserts.
     bool CheckFile();
     /// What the last successful CheckFile counted.
     const LeilaoFileTotals &CheckedTotals() const { return m_checked; }

@@ -70,8 +70,15 @@ public:
     /// The validation pass: true when the file closes with its totals record and the counts and sums agree
     /// with it. Otherwise throws ImportError (see checkTotals).
     bool check() const;
-    /// The comparison that check() makes, over totals already counted. Throws ImportError "O arquivo está
-    /// vazio.", or "O arquivo não tem registro totalizador (linha de tipo 2)." when no line is a totals
+    /// The comparison of the import's validation pass, over totals already counted: against the last totals
+    /// record, all zero when there is none. Throws ImportError whose message joins, in this order, "Valor
+    /// total do registro totalizador não bate." and "Total de registros do totalizador não bate.", each
+    /// followed by a carriage return, for whichever of the two fails. A file that does not close with its
+    /// totals record passes here; the import pass refuses it.
+    static void compareTotals(const LeilaoFileTotals &totals);
+    /// The comparison that check() makes, over totals already counted: compareTotals, and a file that the
+    /// import pass would refuse for its totals record is refused here already. Throws ImportError "O arquivo
+    /// está vazio.", or "O arquivo não tem registro totalizador (linha de tipo 2)." when no line is a totals
     /// record; otherwise one whose message joins, in this order, "Valor total do registro totalizador não
     /// bate.", "Total de registros do totalizador não bate." and "O registro totalizador (linha <n>) não é a
     /// última linha do arquivo.", each followed by a carriage return, for whichever of the three fails.

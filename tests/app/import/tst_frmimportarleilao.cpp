@@ -440,9 +440,9 @@ void TestFrmImportarLeilao::failureGoesToHandler_data()
     QStringList shortNote = threeNoteFile();
     shortNote[0].chop(1);
     QTest::newRow("167 characters") << "leilao.txt" << fileBytes(shortNote) << LengthError1 << false;
-    // Refused by the validation pass already, as the import pass would refuse it.
+    // Let through by the validation pass, refused by the import pass.
     QTest::newRow("empty line after check record")
-        << "leilao.txt" << (fileBytes(threeNoteFile()) + "\r\n") << notLastError(4) << false;
+        << "leilao.txt" << (fileBytes(threeNoteFile()) + "\r\n") << CheckRecordError << false;
     NoteFields letter;
     letter.merchandise = QStringLiteral("0000000001000OO");
     QTest::newRow("letters in an amount")

@@ -126,8 +126,10 @@ void TestImportCommands::checkFile_data()
                                << "O arquivo não tem registro totalizador (linha de tipo 2).\n";
     QStringList noTotals = threeNoteFile();
     noTotals.removeLast();
+    // Compared with a totals record of zeros, as the import's validation pass does.
     QTest::newRow("no totals record") << fileBytes(noTotals) << 1 << ""
-                                      << "O arquivo não tem registro totalizador (linha de tipo 2).\n";
+                                      << "Valor total do registro totalizador não bate.\n"
+                                         "Total de registros do totalizador não bate.\n";
     QTest::newRow("blank line after totals")
         << (fileBytes(threeNoteFile()) + "\r\n") << 1 << ""
         << "O registro totalizador (linha 4) não é a última linha do arquivo.\n";
@@ -203,7 +205,7 @@ void TestImportCommands::refusedImports_data()
                              << "Total de registros do totalizador não bate.\n";
     QTest::newRow("empty line after check record")
         << (valid + "\r\n") << "ADMIN"
-        << QStringLiteral("O registro totalizador (linha 4) não é a última linha do arquivo.\n");
+        << QStringLiteral("Registro de checagem não confere com os leilões.\n");
 }
 
 void TestImportCommands::refusedImports()
