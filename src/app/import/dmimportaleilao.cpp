@@ -3,6 +3,7 @@
 #include "app/import/importerror.h"
 #include "framework/data/mainconnection.h"
 #include "framework/data/zelsqlglobals.h"
+#include "framework/data/zelutils.h"
 #include "platform/db/currency.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
@@ -89,8 +90,8 @@ db::Database *publishedDatabase()
     return MainConnection::database();
 }
 
-// What sets one note apart from another of the same auction. The auction number is compared as a number:
-// the note entry window may have stored it with leading zeros.
+// What sets one note apart from another of the same auction. The auction number is compared as a number and
+// the document by its digits: the note entry window may have stored them with leading zeros or punctuation.
 QString noteKey(const QDate &date, qint64 auction, qint64 note, const QString &document, qint64 total)
 {
     return QStringLiteral("%1|%2|%3|%4|%5")
@@ -303,9 +304,9 @@ int TdmImportaLeilao::StoredNotes()
         const qint64 auction = auctionColumn.asString().trimmed().toLongLong(&numeric);
         if (!numeric)
             continue;
-        const auto it =
-            wanted.find(noteKey(select.field(0).asDate(), auction, noteColumn.asInt64(),
-                                select.field(3).asString().trimmed(), totalColumn.asCurrency().ticks()));
+        const auto it = wanted.find(noteKey(select.field(0).asDate(), auction, noteColumn.asInt64(),
+                                            ZelUtils::OnlyDigits(select.field(3).asString()),
+                                            totalColumn.asCurrency().ticks()));
         if (it == wanted.end() || it.value() == 0)
             continue;
         --it.value();

@@ -903,6 +903,9 @@ void TestDmImportaLeilao::storedNotesFound_data()
     QTest::newRow("auction typed with zeros")
         << QStringList{QStringLiteral("'2008-02-15', '0042', 1, '52998224725', 100")} << file << 1
         << QString();
+    QTest::newRow("document with punctuation")
+        << QStringList{QStringLiteral("'2008-02-15', '42', 1, '529.982.247-25', 100")} << file << 1
+        << QString();
     QTest::newRow("other total") << QStringList{QStringLiteral(
                                         "'2008-02-15', '42', 1, '52998224725', 100.01")}
                                  << file << 0 << QString();
