@@ -272,9 +272,9 @@ void LeilaoFile::compareTotals(const LeilaoFileTotals &t)
 
 void LeilaoFile::checkTotals(const LeilaoFileTotals &t)
 {
-    // The import pass takes the last line for the file's check record: the validation pass must not pass a
-    // file the import then refuses, nor a file that closes on something else (a blank line, an end-of-file
-    // mark, the start of a second file).
+    // The import pass takes the last line for the file's check record: a file called valid must not be one
+    // the import then refuses, nor one that closes on something else (a blank line, an end-of-file mark, the
+    // start of a second file).
     if (t.lineCount == 0)
         throw ImportError(QStringLiteral("O arquivo está vazio.\r"));
     if (!t.hasTotalsRecord)

@@ -67,8 +67,9 @@ public:
     /// ParseLine throws at the first faulty line. onRecord, when given, sees every parsed record in file
     /// order, so that a caller with checks of its own parses the file only once.
     LeilaoFileTotals totals(const std::function<void(const TLeilao &)> &onRecord = {}) const;
-    /// The validation pass: true when the file closes with its totals record and the counts and sums agree
-    /// with it. Otherwise throws ImportError (see checkTotals).
+    /// The whole check of a file, stricter than the import's validation pass: true when the file closes with
+    /// its totals record and the counts and sums agree with it, so that the import pass will take it.
+    /// Otherwise throws ImportError (see checkTotals).
     bool check() const;
     /// The comparison of the import's validation pass, over totals already counted: against the last totals
     /// record, all zero when there is none. Throws ImportError whose message joins, in this order, "Valor
@@ -92,5 +93,5 @@ private:
     bool m_fromBytes = false;
 };
 
-/// The whole validation pass over the file at path: LeilaoFile::load(path).check().
+/// The whole check of the file at path: LeilaoFile::load(path).check().
 bool CheckLeilaoFile(const QString &path);
