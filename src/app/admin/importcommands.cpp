@@ -33,6 +33,9 @@ int checkImportFile(const QStringList &args, QTextStream &out, QTextStream &err)
         module.setFileName(args.first());
         module.CheckFile();
         const LeilaoFileTotals &totals = module.CheckedTotals();
+        // The validation pass lets through a file whose totals record does not close it; the import pass
+        // then refuses it, so it is no valid file.
+        LeilaoFile::checkTotals(totals);
         out << QStringLiteral("Arquivo válido: %1 nota(s), total %2.")
                    .arg(totals.noteCount)
                    .arg(regional::formatCurrency(totals.noteSum))
@@ -75,6 +78,7 @@ int activeUserId(db::Database &database, const QString &login)
 int importFile(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     QStringList rest = args;
+    const bool repeat = rest.removeAll(QStringLiteral("--repetir")) > 0;
     QString login;
     const qsizetype option = rest.indexOf(QStringLiteral("--usuario"));
     if (option >= 0 && option + 1 < rest.size()) {
@@ -82,7 +86,7 @@ int importFile(const QStringList &args, QTextStream &out, QTextStream &err)
         rest.remove(option, 2);
     }
     if (rest.size() != 2 || login.trimmed().isEmpty()) {
-        err << QStringLiteral("uso: quintaris-admin importar <banco> <arquivo> --usuario <login>")
+        err << QStringLiteral("uso: quintaris-admin importar <banco> <arquivo> --usuario <login> [--repetir]")
             << Qt::endl;
         return 2;
     }
@@ -96,6 +100,14 @@ int importFile(const QStringList &args, QTextStream &out, QTextStream &err)
         TdmImportaLeilao module(&database, activeUserId(database, login));
         module.setFileName(rest.at(1));
         module.CheckFile();
+        if (const int stored = module.StoredNotes(); stored > 0 && !repeat) {
+            printMessage(err, TdmImportaLeilao::StoredNotesText(module.FileName(), stored,
+                                                                module.CheckedTotals().noteCount));
+            err << QStringLiteral("Nenhuma nota foi importada. Para importar o arquivo assim mesmo, use "
+                                  "--repetir.")
+                << Qt::endl;
+            return 1;
+        }
         if (!module.ImportFile()) {
             err << QStringLiteral("Arquivo %1 não existe.").arg(rest.at(1)) << Qt::endl;
             return 1;
@@ -136,12 +148,16 @@ void RegisterImportCommands(AdminCommands &commands)
                         "Termina com status\ndiferente de 0 quando o arquivo não está de acordo."),
          checkImportFile});
     commands.add(
-        {QStringLiteral("importar"), QStringLiteral("importar <banco> <arquivo> --usuario <login>"),
+        {QStringLiteral("importar"),
+         QStringLiteral("importar <banco> <arquivo> --usuario <login> [--repetir]"),
          QStringLiteral("importa um arquivo de leilão em nome de um usuário"),
          QStringLiteral(
              "Confere o arquivo e grava todas as suas notas em uma só transação, em nome do usuário "
              "dado\n(que deve estar cadastrado e ativo); o arquivo ganha o sufixo \"_IMPORTADO\" junto "
              "com a gravação\n(se ela falhar, volta ao nome de antes). Um arquivo que já tem o sufixo é "
-             "recusado.\nStatus: 0 importado; 1 nada foi gravado; 2 uso incorreto."),
+             "recusado.\nUm arquivo com notas já gravadas (mesma data e número de leilão, número de nota, "
+             "documento e "
+             "total)\nsó é importado com --repetir.\nStatus: 0 importado; 1 nada foi gravado; 2 uso "
+             "incorreto."),
          importFile});
 }

@@ -3,13 +3,16 @@
 #include "app/import/importerror.h"
 #include "framework/data/mainconnection.h"
 #include "framework/data/zelsqlglobals.h"
+#include "framework/data/zelutils.h"
 #include "platform/db/currency.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
+#include "platform/db/statement.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 namespace {
 
@@ -87,6 +90,18 @@ db::Database *publishedDatabase()
     return MainConnection::database();
 }
 
+// What sets one note apart from another of the same auction. The auction number is compared as a number and
+// the document by its digits: the note entry window may have stored them with leading zeros or punctuation.
+QString noteKey(const QDate &date, qint64 auction, qint64 note, const QString &document, qint64 total)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5")
+        .arg(date.toJulianDay())
+        .arg(auction)
+        .arg(note)
+        .arg(document)
+        .arg(total);
+}
+
 int loggedInUser()
 {
     const TZelSQLGlobals *globals = MainConnection::globals();
@@ -136,7 +151,9 @@ bool TdmImportaLeilao::CheckFile()
         if (++line % ProgressInterval == 0 || line == lineCount)
             reportProgress(Step::Checking, line, lineCount);
     });
-    LeilaoFile::checkTotals(totals);
+    // A file that does not close with its totals record passes here and is refused by the import pass,
+    // which rolls back whatever it inserted.
+    LeilaoFile::compareTotals(totals);
     m_checked = totals;
     // The import pass inserts these very bytes, and makes sure the file still holds them when it renames it.
     m_checkedFile.emplace(std::move(file));
@@ -227,6 +244,101 @@ bool TdmImportaLeilao::ImportFile()
     m_importedCount = count;
     m_importedTotal = sum;
     return true;
+}
+
+int TdmImportaLeilao::StoredNotes()
+{
+    if (!m_database)
+        throw db::ProgrammingError(QStringLiteral("TdmImportaLeilao: no database connection"));
+    const bool checked = m_checkedFile && m_checkedName == m_fileName;
+    const LeilaoFile file = checked ? *m_checkedFile : LeilaoFile::load(m_fileName);
+    // Reported as the end of the validation pass, which this search belongs to for the user: a large file
+    // keeps the window painting and the import can still be cancelled.
+    const qsizetype lineCount = m_progress ? file.lineCount() : 0;
+    qsizetype steps = 0;
+    const auto tick = [&] {
+        if (++steps % ProgressInterval == 0)
+            reportProgress(Step::Checking, lineCount, lineCount);
+    };
+    QHash<QString, int> wanted;
+    QDate first;
+    QDate last;
+    file.forEachRecord([&](const TLeilao &record, qsizetype) {
+        tick();
+        if (record.recordType != TLeilao::RecordType::Note)
+            return;
+        ++wanted[noteKey(record.auctionDate, record.auctionNumber, record.noteNumber, record.documentDigits(),
+                         record.noteTotal)];
+        if (!first.isValid() || record.auctionDate < first)
+            first = record.auctionDate;
+        if (!last.isValid() || record.auctionDate > last)
+            last = record.auctionDate;
+    });
+    if (wanted.isEmpty())
+        return 0;
+
+    if (!m_database->isConnected())
+        m_database->open();
+    db::Transaction transaction;
+    transaction.setDefaultDatabase(m_database);
+    transaction.setParams({QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+                           QStringLiteral("nowait"), QStringLiteral("read")});
+    transaction.setDefaultAction(db::EndAction::Rollback);
+    transaction.start();
+    db::Statement select(m_database, &transaction);
+    // One pass over the file's dates, rather than one question per note.
+    select.setSql(QStringLiteral("select LEILAO_DATA, LEILAO_NUMERO, NOTA_NUMERO, CLI_DOCUMENTO, NOTA_TOTAL "
+                                 "from CONTROLE where LEILAO_DATA >= :INICIO and LEILAO_DATA <= :FIM"));
+    select.param(QStringLiteral("INICIO")).setDate(first);
+    select.param(QStringLiteral("FIM")).setDate(last);
+    select.execute();
+    int stored = 0;
+    while (select.next()) {
+        tick();
+        const db::Column auctionColumn = select.field(1);
+        const db::Column noteColumn = select.field(2);
+        const db::Column totalColumn = select.field(4);
+        if (auctionColumn.isNull() || noteColumn.isNull() || totalColumn.isNull())
+            continue;
+        bool numeric = false;
+        const qint64 auction = auctionColumn.asString().trimmed().toLongLong(&numeric);
+        if (!numeric)
+            continue;
+        const auto it = wanted.find(noteKey(select.field(0).asDate(), auction, noteColumn.asInt64(),
+                                            ZelUtils::OnlyDigits(select.field(3).asString()),
+                                            totalColumn.asCurrency().ticks()));
+        if (it == wanted.end() || it.value() == 0)
+            continue;
+        --it.value();
+        ++stored;
+    }
+    select.close();
+    transaction.commit();
+    return stored;
+}
+
+QString TdmImportaLeilao::StoredNotesText(const QString &fileName, int stored, int noteCount)
+{
+    // One arg() call: a name holding "%2" must not be taken for a place of the text.
+    const QString file = QDir::toNativeSeparators(fileName);
+    const QString same = QStringLiteral(", com a mesma data e o mesmo número de leilão, número de nota, "
+                                        "documento e total");
+    if (noteCount == 1 && stored >= 1)
+        return QStringLiteral(
+                   "A nota do arquivo %1 já está gravada%2: o arquivo parece já ter sido importado. "
+                   "Importá-lo de novo grava a nota uma segunda vez.")
+            .arg(file, same);
+    if (stored >= noteCount)
+        return QStringLiteral("As %1 notas do arquivo %2 já estão gravadas%3: o arquivo parece já ter sido "
+                              "importado. Importá-lo de novo grava cada nota uma segunda vez.")
+            .arg(QString::number(noteCount), file, same);
+    if (stored == 1)
+        return QStringLiteral("1 das %1 notas do arquivo %2 já está gravada%3. Importar o arquivo grava essa "
+                              "nota uma segunda vez.")
+            .arg(QString::number(noteCount), file, same);
+    return QStringLiteral("%1 das %2 notas do arquivo %3 já estão gravadas%4. Importar o arquivo grava essas "
+                          "notas uma segunda vez.")
+        .arg(QString::number(stored), QString::number(noteCount), file, same);
 }
 
 void TdmImportaLeilao::reportProgress(Step step, qsizetype line, qsizetype lineCount) const

@@ -54,13 +54,14 @@ public:
     db::Transaction &ZelTransaction() { return m_transaction; }
     TZelIBSQL &SQL() { return m_sql; }
 
-    /// The validation pass; nothing is written. True when the file closes with its totals record and agrees
-    /// with it. Throws ImportError "Arquivo <path> não existe." for a missing file, "Não foi possível ler o
-    /// arquivo <path>." for one that cannot be read, the encoding errors of LeilaoFile::fromBytes, "O arquivo
-    /// <path> já foi importado. ..." for a name that ends in "_IMPORTADO", the errors of ParseLine at the
-    /// first faulty line (length, a field that is not a number or does not fit its column, an impossible
-    /// date), and the messages of LeilaoFile::checkTotals. The bytes read are the ones ImportFile then
-    /// inserts.
+    /// The validation pass; nothing is written. True when the notes agree with the last totals record (all
+    /// zero when there is none): an empty file passes, and so does one whose totals record is followed by
+    /// other lines; ImportFile refuses both. Throws ImportError "Arquivo <path> não existe." for a missing
+    /// file, "Não foi possível ler o arquivo <path>." for one that cannot be read, the encoding errors of
+    /// LeilaoFile::fromBytes, "O arquivo <path> já foi importado. ..." for a name that ends in "_IMPORTADO",
+    /// the errors of ParseLine at the first faulty line (length, a field that is not a number or does not fit
+    /// its column, an impossible date), and the messages of LeilaoFile::compareTotals. The bytes read are the
+    /// ones ImportFile then inserts.
     bool CheckFile();
     /// What the last successful CheckFile counted.
     const LeilaoFileTotals &CheckedTotals() const { return m_checked; }
@@ -75,6 +76,19 @@ public:
     /// bytes imported once it has the new name (changed or replaced meanwhile) gets its name back and
     /// nothing is stored.
     bool ImportFile();
+    /// How many notes of the file CONTROLE holds already: notes of the same auction date and number, note
+    /// number, document and total, each stored note standing for one note of the file. A file imported
+    /// before and given its own name back, or a copy of it, finds all its notes there; ImportFile would
+    /// store them a second time. Reads the bytes of the last successful CheckFile of the same name, or the
+    /// file itself (and throws what LeilaoFile::load and ParseLine throw). Nothing is written. Tells the
+    /// progress handler, as the last line of Step::Checking, that it is still at work; a false answer
+    /// throws db::SilentAbort.
+    int StoredNotes();
+
+    /// What StoredNotes found, in words: "As 3 notas do arquivo <path> já estão gravadas, ..." or "1 das 3
+    /// notas do arquivo <path> já está gravada, ...".
+    static QString StoredNotesText(const QString &fileName, int stored, int noteCount);
+
     /// Notes and total (currency ticks) of the last ImportFile that committed.
     int ImportedCount() const { return m_importedCount; }
     qint64 ImportedTotal() const { return m_importedTotal; }

@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <limits>
+#include <optional>
 
 const QString TfrmImportarLeilao::FileFilter = QStringLiteral("Arquivo Importação Resgate|*.txt");
 
@@ -173,7 +174,7 @@ void TfrmImportarLeilao::importFile()
     const QScopedValueRollback<bool> importing(m_importing, true);
     m_cancelRequested = false;
     try {
-        const WaitCursor hourglass;
+        std::optional<WaitCursor> hourglass(std::in_place);
         const auto progressOff = qScopeGuard([this] { hideProgress(); });
         TdmImportaLeilao module;
         module.setFileName(path);
@@ -182,6 +183,14 @@ void TfrmImportarLeilao::importFile()
                    showProgress(step == TdmImportaLeilao::Step::Checking, line, lineCount);
         });
         module.CheckFile(); // true, or it throws
+        // The new name is all that keeps a file from being imported twice; a file given its old name back,
+        // or a copy of it, would store every note a second time unasked.
+        if (const int stored = module.StoredNotes(); stored > 0) {
+            hourglass.reset();
+            if (!confirmStoredNotes(path, stored, module.CheckedTotals().noteCount))
+                return;
+            hourglass.emplace();
+        }
         // False when the file is gone since it was checked (another user's import renamed it, say).
         if (!module.ImportFile())
             throw LeilaoFile::missingFile(path);
@@ -198,6 +207,16 @@ void TfrmImportarLeilao::importFile()
     QMessageBox box(QMessageBox::Information, QStringLiteral("Importação"),
                     QStringLiteral("Importação de leilão concluída."), QMessageBox::Ok, this);
     box.exec();
+}
+
+bool TfrmImportarLeilao::confirmStoredNotes(const QString &path, int stored, int noteCount)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmar"),
+                    TdmImportaLeilao::StoredNotesText(path, stored, noteCount) +
+                        QStringLiteral("\n\nDeseja importar o arquivo assim mesmo?"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 // Shows how far the import has come and lets the program's events run, a click on "Cancelar" among them.

@@ -53,9 +53,11 @@ public slots:
     /// nothing.
     void selectFile();
     /// "&Importar": nothing when no file exists at the edit's path; otherwise the validation and import
-    /// passes under the hourglass, then the success box. Failures go to the error handler, a file gone
-    /// since its check among them ("Arquivo <path> não existe."). A long import shows its progress and
-    /// keeps the program's events running; "&Fechar" becomes "Cancelar" meanwhile.
+    /// passes under the hourglass, then the success box. When notes of the file are stored already, a
+    /// question (No by default) comes between the passes; No imports nothing and leaves the file's name.
+    /// Failures go to the error handler, a file gone since its check among them ("Arquivo <path> não
+    /// existe."). A long import shows its progress and keeps the program's events running; "&Fechar" becomes
+    /// "Cancelar" meanwhile.
     void importFile();
     /// "&Fechar" and Escape; while an import runs they cancel it instead.
     void reject() override;
@@ -65,6 +67,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    /// Asks, defaulting to No, whether a file whose notes are stored already is imported all the same.
+    bool confirmStoredNotes(const QString &path, int stored, int noteCount);
     bool showProgress(bool checking, qsizetype line, qsizetype lineCount);
     void hideProgress();
     void reportError(std::exception_ptr error);

@@ -250,20 +250,36 @@ bool LeilaoFile::check() const
     return true;
 }
 
-void LeilaoFile::checkTotals(const LeilaoFileTotals &t)
+namespace {
+
+QString totalsMismatch(const LeilaoFileTotals &t)
 {
-    // The import pass takes the last line for the file's check record: the validation pass must not pass a
-    // file the import then refuses, nor a file that closes on something else (a blank line, an end-of-file
-    // mark, the start of a second file).
-    if (t.lineCount == 0)
-        throw ImportError(QStringLiteral("O arquivo está vazio.\r"));
-    if (!t.hasTotalsRecord)
-        throw ImportError(QStringLiteral("O arquivo não tem registro totalizador (linha de tipo 2).\r"));
     QString message;
     if (t.noteSumOverflows || t.checkTotal != t.noteSum)
         message += QStringLiteral("Valor total do registro totalizador não bate.\r");
     if (t.checkCount != t.noteCount)
         message += QStringLiteral("Total de registros do totalizador não bate.\r");
+    return message;
+}
+
+} // namespace
+
+void LeilaoFile::compareTotals(const LeilaoFileTotals &t)
+{
+    if (const QString message = totalsMismatch(t); !message.isEmpty())
+        throw ImportError(message);
+}
+
+void LeilaoFile::checkTotals(const LeilaoFileTotals &t)
+{
+    // The import pass takes the last line for the file's check record: a file called valid must not be one
+    // the import then refuses, nor one that closes on something else (a blank line, an end-of-file mark, the
+    // start of a second file).
+    if (t.lineCount == 0)
+        throw ImportError(QStringLiteral("O arquivo está vazio.\r"));
+    if (!t.hasTotalsRecord)
+        throw ImportError(QStringLiteral("O arquivo não tem registro totalizador (linha de tipo 2).\r"));
+    QString message = totalsMismatch(t);
     if (t.totalsRecordLine != t.lineCount)
         message += QStringLiteral("O registro totalizador (linha %1) não é a última linha do arquivo.\r")
                        .arg(t.totalsRecordLine);

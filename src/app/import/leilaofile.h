@@ -67,11 +67,19 @@ public:
     /// ParseLine throws at the first faulty line. onRecord, when given, sees every parsed record in file
     /// order, so that a caller with checks of its own parses the file only once.
     LeilaoFileTotals totals(const std::function<void(const TLeilao &)> &onRecord = {}) const;
-    /// The validation pass: true when the file closes with its totals record and the counts and sums agree
-    /// with it. Otherwise throws ImportError (see checkTotals).
+    /// The whole check of a file, stricter than the import's validation pass: true when the file closes with
+    /// its totals record and the counts and sums agree with it, so that the import pass will take it.
+    /// Otherwise throws ImportError (see checkTotals).
     bool check() const;
-    /// The comparison that check() makes, over totals already counted. Throws ImportError "O arquivo está
-    /// vazio.", or "O arquivo não tem registro totalizador (linha de tipo 2)." when no line is a totals
+    /// The comparison of the import's validation pass, over totals already counted: against the last totals
+    /// record, all zero when there is none. Throws ImportError whose message joins, in this order, "Valor
+    /// total do registro totalizador não bate." and "Total de registros do totalizador não bate.", each
+    /// followed by a carriage return, for whichever of the two fails. A file that does not close with its
+    /// totals record passes here; the import pass refuses it.
+    static void compareTotals(const LeilaoFileTotals &totals);
+    /// The comparison that check() makes, over totals already counted: compareTotals, and a file that the
+    /// import pass would refuse for its totals record is refused here already. Throws ImportError "O arquivo
+    /// está vazio.", or "O arquivo não tem registro totalizador (linha de tipo 2)." when no line is a totals
     /// record; otherwise one whose message joins, in this order, "Valor total do registro totalizador não
     /// bate.", "Total de registros do totalizador não bate." and "O registro totalizador (linha <n>) não é a
     /// última linha do arquivo.", each followed by a carriage return, for whichever of the three fails.
@@ -85,5 +93,5 @@ private:
     bool m_fromBytes = false;
 };
 
-/// The whole validation pass over the file at path: LeilaoFile::load(path).check().
+/// The whole check of the file at path: LeilaoFile::load(path).check().
 bool CheckLeilaoFile(const QString &path);

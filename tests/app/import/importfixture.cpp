@@ -13,12 +13,6 @@
 
 namespace importtest {
 
-QString notLastError(int totalsLine)
-{
-    return QStringLiteral("O registro totalizador (linha %1) não é a última linha do arquivo.\r")
-        .arg(totalsLine);
-}
-
 QString notANumberError(int line, const QString &caption, int position, int length, const QString &text)
 {
     return QStringLiteral("Linha %1: o campo \"%2\" (posições %3 a %4) não é um número: \"%5\".")

@@ -22,10 +22,6 @@ const QString LengthError1 =
 const QString LengthError2 =
     QStringLiteral("Linha não contém 168 caracteres. Está fora do layout. Tipo registro: 2");
 const QString CheckRecordError = QStringLiteral("Registro de checagem não confere com os leilões.");
-const QString NoTotalsError = QStringLiteral("O arquivo não tem registro totalizador (linha de tipo 2).\r");
-const QString EmptyError = QStringLiteral("O arquivo está vazio.\r");
-/// The validation pass's message for a totals record at that line that does not close the file.
-QString notLastError(int totalsLine);
 /// The message for a numeric field that is not a number, as "Linha <n>: o campo ... não é um número: ...".
 QString notANumberError(int line, const QString &caption, int position, int length, const QString &text);
 

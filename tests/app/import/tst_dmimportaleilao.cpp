@@ -75,6 +75,11 @@ private slots:
     void readOnlyFolderRefused();
     void alreadyImportedFileRefused_data();
     void alreadyImportedFileRefused();
+    void storedNotesFound_data();
+    void storedNotesFound();
+    void fileRenamedBackIsFound();
+    void storedNotesSearchCancelled();
+    void twoUsersImportTheSameFile();
     void insertPreparedOnce();
     void missingFileImportsNothing();
     void noUserImportsNothing();
@@ -191,16 +196,8 @@ void TestDmImportaLeilao::validationFailures_data()
     QTest::newRow("both") << both << TotalError + CountError;
     QStringList noTotals = threeNoteFile();
     noTotals.removeLast();
-    QTest::newRow("no totals record") << noTotals << NoTotalsError;
-    QTest::newRow("empty file") << QStringList{} << EmptyError;
-    QTest::newRow("text only") << QStringList{QStringLiteral("PAGADORIA"),
-                                              QStringLiteral("LEILÃO DE 15/02/2008")}
-                               << NoTotalsError;
-    // The import pass wants the check record last; so does the validation pass.
-    QTest::newRow("blank line after totals record")
-        << threeNoteFile() + QStringList{QString()} << notLastError(4);
-    QTest::newRow("end-of-file mark after totals record")
-        << threeNoteFile() + QStringList{QStringLiteral("\x1A")} << notLastError(4);
+    // Compared with a totals record of zeros.
+    QTest::newRow("no totals record") << noTotals << TotalError + CountError;
 
     // A field that is not a number refuses the file; read as 0 it would store the note with another amount.
     NoteFields letter;
@@ -277,21 +274,25 @@ void TestDmImportaLeilao::importFailures_data()
 
     // An empty line after the check record: the validation pass ignores it, the import pass wants the check
     // record last.
-    // The check record must close the file in both passes.
     QTest::newRow("empty line after check record")
-        << (fileBytes(threeNoteFile()) + "\r\n") << false << CheckRecordError;
+        << (fileBytes(threeNoteFile()) + "\r\n") << true << CheckRecordError;
     QTest::newRow("blank line after check record")
-        << (fileBytes(threeNoteFile()) + "   \r\n") << false << CheckRecordError;
+        << (fileBytes(threeNoteFile()) + "   \r\n") << true << CheckRecordError;
     QTest::newRow("end-of-file mark after check record")
-        << (fileBytes(threeNoteFile()) + "\x1A") << false << CheckRecordError;
+        << (fileBytes(threeNoteFile()) + "\x1A") << true << CheckRecordError;
     QTest::newRow("note after check record")
         << fileBytes({noteLine(10000, 1), noteLine(25050, 2), totalsLine(3, 40000), noteLine(4950, 3)})
-        << false << CheckRecordError;
+        << true << CheckRecordError;
     QStringList fourCounted = threeNoteFile();
     fourCounted.last() = totalsLine(4, 40000);
     QTest::newRow("count 4") << fileBytes(fourCounted) << false << CheckRecordError;
-    QTest::newRow("empty file") << QByteArray() << false << CheckRecordError;
-    QTest::newRow("text only") << QByteArray("PAGADORIA\r\n") << false << CheckRecordError;
+    QStringList noTotals = threeNoteFile();
+    noTotals.removeLast();
+    QTest::newRow("no check record") << fileBytes(noTotals) << false << CheckRecordError;
+    // Nothing to count agrees with a missing check record; there is still none to close the file.
+    QTest::newRow("empty file") << QByteArray() << true << CheckRecordError;
+    QTest::newRow("text only") << QByteArray("PAGADORIA\r\nLEIL\xC3O DE 15/02/2008\r\n") << true
+                               << CheckRecordError;
 
     NoteFields feb30;
     feb30.date = QStringLiteral("30022008");
@@ -871,6 +872,194 @@ void TestDmImportaLeilao::alreadyImportedFileRefused()
     QCOMPARE(errorOf([&] { module.ImportFile(); }), message);
     QVERIFY(!module.ZelTransaction().isActive());
     expectUntouched(file);
+}
+
+void TestDmImportaLeilao::storedNotesFound_data()
+{
+    QTest::addColumn<QStringList>("stored"); // values of rows of CONTROLE, in the order of the insert below
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("found");
+    QTest::addColumn<QString>("text");
+
+    const QString note1 = QStringLiteral("'2008-02-15', '42', 1, '52998224725', 100");
+    const QStringList file = threeNoteFile();
+    const QString path = QStringLiteral("leilao.txt");
+    const QString same = QStringLiteral(", com a mesma data e o mesmo número de leilão, número de nota, "
+                                        "documento e total");
+    QTest::newRow("nothing stored") << QStringList() << file << 0 << QString();
+    QTest::newRow("one of three")
+        << QStringList{note1} << file << 1
+        << QStringLiteral("1 das 3 notas do arquivo %1 já está gravada%2. Importar o arquivo grava essa nota "
+                          "uma segunda vez.")
+               .arg(path, same);
+    QTest::newRow("all three")
+        << QStringList{note1, QStringLiteral("'2008-02-15', '42', 2, '52998224725', 250.5"),
+                       QStringLiteral("'2008-02-15', '42', 3, '52998224725', 49.5")}
+        << file << 3
+        << QStringLiteral("As 3 notas do arquivo %1 já estão gravadas%2: o arquivo parece já ter sido "
+                          "importado. Importá-lo de novo grava cada nota uma segunda vez.")
+               .arg(path, same);
+    // The note entry window keeps the auction number as typed.
+    QTest::newRow("auction typed with zeros")
+        << QStringList{QStringLiteral("'2008-02-15', '0042', 1, '52998224725', 100")} << file << 1
+        << QString();
+    QTest::newRow("document with punctuation")
+        << QStringList{QStringLiteral("'2008-02-15', '42', 1, '529.982.247-25', 100")} << file << 1
+        << QString();
+    QTest::newRow("other total") << QStringList{QStringLiteral(
+                                        "'2008-02-15', '42', 1, '52998224725', 100.01")}
+                                 << file << 0 << QString();
+    QTest::newRow("other date") << QStringList{QStringLiteral("'2008-02-16', '42', 1, '52998224725', 100")}
+                                << file << 0 << QString();
+    QTest::newRow("other auction") << QStringList{QStringLiteral("'2008-02-15', '43', 1, '52998224725', 100")}
+                                   << file << 0 << QString();
+    QTest::newRow("other document") << QStringList{QStringLiteral(
+                                           "'2008-02-15', '42', 1, '11144477735', 100")}
+                                    << file << 0 << QString();
+    QTest::newRow("auction not a number")
+        << QStringList{QStringLiteral("'2008-02-15', 'L42', 1, '52998224725', 100")} << file << 0
+        << QString();
+    // Each stored note stands for one note of the file.
+    QTest::newRow("twice in the file, stored once")
+        << QStringList{note1} << QStringList{noteLine(10000, 1), noteLine(10000, 1), totalsLine(2, 20000)}
+        << 1 << QString();
+    QTest::newRow("the only note")
+        << QStringList{note1} << QStringList{noteLine(10000, 1), totalsLine(1, 10000)} << 1
+        << QStringLiteral("A nota do arquivo %1 já está gravada%2: o arquivo parece já ter sido importado. "
+                          "Importá-lo de novo grava a nota uma segunda vez.")
+               .arg(path, same);
+}
+
+// A file imported before and given its old name back, or a copy of it, is recognised by its notes.
+void TestDmImportaLeilao::storedNotesFound()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, lines);
+    QFETCH(int, found);
+    QFETCH(QString, text);
+    QStringList inserts;
+    for (const QString &values : stored)
+        inserts << QStringLiteral("insert into CONTROLE (LEILAO_DATA, LEILAO_NUMERO, NOTA_NUMERO, "
+                                  "CLI_DOCUMENTO, NOTA_TOTAL, CLI_TIPO_PESSOA, USUARIOID) values (%1, 1, 1)")
+                       .arg(values);
+    execOn(m_dbPath, inserts);
+    const QString file = filePath(QStringLiteral("leilao.txt"));
+    writeFile(file, lines);
+
+    TdmImportaLeilao module;
+    module.setFileName(file);
+    // Without a check first the file is read for the purpose.
+    QCOMPARE(module.StoredNotes(), found);
+    QVERIFY(module.CheckFile());
+    QCOMPARE(module.StoredNotes(), found);
+    QCOMPARE(storedCount(m_dbPath), int(stored.size())); // nothing written
+    QVERIFY(QFileInfo::exists(file));
+    if (!text.isEmpty())
+        QCOMPARE(TdmImportaLeilao::StoredNotesText(QStringLiteral("leilao.txt"), found,
+                                                   module.CheckedTotals().noteCount),
+                 text);
+}
+
+// The question belongs to whoever imports: the data module still imports a file whose notes are stored.
+void TestDmImportaLeilao::fileRenamedBackIsFound()
+{
+    const QString file = filePath(QStringLiteral("leilao.txt"));
+    writeFile(file, threeNoteFile());
+    {
+        TdmImportaLeilao module;
+        module.setFileName(file);
+        QVERIFY(module.CheckFile());
+        QCOMPARE(module.StoredNotes(), 0);
+        QVERIFY(module.ImportFile());
+    }
+    QVERIFY(QFile::rename(TdmImportaLeilao::ImportedFileName(file), file));
+    TdmImportaLeilao module;
+    module.setFileName(file);
+    QVERIFY(module.CheckFile());
+    QCOMPARE(module.StoredNotes(), 3);
+    QVERIFY(module.ImportFile());
+    QCOMPARE(storedCount(m_dbPath), 6);
+    // A name that holds what looks like a place of the text keeps it.
+    QCOMPARE(
+        TdmImportaLeilao::StoredNotesText(QStringLiteral("a%1%2.txt"), 2, 3),
+        QStringLiteral("2 das 3 notas do arquivo a%1%2.txt já estão gravadas, com a mesma data e o mesmo "
+                       "número de leilão, número de nota, documento e total. Importar o arquivo grava "
+                       "essas notas uma segunda vez."));
+}
+
+// The search keeps telling the window it is at work, and stops when the user cancels.
+void TestDmImportaLeilao::storedNotesSearchCancelled()
+{
+    const QString file = filePath(QStringLiteral("leilao.txt"));
+    QVERIFY(bench::writeLeilaoFile(file, 1000));
+    TdmImportaLeilao module;
+    module.setFileName(file);
+    QVERIFY(module.CheckFile());
+    int reports = 0;
+    module.setProgressHandler([&](TdmImportaLeilao::Step step, qsizetype line, qsizetype lineCount) {
+        [&] {
+            QCOMPARE(step, TdmImportaLeilao::Step::Checking);
+            QCOMPARE(line, lineCount);
+            QCOMPARE(lineCount, qsizetype(1001));
+        }();
+        return ++reports < 3;
+    });
+    bool aborted = false;
+    try {
+        module.StoredNotes();
+    } catch (const db::SilentAbort &) {
+        aborted = true;
+    }
+    QVERIFY(aborted);
+    QCOMPARE(reports, 3);
+    QCOMPARE(storedCount(m_dbPath), 0);
+    QVERIFY(QFileInfo::exists(file));
+}
+
+// Two users import the same file at once, each through a connection of its own: one of them stores the
+// notes, the other stores nothing and is told why; the notes are never stored twice.
+void TestDmImportaLeilao::twoUsersImportTheSameFile()
+{
+    const QString file = filePath(QStringLiteral("leilao.txt"));
+    writeFile(file, threeNoteFile());
+    db::Database other;
+    other.setDatabaseName(m_dbPath);
+    other.open();
+    TdmImportaLeilao first;
+    first.setFileName(file);
+    TdmImportaLeilao second(&other, 1);
+    second.setFileName(file);
+    QVERIFY(first.CheckFile());
+    QVERIFY(second.CheckFile());
+    QCOMPARE(first.StoredNotes(), 0);
+    QCOMPARE(second.StoredNotes(), 0);
+
+    // The second user's whole import runs while the first one is inserting its second note.
+    QString secondError = QStringLiteral("not run");
+    int inserts = 0;
+    m_db->setTraceFlags(db::TraceFlag::Execute);
+    m_db->setTraceHook([&](db::TraceFlag, const QString &text, const QDateTime &) {
+        if (text.contains(QStringLiteral("insert into CONTROLE")) && ++inserts == 2)
+            secondError = errorOf([&] { QVERIFY(second.ImportFile()); });
+    });
+    const QString firstError = errorOf([&] { first.ImportFile(); });
+    m_db->setTraceHook({});
+    QCOMPARE(secondError, QString());
+    QCOMPARE(firstError,
+             QStringLiteral("Não foi possível renomear o arquivo %1 para leilao.txt_IMPORTADO. Nenhuma nota "
+                            "foi importada. Verifique se já existe um arquivo com esse nome ou se o arquivo "
+                            "está sendo importado por outro usuário.")
+                 .arg(QDir::toNativeSeparators(file)));
+    const std::vector<StoredNote> notes = storedNotes(m_dbPath);
+    QCOMPARE(notes.size(), size_t(3));
+    for (const StoredNote &n : notes)
+        QCOMPARE(n.userId, 1);
+    QVERIFY(QFileInfo::exists(TdmImportaLeilao::ImportedFileName(file)));
+
+    // A third try, after the first user gives the file its name back, finds the notes.
+    QVERIFY(QFile::rename(TdmImportaLeilao::ImportedFileName(file), file));
+    QVERIFY(first.CheckFile());
+    QCOMPARE(first.StoredNotes(), 3);
 }
 
 void TestDmImportaLeilao::insertPreparedOnce()

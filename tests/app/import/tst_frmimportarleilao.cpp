@@ -109,6 +109,8 @@ private slots:
     void noFileDoesNothing_data();
     void noFileDoesNothing();
     void importShowsSuccess();
+    void storedNotesAskFirst_data();
+    void storedNotesAskFirst();
     void failureGoesToHandler_data();
     void failureGoesToHandler();
     void failureWithoutHandlerShowsMessage();
@@ -331,13 +333,98 @@ void TestFrmImportarLeilao::importShowsSuccess()
 
     // And another file imports on top of the first.
     const QString other = m_workDir->filePath(QStringLiteral("outro.txt"));
-    writeFile(other, threeNoteFile());
+    NoteFields otherAuction;
+    otherAuction.auction = QStringLiteral("0000000043");
+    writeFile(other, {noteLine(10000, 1, otherAuction), noteLine(25050, 2, otherAuction),
+                      noteLine(4950, 3, otherAuction), totalsLine(3, 40000)});
     m_form->edtFileNamePagadoria()->setText(other);
     std::optional<ShownBox> third;
     ModalWatcher once_more(recordBox(third));
     QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
     QVERIFY(third.has_value());
     QCOMPARE(storedCount(m_dbPath), 6);
+}
+
+void TestFrmImportarLeilao::storedNotesAskFirst_data()
+{
+    QTest::addColumn<QString>("name"); // the second file's
+    QTest::addColumn<int>("answer");   // QMessageBox::NoButton: Enter
+    QTest::addColumn<int>("stored");
+    QTest::newRow("renamed back, No") << "leilao.txt" << int(QMessageBox::No) << 3;
+    QTest::newRow("renamed back, Enter") << "leilao.txt" << int(QMessageBox::NoButton) << 3;
+    QTest::newRow("renamed back, Yes") << "leilao.txt" << int(QMessageBox::Yes) << 6;
+    QTest::newRow("copy, No") << "copia.txt" << int(QMessageBox::No) << 3;
+}
+
+// The new name is all that marks a file imported: given its old name back, or copied, it would be imported
+// again unasked, every note stored twice.
+void TestFrmImportarLeilao::storedNotesAskFirst()
+{
+    QFETCH(QString, name);
+    QFETCH(int, answer);
+    QFETCH(int, stored);
+    const QString file = m_workDir->filePath(QStringLiteral("leilao.txt"));
+    writeFile(file, threeNoteFile());
+    m_form->edtFileNamePagadoria()->setText(file);
+    int errors = 0;
+    m_form->setErrorHandler([&errors](std::exception_ptr) { ++errors; });
+    std::optional<ShownBox> first;
+    {
+        ModalWatcher watcher(recordBox(first));
+        QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
+    }
+    QVERIFY(first.has_value());
+    QCOMPARE(storedCount(m_dbPath), 3);
+
+    const QString second = m_workDir->filePath(name);
+    if (name == QLatin1String("leilao.txt"))
+        QVERIFY(QFile::rename(TdmImportaLeilao::ImportedFileName(file), second));
+    else
+        writeFile(second, threeNoteFile());
+    m_form->edtFileNamePagadoria()->setText(second);
+    QList<ShownBox> boxes;
+    std::optional<ModalWatcher> next;
+    std::function<void(QWidget *)> handle = [&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box) {
+            modal->close();
+            return;
+        }
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        boxes << ShownBox{box->windowTitle(), box->text(), box->icon(),
+                          cursor && cursor->shape() == Qt::WaitCursor};
+        if (boxes.size() == 1) {
+            QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+            next.emplace(handle); // the success box, when the answer imports
+            if (answer == QMessageBox::NoButton)
+                QTest::keyClick(box, Qt::Key_Return);
+            else
+                QTest::mouseClick(box->button(QMessageBox::StandardButton(answer)), Qt::LeftButton);
+        } else {
+            box->accept();
+        }
+    };
+    ModalWatcher watcher(handle);
+    QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
+    QTRY_VERIFY(!boxes.isEmpty());
+    QCOMPARE(boxes.first().title, QStringLiteral("Confirmar"));
+    QCOMPARE(boxes.first().icon, QMessageBox::Question);
+    QCOMPARE(boxes.first().text, TdmImportaLeilao::StoredNotesText(second, 3, 3) +
+                                     QStringLiteral("\n\nDeseja importar o arquivo assim mesmo?"));
+    QVERIFY(!boxes.first().hourglass);
+    QCOMPARE(errors, 0);
+    QCOMPARE(storedCount(m_dbPath), stored);
+    if (stored == 3) {
+        QCOMPARE(boxes.size(), 1); // a No is an answer, not a failure
+        QVERIFY(QFileInfo::exists(second));
+        QVERIFY(!QFileInfo::exists(TdmImportaLeilao::ImportedFileName(second)));
+    } else {
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes.last().text, QStringLiteral("Importação de leilão concluída."));
+        QVERIFY(!QFileInfo::exists(second));
+    }
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QVERIFY(m_form->btnOK()->isEnabled());
 }
 
 void TestFrmImportarLeilao::failureGoesToHandler_data()
@@ -353,9 +440,9 @@ void TestFrmImportarLeilao::failureGoesToHandler_data()
     QStringList shortNote = threeNoteFile();
     shortNote[0].chop(1);
     QTest::newRow("167 characters") << "leilao.txt" << fileBytes(shortNote) << LengthError1 << false;
-    // Refused by the validation pass already, as the import pass would refuse it.
+    // Let through by the validation pass, refused by the import pass.
     QTest::newRow("empty line after check record")
-        << "leilao.txt" << (fileBytes(threeNoteFile()) + "\r\n") << notLastError(4) << false;
+        << "leilao.txt" << (fileBytes(threeNoteFile()) + "\r\n") << CheckRecordError << false;
     NoteFields letter;
     letter.merchandise = QStringLiteral("0000000001000OO");
     QTest::newRow("letters in an amount")

@@ -2,6 +2,7 @@
 
 #include "app/admin/admincommands.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +52,7 @@ private slots:
     void refusedImports_data();
     void refusedImports();
     void renameFailure();
+    void storedNotesNeedRepeat();
     void usage_data();
     void usage();
 
@@ -124,8 +126,10 @@ void TestImportCommands::checkFile_data()
                                << "O arquivo não tem registro totalizador (linha de tipo 2).\n";
     QStringList noTotals = threeNoteFile();
     noTotals.removeLast();
+    // Compared with a totals record of zeros, as the import's validation pass does.
     QTest::newRow("no totals record") << fileBytes(noTotals) << 1 << ""
-                                      << "O arquivo não tem registro totalizador (linha de tipo 2).\n";
+                                      << "Valor total do registro totalizador não bate.\n"
+                                         "Total de registros do totalizador não bate.\n";
     QTest::newRow("blank line after totals")
         << (fileBytes(threeNoteFile()) + "\r\n") << 1 << ""
         << "O registro totalizador (linha 4) não é a última linha do arquivo.\n";
@@ -201,7 +205,7 @@ void TestImportCommands::refusedImports_data()
                              << "Total de registros do totalizador não bate.\n";
     QTest::newRow("empty line after check record")
         << (valid + "\r\n") << "ADMIN"
-        << QStringLiteral("O registro totalizador (linha 4) não é a última linha do arquivo.\n");
+        << QStringLiteral("Registro de checagem não confere com os leilões.\n");
 }
 
 void TestImportCommands::refusedImports()
@@ -235,6 +239,36 @@ void TestImportCommands::renameFailure()
     QCOMPARE(r.out, QString());
     QCOMPARE(storedCount(m_dbPath), 0);
     QVERIFY(QFileInfo::exists(file));
+}
+
+// A file given its old name back after its import is refused unless asked for once more.
+void TestImportCommands::storedNotesNeedRepeat()
+{
+    const QString file = filePath(QStringLiteral("leilao.txt"));
+    writeFile(file, threeNoteFile());
+    const QStringList args{QStringLiteral("importar"), m_dbPath, file, QStringLiteral("--usuario"),
+                           QStringLiteral("ADMIN")};
+    QCOMPARE(run(args).status, 0);
+    QVERIFY(QFile::rename(file + QStringLiteral("_IMPORTADO"), file));
+
+    const Run refused = run(args);
+    QCOMPARE(refused.status, 1);
+    QCOMPARE(refused.out, QString());
+    QCOMPARE(
+        refused.err,
+        QStringLiteral("As 3 notas do arquivo %1 já estão gravadas, com a mesma data e o mesmo número de "
+                       "leilão, número de nota, documento e total: o arquivo parece já ter sido "
+                       "importado. Importá-lo de novo grava cada nota uma segunda vez.\n"
+                       "Nenhuma nota foi importada. Para importar o arquivo assim mesmo, use --repetir.\n")
+            .arg(file));
+    QCOMPARE(storedCount(m_dbPath), 3);
+    QVERIFY(QFileInfo::exists(file));
+
+    const Run repeated = run(QStringList(args) << QStringLiteral("--repetir"));
+    QCOMPARE(repeated.err, QString());
+    QCOMPARE(repeated.status, 0);
+    QCOMPARE(storedCount(m_dbPath), 6);
+    QVERIFY(!QFileInfo::exists(file));
 }
 
 void TestImportCommands::usage_data()
