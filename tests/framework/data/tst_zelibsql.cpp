@@ -78,6 +78,14 @@ void TstZelIBSQL::execProcWithHostileValues_data()
     QTest::newRow("apostrophe") << "O'Brien";
     QTest::newRow("statement break") << "x'); delete from REGISTRO; --";
     QTest::newRow("colon name") << "a :B 'c'";
+    QTest::newRow("line breaks") << "a\r\nb\nc";
+    QTest::newRow("accents") << "Março ção ÉÍ";
+    QTest::newRow("comments") << "a -- b /* c */ d";
+    QTest::newRow("question") << "a ? b";
+    QTest::newRow("100 chars") << QString(100, u'x');
+    QTest::newRow("100 quotes") << QString(100, u'\'');
+    QTest::newRow("tab") << "a\tb";
+    QTest::newRow("backslash") << "a\\'b";
 }
 
 void TstZelIBSQL::execProcWithHostileValues()
