@@ -96,6 +96,7 @@ private slots:
     void clickingADescriptionLoadsItsField();
     void sharedWindowAndModalResult();
     void textsShownWhole();
+    void conditionsNarrowEveryAlternative();
 
 private:
     void openQuery();
@@ -621,6 +622,25 @@ void TstSqlSearchFilters::textsShownWhole()
     shown.sort();
     QCOMPARE(shown, QStringList({"Informe ao lado uma lista de valores para o critéirio de busca selecionado acima",
                                  "Menor que", "e"}));
+}
+
+// A query whose own conditions are alternatives (an OR): the conditions added narrow every one of them, not
+// only the last.
+void TstSqlSearchFilters::conditionsNarrowEveryAlternative()
+{
+    m_query->close();
+    m_query->beforeOpen = nullptr;
+    m_query->setSelectSql(
+        QStringLiteral("SELECT * FROM CONTROLE WHERE NOTA_NUMERO = 101 OR NOTA_NUMERO = 102 OR CLI_NOME = 'X_Y'"));
+    m_query->open();
+    QCOMPARE(names(), QStringList({"ANA", "BRUNO", "X_Y"}));
+    showForm();
+    addCondition(QStringLiteral("CLI_NOME"), m_form->rbLike(), {QStringLiteral("b")});
+    addCondition(QStringLiteral("NOTA_NUMERO"), m_form->rbNotEqual(), {QStringLiteral("103")});
+    QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
+    QVERIFY(!m_form->isVisible());
+    QCOMPARE(names(), QStringList{"BRUNO"});
+    QVERIFY(m_s->handled.isEmpty());
 }
 
 QTEST_MAIN(TstSqlSearchFilters)
