@@ -11,16 +11,16 @@
 #include "app/forms/frmdadosempresa.h"
 #include "app/forms/frmlancanotas.h"
 #include "framework/controls/zelbutton.h"
+#include "framework/controls/zeldbgrid.h"
+#include "framework/controls/zellistbox.h"
+#include "framework/controls/zelmemo.h"
+#include "framework/controls/zelradiobutton.h"
 #include "framework/data/clsdatamodule.h"
 #include "framework/data/zeldataset.h"
 #include "framework/forms/clserrorsform.h"
 #include "framework/forms/clssqlsearchfiltersform.h"
 #include "framework/forms/clssqlsearchform.h"
 #include "framework/forms/zelinputgrid.h"
-#include "framework/controls/zeldbgrid.h"
-#include "framework/controls/zellistbox.h"
-#include "framework/controls/zelmemo.h"
-#include "framework/controls/zelradiobutton.h"
 #include "framework/session/clsdbdatamodule.h"
 #include "framework/session/programdirectory.h"
 #include "platform/db/field.h"
@@ -111,7 +111,8 @@ int main(int argc, char **argv)
             if (!search)
                 return;
             search->resize(900, 420);
-            search->grdInput()->setCurrentCell(1, search->grdBrowse()->ColumnOfField(QStringLiteral("CLI_NOME")));
+            search->grdInput()->setCurrentCell(
+                1, search->grdBrowse()->ColumnOfField(QStringLiteral("CLI_NOME")));
             search->grdInput()->SetCell(search->grdInput()->currentColumn(), QStringLiteral("ana"));
             search->Locate(false);
             screenshots::settle(800);

@@ -947,20 +947,22 @@ void TstSqlSearch::parametersThatCannotBeCopied()
 // the note takes, each whole in its column; a search text typed as shown finds them.
 void TstSqlSearch::textsShownAsInTheNoteWindow()
 {
-    const auto note = [](int id, int tipo, const QString &documento, const QString &nome, const QString &amount,
-                         const QString &total) {
-        return QStringLiteral("insert into CONTROLE (ID, LEILAO_DATA, LEILAO_NUMERO, CLI_TIPO_PESSOA, "
-                              "CLI_DOCUMENTO, CLI_NOME, NOTA_NUMERO, NOTA_MERCADORIA, NOTA_PER_COMISSAO, "
-                              "NOTA_COMISSAO, NOTA_TAXA_ADMIN, NOTA_TOTAL, USUARIOID) values (%1, '2008-02-25', "
-                              "'L1', %2, '%3', '%4', %1, %5, 5, %5, %5, %6, 1)")
+    const auto note = [](int id, int tipo, const QString &documento, const QString &nome,
+                         const QString &amount, const QString &total) {
+        return QStringLiteral(
+                   "insert into CONTROLE (ID, LEILAO_DATA, LEILAO_NUMERO, CLI_TIPO_PESSOA, "
+                   "CLI_DOCUMENTO, CLI_NOME, NOTA_NUMERO, NOTA_MERCADORIA, NOTA_PER_COMISSAO, "
+                   "NOTA_COMISSAO, NOTA_TAXA_ADMIN, NOTA_TOTAL, USUARIOID) values (%1, '2008-02-25', "
+                   "'L1', %2, '%3', '%4', %1, %5, 5, %5, %5, %6, 1)")
             .arg(id)
             .arg(tipo)
             .arg(documento, nome, amount, total);
     };
-    execOn(m_s->path, QStringList{note(130, 2, QStringLiteral("11222333000181"), QStringLiteral("EMPRESA"),
-                                       QStringLiteral("999999999999.99"), QStringLiteral("2999999999999.97")),
-                                  note(131, 0, QStringLiteral("123 45"), QStringLiteral("SEM TIPO"),
-                                       QStringLiteral("-999999999999.99"), QStringLiteral("-2999999999999.97"))});
+    execOn(m_s->path,
+           QStringList{note(130, 2, QStringLiteral("11222333000181"), QStringLiteral("EMPRESA"),
+                            QStringLiteral("999999999999.99"), QStringLiteral("2999999999999.97")),
+                       note(131, 0, QStringLiteral("123 45"), QStringLiteral("SEM TIPO"),
+                            QStringLiteral("-999999999999.99"), QStringLiteral("-2999999999999.97"))});
     // The note entry window widens its columns for the punctuation and the largest amounts.
     TZelDataSet *controle = m_s->dm->CONTROLE;
     controle->fieldByName(QStringLiteral("CLI_DOCUMENTO")).setDisplayWidth(18);
@@ -988,9 +990,9 @@ void TstSqlSearch::textsShownAsInTheNoteWindow()
         enter(form);
         found = current(query) + message(form);
     });
-    QCOMPARE(shown, QStringList({"529.982.247-25", "1.000,00", "1.060,00",
-                                 "11.222.333/0001-81", "999.999.999.999,99", "2.999.999.999.999,97",
-                                 "123 45", "-999.999.999.999,99", "-2.999.999.999.999,97"}));
+    QCOMPARE(shown, QStringList({"529.982.247-25", "1.000,00", "1.060,00", "11.222.333/0001-81",
+                                 "999.999.999.999,99", "2.999.999.999.999,97", "123 45",
+                                 "-999.999.999.999,99", "-2.999.999.999.999,97"}));
     QCOMPARE(found, QStringLiteral("EMPRESA"));
 }
 

@@ -609,8 +609,8 @@ void TstSqlSearchFilters::textsShownWhole()
             continue;
         shown << label->text();
         const QRect room = label->contentsRect();
-        const int needed = label->wordWrap() ? label->heightForWidth(room.width())
-                                             : label->fontMetrics().height();
+        const int needed =
+            label->wordWrap() ? label->heightForWidth(room.width()) : label->fontMetrics().height();
         QVERIFY2(needed <= room.height(), qPrintable(label->text()));
         if (!label->wordWrap())
             QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= room.width(),
@@ -620,8 +620,9 @@ void TstSqlSearchFilters::textsShownWhole()
         QVERIFY2(m_form->rect().contains(inWindow), qPrintable(label->text()));
     }
     shown.sort();
-    QCOMPARE(shown, QStringList({"Informe ao lado uma lista de valores para o critéirio de busca selecionado acima",
-                                 "Menor que", "e"}));
+    QCOMPARE(shown,
+             QStringList({"Informe ao lado uma lista de valores para o critéirio de busca selecionado acima",
+                          "Menor que", "e"}));
 }
 
 // A query whose own conditions are alternatives (an OR): the conditions added narrow every one of them, not
@@ -630,8 +631,8 @@ void TstSqlSearchFilters::conditionsNarrowEveryAlternative()
 {
     m_query->close();
     m_query->beforeOpen = nullptr;
-    m_query->setSelectSql(
-        QStringLiteral("SELECT * FROM CONTROLE WHERE NOTA_NUMERO = 101 OR NOTA_NUMERO = 102 OR CLI_NOME = 'X_Y'"));
+    m_query->setSelectSql(QStringLiteral(
+        "SELECT * FROM CONTROLE WHERE NOTA_NUMERO = 101 OR NOTA_NUMERO = 102 OR CLI_NOME = 'X_Y'"));
     m_query->open();
     QCOMPARE(names(), QStringList({"ANA", "BRUNO", "X_Y"}));
     showForm();

@@ -60,16 +60,15 @@ void TstZelIBSQL::procedureCall_data()
     QTest::newRow("other kinds") << "P" << QVariantList{3.5, QDate(2008, 2, 29), true, QVariant(), QString()}
                                  << "Execute Procedure P\r ('3.5', '2008-02-29', 'T', '', '')";
     // Money goes as the amount it holds, to the last of its four decimals, also at its largest.
-    QTest::newRow("money") << "P"
-                           << QVariantList{QVariant::fromValue(db::Currency::fromTicks(10050000)),
-                                           QVariant::fromValue(db::Currency::fromTicks(-1)),
-                                           QVariant::fromValue(db::Currency::fromTicks(9999999999999900)),
-                                           QVariant::fromValue(db::Currency::fromTicks(
-                                               std::numeric_limits<qint64>::max())),
-                                           QVariant::fromValue(db::Currency::fromTicks(
-                                               std::numeric_limits<qint64>::min()))}
-                           << "Execute Procedure P\r ('1005.0000', '-0.0001', '999999999999.9900', "
-                              "'922337203685477.5807', '-922337203685477.5808')";
+    QTest::newRow("money")
+        << "P"
+        << QVariantList{QVariant::fromValue(db::Currency::fromTicks(10050000)),
+                        QVariant::fromValue(db::Currency::fromTicks(-1)),
+                        QVariant::fromValue(db::Currency::fromTicks(9999999999999900)),
+                        QVariant::fromValue(db::Currency::fromTicks(std::numeric_limits<qint64>::max())),
+                        QVariant::fromValue(db::Currency::fromTicks(std::numeric_limits<qint64>::min()))}
+        << "Execute Procedure P\r ('1005.0000', '-0.0001', '999999999999.9900', "
+           "'922337203685477.5807', '-922337203685477.5808')";
 }
 
 void TstZelIBSQL::procedureCall()

@@ -338,7 +338,8 @@ void TstFieldFilter::filteredSelect_data()
     QTest::newRow("filter after a where with OR")
         << "SELECT * FROM CONTROLE WHERE NOTA_NUMERO = 101 OR NOTA_NUMERO = 102 ORDER BY ID"
         << " ( CLI_NOME = 'BRUNO' ) "
-        << "SELECT * FROM CONTROLE  WHERE ( NOTA_NUMERO = 101 OR NOTA_NUMERO = 102  )  AND  ( CLI_NOME = 'BRUNO' ) ";
+        << "SELECT * FROM CONTROLE  WHERE ( NOTA_NUMERO = 101 OR NOTA_NUMERO = 102  )  AND  ( CLI_NOME = "
+           "'BRUNO' ) ";
     QTest::newRow("lower-case or, on its own line")
         << "SELECT * FROM CONTROLE WHERE ID = 1\nor ID = 2"
         << " ( ID = 3 ) "
@@ -351,10 +352,9 @@ void TstFieldFilter::filteredSelect_data()
         << "SELECT * FROM CONTROLE WHERE CLI_NOME = 'A OR B' AND ORIGEM = 1 AND FLOR = 2"
         << " ( ID = 3 ) "
         << "SELECT * FROM CONTROLE  WHERE CLI_NOME = 'A OR B' AND ORIGEM = 1 AND FLOR = 2 AND  ( ID = 3 ) ";
-    QTest::newRow("OR without a filter stays as it is")
-        << "SELECT * FROM CONTROLE WHERE ID = 1 OR ID = 2"
-        << ""
-        << "SELECT * FROM CONTROLE  WHERE ID = 1 OR ID = 2";
+    QTest::newRow("OR without a filter stays as it is") << "SELECT * FROM CONTROLE WHERE ID = 1 OR ID = 2"
+                                                        << ""
+                                                        << "SELECT * FROM CONTROLE  WHERE ID = 1 OR ID = 2";
 }
 
 void TstFieldFilter::filteredSelect()
