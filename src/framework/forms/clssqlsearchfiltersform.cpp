@@ -3,6 +3,7 @@
 #include "framework/controls/zelbutton.h"
 #include "framework/controls/zelcolors.h"
 #include "framework/controls/zelerrorhandler.h"
+#include "framework/controls/zellabel.h"
 #include "framework/controls/zellistbox.h"
 #include "framework/controls/zelmemo.h"
 #include "framework/controls/zelradiobutton.h"
@@ -21,6 +22,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -132,6 +135,12 @@ TClsSqlSearchFiltersForm::TClsSqlSearchFiltersForm(QWidget *parent)
         QStringLiteral("Informe ao lado uma lista de valores para o critéirio de busca selecionado acima"),
         this);
     hint->setWordWrap(true);
+    // A wrapped text asks its layout for no height of its own: it is given the lines it needs at the width
+    // of the conditions beside it, so that none of it is cut off.
+    const int hintWidth = std::max({m_rbNotEqual->sizeHint().width(), m_rbRange->sizeHint().width(),
+                                    hint->fontMetrics().averageCharWidth() * 24});
+    hint->setFixedWidth(hintWidth);
+    hint->setMinimumHeight(hint->heightForWidth(hintWidth));
     radios->addWidget(hint);
     radios->addStretch(1);
     criteria->addLayout(radios, 2, 0);
@@ -158,6 +167,14 @@ TClsSqlSearchFiltersForm::TClsSqlSearchFiltersForm(QWidget *parent)
     auto *frame = new QVBoxLayout(this);
     frame->addLayout(top, 1);
     frame->addLayout(bottom);
+    // The bounds have the window's own labels ("e", "Menor que"): not the captions the edits make for
+    // themselves when they are placed, which would show their names.
+    for (TZelSpockEdit *edit : {m_edtMin, m_edtMax}) {
+        if (TZelLabel *own = edit->ZelLabel()) {
+            edit->setZelLabel(nullptr);
+            delete own;
+        }
+    }
 
     connect(m_lbFields, &QListWidget::itemClicked, this, [this] { fieldClicked(); });
     connect(m_lbFields, &QListWidget::currentRowChanged, this, [this] { fieldClicked(); });

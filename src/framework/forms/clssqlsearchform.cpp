@@ -211,6 +211,10 @@ void TClsSqlSearchForm::ApplyFieldSettings()
         field->setDisplayLabel(from->displayLabel());
         field->setVisible(from->isVisible());
         field->setEditMask(from->editMask());
+        // The rows read as they do in the data-entry window (a CPF or CNPJ with its punctuation), whole in
+        // their column; the texts typed under the columns are looked for in what is shown.
+        field->onGetText = from->onGetText;
+        field->setDisplayWidth(from->displayWidth());
         if (isFloat(*field) && isFloat(*from)) {
             field->setDisplayFormat(from->displayFormat());
             field->setCurrency(from->isCurrency());

@@ -2,6 +2,8 @@
 
 #include "framework/data/zeldataset.h"
 
+#include <algorithm>
+
 void TFieldFilter::dropWhenEmpty()
 {
     if (!Values.isEmpty())
@@ -49,6 +51,31 @@ bool escapeLikeText(QString &text)
 QString literal(const TFieldFilter &entry, const QString &value)
 {
     return ZelDataSet::TypedValueSql(entry.FieldType, value);
+}
+
+/// Whether a WHERE part joins alternatives with an OR of its own (outside literals and parentheses).
+bool hasOuterOr(const QString &where)
+{
+    bool inside = false;
+    int depth = 0;
+    for (qsizetype i = 0; i < where.size(); ++i) {
+        const QChar c = where.at(i);
+        if (c == QLatin1Char('\'')) {
+            inside = !inside;
+            continue;
+        }
+        if (inside)
+            continue;
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            depth = std::max(0, depth - 1);
+        else if (depth == 0 && QStringView(where).mid(i).startsWith(u"OR", Qt::CaseInsensitive) &&
+                 (i == 0 || !isNameChar(where.at(i - 1))) &&
+                 (i + 2 >= where.size() || !isNameChar(where.at(i + 2))))
+            return true;
+    }
+    return false;
 }
 
 QString likeTerm(const TFieldFilter &entry, const QString &expression, const QString &value)
@@ -183,11 +210,17 @@ QString FilteredSelect(const QString &sql, const QString &filterText)
     const QString withoutOrder = SqlWithoutOrder(sql);
     const QString where = ExtractWhere(sql);
     QString filter = filterText;
-    if (!filter.isEmpty())
+    QString condition = where;
+    if (!filter.isEmpty()) {
         filter.prepend(where.trimmed().isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND "));
+        // The new conditions narrow every row the text gives: after an OR of its own they would narrow only
+        // its last alternative.
+        if (hasOuterOr(where))
+            condition = where.left(5) + QStringLiteral(" (") + where.mid(5) + QStringLiteral(" ) ");
+    }
     // The WHERE part is the tail of the text without its ORDER part: taking it away leaves what precedes it.
     const QString head = withoutOrder.left(withoutOrder.size() - where.size());
-    return head + QLatin1Char(' ') + where + filter;
+    return head + QLatin1Char(' ') + condition + filter;
 }
 
 } // namespace SqlSearchFilter

@@ -60,7 +60,8 @@ QString FilterCondition(const TFieldFilter &entry, const QString &expression);
 QString BuildFilterText(const QList<const TFieldFilter *> &entries, const QString &sql);
 
 /// The select text with the conditions added: the existing WHERE part moves to the end, after it the new
-/// conditions (" AND " or " WHERE " before them), and the ORDER part is dropped.
+/// conditions (" AND " or " WHERE " before them), and the ORDER part is dropped. A WHERE part whose
+/// alternatives are joined by an OR of its own goes in parentheses, so that the conditions narrow them all.
 QString FilteredSelect(const QString &sql, const QString &filterText);
 
 } // namespace SqlSearchFilter

@@ -11,9 +11,16 @@
 #include "app/forms/frmdadosempresa.h"
 #include "app/forms/frmlancanotas.h"
 #include "framework/controls/zelbutton.h"
+#include "framework/controls/zeldbgrid.h"
+#include "framework/controls/zellistbox.h"
+#include "framework/controls/zelmemo.h"
+#include "framework/controls/zelradiobutton.h"
 #include "framework/data/clsdatamodule.h"
 #include "framework/data/zeldataset.h"
 #include "framework/forms/clserrorsform.h"
+#include "framework/forms/clssqlsearchfiltersform.h"
+#include "framework/forms/clssqlsearchform.h"
+#include "framework/forms/zelinputgrid.h"
 #include "framework/session/clsdbdatamodule.h"
 #include "framework/session/programdirectory.h"
 #include "platform/db/field.h"
@@ -97,6 +104,38 @@ int main(int argc, char **argv)
         w.activateWindow();
         screenshots::settle(1500);
         screenshots::shootFrame(&w, folder + QStringLiteral("/notes-browse.png"));
+
+        // "&Pesquisar...": a text typed under the names, then "Fil&trar" with a condition on the names.
+        QTimer::singleShot(1500, [&] {
+            auto *search = qobject_cast<TClsSqlSearchForm *>(QApplication::activeModalWidget());
+            if (!search)
+                return;
+            search->resize(900, 420);
+            search->grdInput()->setCurrentCell(
+                1, search->grdBrowse()->ColumnOfField(QStringLiteral("CLI_NOME")));
+            search->grdInput()->SetCell(search->grdInput()->currentColumn(), QStringLiteral("ana"));
+            search->Locate(false);
+            screenshots::settle(800);
+            screenshots::shootFrame(search, folder + QStringLiteral("/search.png"));
+            QTimer::singleShot(1500, [&, search] {
+                auto *filters = qobject_cast<TClsSqlSearchFiltersForm *>(QApplication::activeModalWidget());
+                if (filters) {
+                    filters->lbFields()->setCurrentRow(2);
+                    filters->rbLike()->click();
+                    filters->mmEqualVals()->setPlainText(QStringLiteral("souza\nlima"));
+                    filters->btnAdd()->click();
+                    filters->lbFilters()->setCurrentRow(0);
+                    screenshots::settle(500);
+                    screenshots::shootFrame(filters, folder + QStringLiteral("/search-filters.png"));
+                    filters->btnOK()->click();
+                }
+            });
+            search->btFilter()->click();
+            screenshots::settle(800);
+            screenshots::shootFrame(search, folder + QStringLiteral("/search-filtered.png"));
+            search->btCancel()->click();
+        });
+        w.Logic()->SearchRecords();
 
         w.bbtNew()->click();
         TZelDataSet *ds = dmLeilao->CONTROLE;

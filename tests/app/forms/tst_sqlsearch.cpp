@@ -195,6 +195,7 @@ private slots:
     void noteSavedElsewhereIsHandedBack();
     void registerWindowAddsTheNoteChosen();
     void parametersThatCannotBeCopied();
+    void textsShownAsInTheNoteWindow();
 
 private:
     /// Opens the search with F2 from the note window (or with open, when given) and runs the steps in it;
@@ -940,6 +941,59 @@ void TstSqlSearch::parametersThatCannotBeCopied()
     // The window's own data set is untouched, on the record it was on.
     QCOMPARE(source.fieldByName(QStringLiteral("ID")).asInteger(), 104);
     QCOMPARE(source.recordCount(), 6);
+}
+
+// The rows read as they do in the note window: a CPF and a CNPJ with their punctuation, the largest amounts
+// the note takes, each whole in its column; a search text typed as shown finds them.
+void TstSqlSearch::textsShownAsInTheNoteWindow()
+{
+    const auto note = [](int id, int tipo, const QString &documento, const QString &nome,
+                         const QString &amount, const QString &total) {
+        return QStringLiteral(
+                   "insert into CONTROLE (ID, LEILAO_DATA, LEILAO_NUMERO, CLI_TIPO_PESSOA, "
+                   "CLI_DOCUMENTO, CLI_NOME, NOTA_NUMERO, NOTA_MERCADORIA, NOTA_PER_COMISSAO, "
+                   "NOTA_COMISSAO, NOTA_TAXA_ADMIN, NOTA_TOTAL, USUARIOID) values (%1, '2008-02-25', "
+                   "'L1', %2, '%3', '%4', %1, %5, 5, %5, %5, %6, 1)")
+            .arg(id)
+            .arg(tipo)
+            .arg(documento, nome, amount, total);
+    };
+    execOn(m_s->path,
+           QStringList{note(130, 2, QStringLiteral("11222333000181"), QStringLiteral("EMPRESA"),
+                            QStringLiteral("999999999999.99"), QStringLiteral("2999999999999.97")),
+                       note(131, 0, QStringLiteral("123 45"), QStringLiteral("SEM TIPO"),
+                            QStringLiteral("-999999999999.99"), QStringLiteral("-2999999999999.97"))});
+    // The note entry window widens its columns for the punctuation and the largest amounts.
+    TZelDataSet *controle = m_s->dm->CONTROLE;
+    controle->fieldByName(QStringLiteral("CLI_DOCUMENTO")).setDisplayWidth(18);
+    for (const char *amount : {"NOTA_MERCADORIA", "NOTA_COMISSAO", "NOTA_TAXA_ADMIN"})
+        controle->fieldByName(QLatin1String(amount)).setDisplayWidth(18);
+    controle->fieldByName(QStringLiteral("NOTA_TOTAL")).setDisplayWidth(20);
+    QStringList shown;
+    QString found;
+    search([&](TClsSqlSearchForm *form) {
+        TZelDataSet *query = form->Query();
+        TZelDBGrid *grid = form->grdBrowse();
+        for (const int id : {101, 130, 131}) {
+            QVERIFY(query->LocateID(id));
+            for (const char *name : {"CLI_DOCUMENTO", "NOTA_MERCADORIA", "NOTA_TOTAL"}) {
+                const int column = grid->ColumnOfField(QLatin1String(name));
+                QVERIFY(column >= 0);
+                const QString text = grid->CellText(query->recNo(), column);
+                shown << text;
+                QVERIFY2(grid->columnWidth(column) >= grid->fontMetrics().horizontalAdvance(text) + 4,
+                         qPrintable(text));
+            }
+        }
+        query->first();
+        typeUnder(form, QStringLiteral("CLI_DOCUMENTO"), QStringLiteral("333/0001"));
+        enter(form);
+        found = current(query) + message(form);
+    });
+    QCOMPARE(shown, QStringList({"529.982.247-25", "1.000,00", "1.060,00", "11.222.333/0001-81",
+                                 "999.999.999.999,99", "2.999.999.999.999,97", "123 45",
+                                 "-999.999.999.999,99", "-2.999.999.999.999,97"}));
+    QCOMPARE(found, QStringLiteral("EMPRESA"));
 }
 
 QTEST_MAIN(TstSqlSearch)

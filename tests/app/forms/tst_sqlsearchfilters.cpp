@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDate>
+#include <QLabel>
 #include <QtTest>
 
 #include <memory>
@@ -94,6 +95,8 @@ private slots:
     void tabLeavesTheValueList();
     void clickingADescriptionLoadsItsField();
     void sharedWindowAndModalResult();
+    void textsShownWhole();
+    void conditionsNarrowEveryAlternative();
 
 private:
     void openQuery();
@@ -593,6 +596,52 @@ void TstSqlSearchFilters::sharedWindowAndModalResult()
     QCOMPARE(shared->ShowModal(), int(QDialog::Accepted));
     QVERIFY(driver.allAnswered());
     shared->SetDataSet(nullptr);
+}
+
+// Every text the window shows is one of its own, whole: no caption an edit makes for itself ("ZelLabel1"), no
+// label cut short by the window's size.
+void TstSqlSearchFilters::textsShownWhole()
+{
+    showForm();
+    QStringList shown;
+    for (QLabel *label : m_form->findChildren<QLabel *>()) {
+        if (!label->isVisibleTo(m_form.get()) || label->text().isEmpty())
+            continue;
+        shown << label->text();
+        const QRect room = label->contentsRect();
+        const int needed =
+            label->wordWrap() ? label->heightForWidth(room.width()) : label->fontMetrics().height();
+        QVERIFY2(needed <= room.height(), qPrintable(label->text()));
+        if (!label->wordWrap())
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= room.width(),
+                     qPrintable(label->text()));
+        // Nothing of it lies outside the window.
+        const QRect inWindow(label->mapTo(m_form.get(), QPoint()), label->size());
+        QVERIFY2(m_form->rect().contains(inWindow), qPrintable(label->text()));
+    }
+    shown.sort();
+    QCOMPARE(shown,
+             QStringList({"Informe ao lado uma lista de valores para o critéirio de busca selecionado acima",
+                          "Menor que", "e"}));
+}
+
+// A query whose own conditions are alternatives (an OR): the conditions added narrow every one of them, not
+// only the last.
+void TstSqlSearchFilters::conditionsNarrowEveryAlternative()
+{
+    m_query->close();
+    m_query->beforeOpen = nullptr;
+    m_query->setSelectSql(QStringLiteral(
+        "SELECT * FROM CONTROLE WHERE NOTA_NUMERO = 101 OR NOTA_NUMERO = 102 OR CLI_NOME = 'X_Y'"));
+    m_query->open();
+    QCOMPARE(names(), QStringList({"ANA", "BRUNO", "X_Y"}));
+    showForm();
+    addCondition(QStringLiteral("CLI_NOME"), m_form->rbLike(), {QStringLiteral("b")});
+    addCondition(QStringLiteral("NOTA_NUMERO"), m_form->rbNotEqual(), {QStringLiteral("103")});
+    QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
+    QVERIFY(!m_form->isVisible());
+    QCOMPARE(names(), QStringList{"BRUNO"});
+    QVERIFY(m_s->handled.isEmpty());
 }
 
 QTEST_MAIN(TstSqlSearchFilters)

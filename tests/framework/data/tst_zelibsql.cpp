@@ -3,11 +3,13 @@
 #include "framework/data/zelibsql.h"
 #include "framework/data/zelquery.h"
 
+#include "platform/db/currency.h"
 #include "platform/db/dberror.h"
 
 #include <QDate>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 
 class TstZelIBSQL : public QObject
@@ -21,6 +23,7 @@ private slots:
     void procedureCallNeedsValues();
     void execProcWithHostileValues_data();
     void execProcWithHostileValues();
+    void moneyReachesTheProcedureWhole();
     void execSqlTextReplacesTheText();
     void execSqlTextStartsItsTransaction();
     void databaseErrorsPassUnchanged();
@@ -56,6 +59,16 @@ void TstZelIBSQL::procedureCall_data()
     QTest::newRow("quote doubled") << "P" << QVariantList{"O'Brien"} << "Execute Procedure P\r ('O''Brien')";
     QTest::newRow("other kinds") << "P" << QVariantList{3.5, QDate(2008, 2, 29), true, QVariant(), QString()}
                                  << "Execute Procedure P\r ('3.5', '2008-02-29', 'T', '', '')";
+    // Money goes as the amount it holds, to the last of its four decimals, also at its largest.
+    QTest::newRow("money")
+        << "P"
+        << QVariantList{QVariant::fromValue(db::Currency::fromTicks(10050000)),
+                        QVariant::fromValue(db::Currency::fromTicks(-1)),
+                        QVariant::fromValue(db::Currency::fromTicks(9999999999999900)),
+                        QVariant::fromValue(db::Currency::fromTicks(std::numeric_limits<qint64>::max())),
+                        QVariant::fromValue(db::Currency::fromTicks(std::numeric_limits<qint64>::min()))}
+        << "Execute Procedure P\r ('1005.0000', '-0.0001', '999999999999.9900', "
+           "'922337203685477.5807', '-922337203685477.5808')";
 }
 
 void TstZelIBSQL::procedureCall()
@@ -78,6 +91,14 @@ void TstZelIBSQL::execProcWithHostileValues_data()
     QTest::newRow("apostrophe") << "O'Brien";
     QTest::newRow("statement break") << "x'); delete from REGISTRO; --";
     QTest::newRow("colon name") << "a :B 'c'";
+    QTest::newRow("line breaks") << "a\r\nb\nc";
+    QTest::newRow("accents") << "Março ção ÉÍ";
+    QTest::newRow("comments") << "a -- b /* c */ d";
+    QTest::newRow("question") << "a ? b";
+    QTest::newRow("100 chars") << QString(100, u'x');
+    QTest::newRow("100 quotes") << QString(100, u'\'');
+    QTest::newRow("tab") << "a\tb";
+    QTest::newRow("backslash") << "a\\'b";
 }
 
 void TstZelIBSQL::execProcWithHostileValues()
@@ -100,6 +121,14 @@ void TstZelIBSQL::execProcWithHostileValues()
     sql.ExecSQLText(QStringLiteral("select TEXTO from REGISTRO where ID = %1").arg(id));
     QVERIFY(sql.next());
     QCOMPARE(sql.field(0).asString(), value);
+}
+
+void TstZelIBSQL::moneyReachesTheProcedureWhole()
+{
+    TZelIBSQL sql(&m_db->database(), &m_db->transaction());
+    const auto largest = QVariant::fromValue(db::Currency::fromTicks(std::numeric_limits<qint64>::max()));
+    sql.ExecProc(QStringLiteral("ECO"), {largest, 1, QDate(2008, 2, 28)});
+    QCOMPARE(sql.field(QStringLiteral("R")).asString(), QStringLiteral("922337203685477.5807"));
 }
 
 void TstZelIBSQL::execSqlTextReplacesTheText()

@@ -333,6 +333,28 @@ void TstFieldFilter::filteredSelect_data()
     QTest::newRow("a blank where counts as none") << "SELECT * FROM CONTROLE"
                                                   << " ( ID = 1 ) "
                                                   << "SELECT * FROM CONTROLE  WHERE  ( ID = 1 ) ";
+    // The conditions narrow every row the select text gives: after an OR of its own they would narrow only
+    // its last alternative, so its alternatives are put in parentheses first.
+    QTest::newRow("filter after a where with OR")
+        << "SELECT * FROM CONTROLE WHERE NOTA_NUMERO = 101 OR NOTA_NUMERO = 102 ORDER BY ID"
+        << " ( CLI_NOME = 'BRUNO' ) "
+        << "SELECT * FROM CONTROLE  WHERE ( NOTA_NUMERO = 101 OR NOTA_NUMERO = 102  )  AND  ( CLI_NOME = "
+           "'BRUNO' ) ";
+    QTest::newRow("lower-case or, on its own line")
+        << "SELECT * FROM CONTROLE WHERE ID = 1\nor ID = 2"
+        << " ( ID = 3 ) "
+        << "SELECT * FROM CONTROLE  WHERE ( ID = 1\nor ID = 2 )  AND  ( ID = 3 ) ";
+    QTest::newRow("OR inside parentheses stays as it is")
+        << "SELECT * FROM CONTROLE WHERE (ID = 1 OR ID = 2) AND ID > 0"
+        << " ( ID = 3 ) "
+        << "SELECT * FROM CONTROLE  WHERE (ID = 1 OR ID = 2) AND ID > 0 AND  ( ID = 3 ) ";
+    QTest::newRow("OR inside a value or a name is no OR")
+        << "SELECT * FROM CONTROLE WHERE CLI_NOME = 'A OR B' AND ORIGEM = 1 AND FLOR = 2"
+        << " ( ID = 3 ) "
+        << "SELECT * FROM CONTROLE  WHERE CLI_NOME = 'A OR B' AND ORIGEM = 1 AND FLOR = 2 AND  ( ID = 3 ) ";
+    QTest::newRow("OR without a filter stays as it is") << "SELECT * FROM CONTROLE WHERE ID = 1 OR ID = 2"
+                                                        << ""
+                                                        << "SELECT * FROM CONTROLE  WHERE ID = 1 OR ID = 2";
 }
 
 void TstFieldFilter::filteredSelect()
