@@ -42,12 +42,21 @@ bool fieldMatches(const LocateKey &key, db::LocateOptions options)
     QVariant shown(key.field->displayText());
     if (key.value.typeId() != QMetaType::QString && !shown.convert(key.value.metaType()))
         return false;
-    QString text = shown.toString();
-    if (options & db::LocateOption::CaseInsensitive)
-        text = text.toUpper();
-    if (options & db::LocateOption::PartialKey)
-        return text.contains(key.value.toString());
-    return key.value.typeId() == QMetaType::QString ? text == key.value.toString() : shown == key.value;
+    const auto textMatches = [&](QString text) {
+        if (options & db::LocateOption::CaseInsensitive)
+            text = text.toUpper();
+        if (options & db::LocateOption::PartialKey)
+            return text.contains(key.value.toString());
+        return text == key.value.toString();
+    };
+    if (key.value.typeId() != QMetaType::QString && !(options & db::LocateOption::PartialKey))
+        return shown == key.value;
+    if (textMatches(shown.toString()))
+        return true;
+    // A text shown otherwise than it is stored (a CPF with its punctuation, stored as digits) is found by
+    // either.
+    return key.value.typeId() == QMetaType::QString && key.field->onGetText && !key.field->isBlob() &&
+           textMatches(key.field->asString());
 }
 
 bool recordMatches(const db::DataSet &dataSet, const std::vector<LocateKey> &keys, db::LocateOptions options)

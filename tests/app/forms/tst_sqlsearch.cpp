@@ -989,11 +989,16 @@ void TstSqlSearch::textsShownAsInTheNoteWindow()
         typeUnder(form, QStringLiteral("CLI_DOCUMENTO"), QStringLiteral("333/0001"));
         enter(form);
         found = current(query) + message(form);
+        // The digits alone, as the document is typed more often than not, find it as well.
+        query->first();
+        typeUnder(form, QStringLiteral("CLI_DOCUMENTO"), QStringLiteral("22333000"));
+        enter(form);
+        found += u'|' + current(query) + message(form);
     });
     QCOMPARE(shown, QStringList({"529.982.247-25", "1.000,00", "1.060,00", "11.222.333/0001-81",
                                  "999.999.999.999,99", "2.999.999.999.999,97", "123 45",
                                  "-999.999.999.999,99", "-2.999.999.999.999,97"}));
-    QCOMPARE(found, QStringLiteral("EMPRESA"));
+    QCOMPARE(found, QStringLiteral("EMPRESA|EMPRESA"));
 }
 
 QTEST_MAIN(TstSqlSearch)
