@@ -2,6 +2,7 @@
 
 #include "framework/schema/administrator.h"
 #include "platform/db/backupservice.h"
+#include "platform/db/database.h"
 
 #include <QFileInfo>
 
@@ -44,15 +45,7 @@ QString UnusedBackupFileName(const QString &file)
 
 void SplitDatabaseName(const QString &databaseName, QString &server, QString &path)
 {
-    const qsizetype colon = databaseName.indexOf(QLatin1Char(':'));
-    // A colon at position 1 is a drive letter of a stored Windows path, not a server.
-    if (colon <= 1) {
-        server.clear();
-        path = databaseName;
-        return;
-    }
-    server = databaseName.left(colon);
-    path = databaseName.mid(colon + 1);
+    db::Database::splitName(databaseName, server, path);
 }
 
 QString RunBackup(const QString &databaseName, const std::function<void(const QString &)> &onLine,

@@ -74,6 +74,19 @@ void TstVersionBackup::splitDatabaseName_data()
     QTest::newRow("drive only") << "C:\\BASE.GDB"
                                 << ""
                                 << "C:\\BASE.GDB";
+    QTest::newRow("server with port") << "srv/3051:/dados/x.fdb"
+                                      << "srv/3051"
+                                      << "/dados/x.fdb";
+    // An IPv6 address holds colons of its own: the server ends at the first colon after its brackets.
+    QTest::newRow("ipv6") << "[::1]:/dados/x.fdb"
+                          << "[::1]"
+                          << "/dados/x.fdb";
+    QTest::newRow("ipv6 with port") << "[fe80::1%eth0]/3050:C:\\DADOS\\BASE.GDB"
+                                    << "[fe80::1%eth0]/3050"
+                                    << "C:\\DADOS\\BASE.GDB";
+    QTest::newRow("path with blanks and quotes") << "srv:/dados/Leilões 'A'/x y.fdb"
+                                                 << "srv"
+                                                 << "/dados/Leilões 'A'/x y.fdb";
 }
 
 void TstVersionBackup::splitDatabaseName()
