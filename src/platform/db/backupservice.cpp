@@ -135,7 +135,7 @@ void BackupService::run(char action, const LineHandler &onLine, const char *cont
     if (m_verbose)
         request.append(char(isc_spb_verbose));
     if (action == isc_action_svc_restore)
-        appendActionInt(request, isc_spb_options, isc_spb_res_create);
+        appendActionInt(request, isc_spb_options, m_replace ? isc_spb_res_replace : isc_spb_res_create);
     isc_service_start(status, &service.handle, nullptr, static_cast<unsigned short>(request.size()),
                       request.constData());
     status.check(context, m_databasePath);

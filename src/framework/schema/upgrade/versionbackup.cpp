@@ -83,6 +83,27 @@ QString RunBackup(const QString &databaseName, const std::function<void(const QS
     }
 }
 
+bool RestoreBackup(const QString &databaseName, const QString &backupFile, QString *error)
+{
+    QString server, path;
+    SplitDatabaseName(databaseName, server, path);
+    try {
+        db::BackupService service;
+        service.setHost(server);
+        service.setDatabasePath(path);
+        service.setUser(Administrator::user());
+        service.setPassword(Administrator::password());
+        service.setBackupFile(backupFile);
+        service.setReplace(true);
+        service.restore();
+        return true;
+    } catch (const std::exception &e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
 QString ProceedRefusal(int attachedUsers, const QString &backupFile, bool skipBackup)
 {
     if (attachedUsers > 1)
