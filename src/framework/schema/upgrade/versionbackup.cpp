@@ -4,7 +4,13 @@
 #include "platform/db/backupservice.h"
 #include "platform/db/database.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace VersionBackup {
 
@@ -94,8 +100,32 @@ bool RestoreBackup(const QString &databaseName, const QString &backupFile, QStri
         service.setUser(Administrator::user());
         service.setPassword(Administrator::password());
         service.setBackupFile(backupFile);
-        service.setReplace(true);
-        service.restore();
+        if (!server.isEmpty()) {
+            // A server's folder is out of reach: the engine replaces the database itself.
+            service.setReplace(true);
+            service.restore();
+            return true;
+        }
+        // A restore that stops half way must not leave a half-made database under the database's name: it is
+        // made under another name and takes the database's name only when whole.
+        const QString temporary =
+            QStringLiteral("%1.restaurando-%2").arg(path).arg(QCoreApplication::applicationPid());
+        QFile::remove(temporary);
+        service.setDatabasePath(temporary);
+        try {
+            service.restore();
+        } catch (...) {
+            QFile::remove(temporary);
+            throw;
+        }
+        QFile::setPermissions(temporary, QFileInfo(path).permissions());
+        if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+            QFile::remove(temporary);
+            if (error)
+                *error = reason;
+            return false;
+        }
         return true;
     } catch (const std::exception &e) {
         if (error)

@@ -10,6 +10,7 @@
 #include "testenv.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -35,6 +36,7 @@ private slots:
     void backupRunsOnceOnShowAndWritesTheFile();
     void backupKeepsAnEarlierBackupOfTheSameMinute();
     void unusedBackupFileName();
+    void restorePutsTheBackupBackOrLeavesTheDatabase();
     void serverBackupNeverReplacesAnEarlierOne();
     void failedBackupRefusesUpgrade();
 };
@@ -258,6 +260,55 @@ void TstVersionBackup::backupKeepsAnEarlierBackupOfTheSameMinute()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("backup anterior"));
     }
+}
+
+// A restore replaces the database only when it ran to its end: one from a cut backup leaves the database
+// as it was, and nothing of the attempt beside it.
+void TstVersionBackup::restorePutsTheBackupBackOrLeavesTheDatabase()
+{
+    TestDatabase t;
+    t.exec(QStringLiteral("create table ANTES (A integer)"));
+    const QString backup = VersionBackup::RunBackup(t.path(), {});
+    QVERIFY(!backup.isEmpty());
+    t.exec(QStringLiteral("create table DEPOIS (A integer)"));
+    t.database().close();
+    const auto tables = [&] {
+        db::Database database;
+        database.setDatabaseName(t.path());
+        database.open();
+        db::Transaction tr;
+        tr.setDefaultDatabase(&database);
+        tr.start();
+        db::Statement st(&database, &tr);
+        st.setSql(QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS where "
+                                 "RDB$RELATION_NAME in ('ANTES', 'DEPOIS') order by 1"));
+        st.execute();
+        QStringList names;
+        while (st.next())
+            names << st.field(0).asString();
+        return names;
+    };
+    const QStringList filesBefore = QDir(t.folder()).entryList(QDir::Files);
+
+    const QString cut = t.folder() + QStringLiteral("/cortado.gbk");
+    {
+        QFile whole(backup);
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        QFile part(cut);
+        QVERIFY(part.open(QIODevice::WriteOnly));
+        part.write(whole.read(whole.size() / 2));
+    }
+    QString error;
+    QVERIFY(!VersionBackup::RestoreBackup(t.path(), cut, &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(tables(), (QStringList{QStringLiteral("ANTES"), QStringLiteral("DEPOIS")}));
+    QFile::remove(cut);
+    QCOMPARE(QDir(t.folder()).entryList(QDir::Files), filesBefore);
+
+    QVERIFY2(VersionBackup::RestoreBackup(t.path(), backup, &error), qPrintable(error));
+    QCOMPARE(tables(), QStringList{QStringLiteral("ANTES")});
+    QVERIFY(QFileInfo::exists(backup));
+    QCOMPARE(QDir(t.folder()).entryList(QDir::Files), filesBefore);
 }
 
 void TstVersionBackup::unusedBackupFileName()
