@@ -8,10 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 namespace VersionBackup {
 
 namespace {
@@ -89,43 +85,55 @@ QString RunBackup(const QString &databaseName, const std::function<void(const QS
     }
 }
 
+namespace {
+
+/// Drops a database the restore made for a trial; a file the engine cannot open as a database goes as a file.
+void dropTrial(const QString &server, const QString &path)
+{
+    try {
+        db::Database trial;
+        trial.setDatabaseName(server.isEmpty() ? path : server + QLatin1Char(':') + path);
+        trial.setParams({QStringLiteral("user_name=") + Administrator::user(),
+                         QStringLiteral("password=") + Administrator::password()});
+        trial.open();
+        trial.dropDatabase();
+    } catch (...) {
+        if (server.isEmpty())
+            QFile::remove(path);
+    }
+}
+
+} // namespace
+
 bool RestoreBackup(const QString &databaseName, const QString &backupFile, QString *error)
 {
     QString server, path;
     SplitDatabaseName(databaseName, server, path);
-    try {
+    const auto restore = [&](const QString &target, bool replace) {
         db::BackupService service;
         service.setHost(server);
-        service.setDatabasePath(path);
+        service.setDatabasePath(target);
         service.setUser(Administrator::user());
         service.setPassword(Administrator::password());
         service.setBackupFile(backupFile);
-        if (!server.isEmpty()) {
-            // A server's folder is out of reach: the engine replaces the database itself.
-            service.setReplace(true);
-            service.restore();
-            return true;
-        }
-        // A restore that stops half way must not leave a half-made database under the database's name: it is
-        // made under another name and takes the database's name only when whole.
-        const QString temporary =
+        service.setReplace(replace);
+        service.restore();
+    };
+    try {
+        // A backup that cannot be restored whole must not take the database's place: it is first restored
+        // under another name.
+        const QString trial =
             QStringLiteral("%1.restaurando-%2").arg(path).arg(QCoreApplication::applicationPid());
-        QFile::remove(temporary);
-        service.setDatabasePath(temporary);
         try {
-            service.restore();
+            restore(trial, false);
         } catch (...) {
-            QFile::remove(temporary);
+            dropTrial(server, trial);
             throw;
         }
-        QFile::setPermissions(temporary, QFileInfo(path).permissions());
-        if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
-            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-            QFile::remove(temporary);
-            if (error)
-                *error = reason;
-            return false;
-        }
+        dropTrial(server, trial);
+        // Replaced by the engine, which refuses while anybody is attached to the database (a rename would
+        // leave such a program writing into a file nobody sees again).
+        restore(path, true);
         return true;
     } catch (const std::exception &e) {
         if (error)

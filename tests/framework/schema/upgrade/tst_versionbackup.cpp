@@ -262,8 +262,8 @@ void TstVersionBackup::backupKeepsAnEarlierBackupOfTheSameMinute()
     }
 }
 
-// A restore replaces the database only when it ran to its end: one from a cut backup leaves the database
-// as it was, and nothing of the attempt beside it.
+// A restore replaces the database only when it can run to its end and nobody is attached: otherwise the
+// database stays as it was, with nothing of the attempt beside it.
 void TstVersionBackup::restorePutsTheBackupBackOrLeavesTheDatabase()
 {
     TestDatabase t;
@@ -303,6 +303,15 @@ void TstVersionBackup::restorePutsTheBackupBackOrLeavesTheDatabase()
     QVERIFY(!error.isEmpty());
     QCOMPARE(tables(), (QStringList{QStringLiteral("ANTES"), QStringLiteral("DEPOIS")}));
     QFile::remove(cut);
+    QCOMPARE(QDir(t.folder()).entryList(QDir::Files), filesBefore);
+
+    {
+        // Another program still attached: its work would go on in a file nobody sees again.
+        std::unique_ptr<db::Database> other = t.connectAgain();
+        QVERIFY(!VersionBackup::RestoreBackup(t.path(), backup, &error));
+        QVERIFY(other->isConnected());
+    }
+    QCOMPARE(tables(), (QStringList{QStringLiteral("ANTES"), QStringLiteral("DEPOIS")}));
     QCOMPARE(QDir(t.folder()).entryList(QDir::Files), filesBefore);
 
     QVERIFY2(VersionBackup::RestoreBackup(t.path(), backup, &error), qPrintable(error));
