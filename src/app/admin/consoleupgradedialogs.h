@@ -17,7 +17,7 @@ public:
     bool confirmUpgrade(db::Database &connection, const QString &databaseName, bool skipBackup) override;
     void showMessage(const QString &text) override;
 
-    QString backupFile() const { return m_backupFile; }
+    QString backupFile() const override { return m_backupFile; }
 
 private:
     bool m_makeBackup;

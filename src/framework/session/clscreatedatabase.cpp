@@ -56,7 +56,8 @@ void TClsCreateDataBase::showEvent(QShowEvent *event)
 
 QString TClsCreateDataBase::databaseName() const
 {
-    return edtServerName->text() + QLatin1Char(':') + edtFile->text();
+    // Blanks around what was typed or pasted are no part of a host name or a path.
+    return edtServerName->text().trimmed() + QLatin1Char(':') + edtFile->text().trimmed();
 }
 
 QString TClsCreateDataBase::failureMessage()

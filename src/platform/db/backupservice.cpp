@@ -3,7 +3,10 @@
 #include "database.h"
 #include "dberror.h"
 #include "engine.h"
+#include "field.h"
+#include "statement.h"
 #include "status.h"
+#include "transaction.h"
 
 #include <ibase.h>
 
@@ -102,6 +105,35 @@ void BackupService::backup(const LineHandler &onLine)
 void BackupService::restore(const LineHandler &onLine)
 {
     run(isc_action_svc_restore, onLine, "BackupService::restore");
+    // A backup file that stops short ends the service without an error; the database it made stays shut
+    // down, which a whole restore lifts at its very end.
+    Database restored;
+    restored.setDatabaseName(m_host.isEmpty() ? m_databasePath : m_host + QLatin1Char(':') + m_databasePath);
+    QStringList params{QStringLiteral("user_name=") + m_user};
+    if (!m_password.isEmpty())
+        params << QStringLiteral("password=") + m_password;
+    restored.setParams(params);
+    restored.open();
+    int shutdownMode = 0;
+    {
+        Transaction transaction;
+        transaction.setDefaultDatabase(&restored);
+        transaction.start();
+        Statement statement(&restored, &transaction);
+        statement.setSql(QStringLiteral("select MON$SHUTDOWN_MODE from MON$DATABASE"));
+        statement.execute();
+        if (statement.next())
+            shutdownMode = statement.field(0).asInteger();
+        statement.close();
+        transaction.commit();
+    }
+    restored.close();
+    if (shutdownMode != 0)
+        throw DatabaseError(
+            QStringLiteral("A restauração não terminou: a cópia de segurança %1 está incompleta "
+                           "ou danificada.")
+                .arg(m_backupFile),
+            -902, isc_shutdown, {}, QString::fromLatin1("BackupService::restore"));
 }
 
 void BackupService::run(char action, const LineHandler &onLine, const char *context)
@@ -135,7 +167,7 @@ void BackupService::run(char action, const LineHandler &onLine, const char *cont
     if (m_verbose)
         request.append(char(isc_spb_verbose));
     if (action == isc_action_svc_restore)
-        appendActionInt(request, isc_spb_options, isc_spb_res_create);
+        appendActionInt(request, isc_spb_options, m_replace ? isc_spb_res_replace : isc_spb_res_create);
     isc_service_start(status, &service.handle, nullptr, static_cast<unsigned short>(request.size()),
                       request.constData());
     status.check(context, m_databasePath);

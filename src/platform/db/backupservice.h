@@ -25,6 +25,9 @@ public:
     void setBackupFile(const QString &path) { m_backupFile = path; }
     QString backupFile() const { return m_backupFile; }
     void setVerbose(bool on) { m_verbose = on; }
+    /// Whether a restore replaces an existing database (which nobody may be attached to) instead of
+    /// refusing it.
+    void setReplace(bool on) { m_replace = on; }
 
     /// Takes host and path from a connection's database name and its user and password lines; the service's
     /// progress is traced on that connection.
@@ -45,7 +48,7 @@ public:
     /// Writes the backup; each verbose line goes to `onLine` as it arrives. Failures throw DatabaseError.
     /// An existing file of that name is replaced: check it first.
     void backup(const LineHandler &onLine = {});
-    /// Creates the database file from a backup (the target must not exist).
+    /// Creates the database file from a backup (the target must not exist unless replacing).
     void restore(const LineHandler &onLine = {});
 
 private:
@@ -57,6 +60,7 @@ private:
     QString m_databasePath;
     QString m_backupFile;
     bool m_verbose = true;
+    bool m_replace = false;
     const Database *m_traceTo = nullptr;
 };
 

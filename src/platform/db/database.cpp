@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <limits>
 
 namespace db {
 
@@ -150,20 +151,40 @@ QString Database::param(const QString &key) const
     return {};
 }
 
-QString Database::host() const
+void Database::splitName(const QString &name, QString &host, QString &path)
 {
+    // An IPv6 address is written in brackets and holds colons of its own: the host ends at the first colon
+    // after the closing bracket, as the client library reads it.
+    qsizetype from = 0;
+    if (name.startsWith(QLatin1Char('['))) {
+        const qsizetype close = name.indexOf(QLatin1Char(']'));
+        if (close > 0)
+            from = close + 1;
+    }
+    const qsizetype colon = name.indexOf(QLatin1Char(':'), from);
     // A single letter before the colon would be a drive, not a host; there are no drives here, but stored
     // names from other machines may carry one.
-    const qsizetype colon = m_name.indexOf(QLatin1Char(':'));
-    if (colon <= 1)
-        return {};
-    return m_name.left(colon);
+    if (colon <= 1) {
+        host.clear();
+        path = name;
+        return;
+    }
+    host = name.left(colon);
+    path = name.mid(colon + 1);
+}
+
+QString Database::host() const
+{
+    QString h, p;
+    splitName(m_name, h, p);
+    return h;
 }
 
 QString Database::path() const
 {
-    const QString h = host();
-    return h.isEmpty() ? m_name : m_name.mid(h.size() + 1);
+    QString h, p;
+    splitName(m_name, h, p);
+    return p;
 }
 
 QByteArray Database::buildDpb() const
@@ -227,6 +248,14 @@ void Database::attach(const QByteArray &dpb)
     else
         Engine::configureForServer();
     const QByteArray name = QFile::encodeName(m_name);
+    // The client takes the length as a signed 16-bit number: a longer name would be cut to a shorter one,
+    // perhaps the name of another database.
+    if (name.size() > std::numeric_limits<short>::max())
+        throw DatabaseError(
+            QStringLiteral("O nome do banco de dados é longo demais (%1 bytes, no máximo %2).")
+                .arg(name.size())
+                .arg(std::numeric_limits<short>::max()),
+            -902, isc_imp_exc, {}, QStringLiteral("Database::open"));
     Status status;
     isc_attach_database(status, short(name.size()), name.constData(), &m_handle, short(dpb.size()),
                         dpb.constData());

@@ -77,6 +77,9 @@ public:
     /// The host part of the database name, empty for a local (embedded) database.
     QString host() const;
     QString path() const;
+    /// Splits "host:path" (the host may be "name/port", "[IPv6 address]" or "[IPv6 address]/port") into its
+    /// two parts; a name without a host is a local path (empty host).
+    static void splitName(const QString &name, QString &host, QString &path);
 
     const TextCodec &codec() const { return m_codec; }
     QString charset() const { return m_charset; }

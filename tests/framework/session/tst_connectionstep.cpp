@@ -375,14 +375,16 @@ void TstConnectionStep::createOnServerThroughTheDialog()
 {
     if (testenv::serverHost().isEmpty())
         QSKIP("QUINTARIS_TEST_SERVER names no Firebird server");
+    // A name with blanks, an accent and a quote; both fields pasted with blanks around them.
     const QString file =
-        testenv::serverDirectory() + QStringLiteral("/sess_%1.fdb").arg(QDateTime::currentMSecsSinceEpoch());
+        testenv::serverDirectory() +
+        QStringLiteral("/sess %1 Leilões d'Ávila.fdb").arg(QDateTime::currentMSecsSinceEpoch());
     TClsLoginServer server;
     ModalDriver driver;
     driver.on(QStringLiteral("TClsCreateDataBase"), [&](QWidget *w) {
         auto *dialog = static_cast<TClsCreateDataBase *>(w);
-        dialog->edtServerName->setText(testenv::serverHost());
-        dialog->edtFile->setText(file);
+        dialog->edtServerName->setText(QStringLiteral(" %1 ").arg(testenv::serverHost()));
+        dialog->edtFile->setText(QStringLiteral("  %1 ").arg(file));
         ModalDriver::click(dialog->btnOK);
     });
     driver.message(QStringLiteral("Banco de Dados criado com sucesso."));

@@ -237,6 +237,13 @@ void TstDatabase::parameterLines()
         QVERIFY(!missing.isConnected());
     }
     QCOMPARE(missing.host(), QString());
+    // A name longer than the client's length field holds must not be cut down to another database's name.
+    for (const int extra : {32768, 65536}) {
+        Database overlong;
+        overlong.setDatabaseName(t.path() + QString(extra, QLatin1Char('x')));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, overlong.open());
+        QVERIFY(!overlong.isConnected());
+    }
     missing.setDatabaseName(QStringLiteral("servidor:/dados/banco.fdb"));
     QCOMPARE(missing.host(), QStringLiteral("servidor"));
     QCOMPARE(missing.path(), QStringLiteral("/dados/banco.fdb"));

@@ -18,6 +18,7 @@ bool WidgetUpgradeDialogs::confirmUpgrade(db::Database &connection, const QStrin
 {
     TClsControlVersion dialog(connection, databaseName, skipBackup, QApplication::activeWindow());
     dialog.exec();
+    m_backupFile = dialog.backupFile();
     return dialog.proceed();
 }
 

@@ -19,6 +19,8 @@ public:
     virtual bool confirmUpgrade(db::Database &connection, const QString &databaseName, bool skipBackup) = 0;
     /// A message of the upgrade (incompatible versions, success).
     virtual void showMessage(const QString &text) = 0;
+    /// The backup the confirmation made (a path on the database's server), empty when none was made.
+    virtual QString backupFile() const { return {}; }
 };
 
 /// The upgrade's windows: the backup authorisation, the confirmation and the backup progress.
@@ -28,4 +30,8 @@ public:
     bool askMakeBackup() override;
     bool confirmUpgrade(db::Database &connection, const QString &databaseName, bool skipBackup) override;
     void showMessage(const QString &text) override;
+    QString backupFile() const override { return m_backupFile; }
+
+private:
+    QString m_backupFile;
 };

@@ -2,7 +2,10 @@
 
 #include "framework/schema/administrator.h"
 #include "platform/db/backupservice.h"
+#include "platform/db/database.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 
 namespace VersionBackup {
@@ -44,15 +47,7 @@ QString UnusedBackupFileName(const QString &file)
 
 void SplitDatabaseName(const QString &databaseName, QString &server, QString &path)
 {
-    const qsizetype colon = databaseName.indexOf(QLatin1Char(':'));
-    // A colon at position 1 is a drive letter of a stored Windows path, not a server.
-    if (colon <= 1) {
-        server.clear();
-        path = databaseName;
-        return;
-    }
-    server = databaseName.left(colon);
-    path = databaseName.mid(colon + 1);
+    db::Database::splitName(databaseName, server, path);
 }
 
 QString RunBackup(const QString &databaseName, const std::function<void(const QString &)> &onLine,
@@ -87,6 +82,63 @@ QString RunBackup(const QString &databaseName, const std::function<void(const QS
         return file;
     } catch (...) {
         return {};
+    }
+}
+
+namespace {
+
+/// Drops a database the restore made for a trial; a file the engine cannot open as a database goes as a file.
+void dropTrial(const QString &server, const QString &path)
+{
+    try {
+        db::Database trial;
+        trial.setDatabaseName(server.isEmpty() ? path : server + QLatin1Char(':') + path);
+        trial.setParams({QStringLiteral("user_name=") + Administrator::user(),
+                         QStringLiteral("password=") + Administrator::password()});
+        trial.open();
+        trial.dropDatabase();
+    } catch (...) {
+        if (server.isEmpty())
+            QFile::remove(path);
+    }
+}
+
+} // namespace
+
+bool RestoreBackup(const QString &databaseName, const QString &backupFile, QString *error)
+{
+    QString server, path;
+    SplitDatabaseName(databaseName, server, path);
+    const auto restore = [&](const QString &target, bool replace) {
+        db::BackupService service;
+        service.setHost(server);
+        service.setDatabasePath(target);
+        service.setUser(Administrator::user());
+        service.setPassword(Administrator::password());
+        service.setBackupFile(backupFile);
+        service.setReplace(replace);
+        service.restore();
+    };
+    try {
+        // A backup that cannot be restored whole must not take the database's place: it is first restored
+        // under another name.
+        const QString trial =
+            QStringLiteral("%1.restaurando-%2").arg(path).arg(QCoreApplication::applicationPid());
+        try {
+            restore(trial, false);
+        } catch (...) {
+            dropTrial(server, trial);
+            throw;
+        }
+        dropTrial(server, trial);
+        // Replaced by the engine, which refuses while anybody is attached to the database (a rename would
+        // leave such a program writing into a file nobody sees again).
+        restore(path, true);
+        return true;
+    } catch (const std::exception &e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
+        return false;
     }
 }
 

@@ -31,6 +31,10 @@ void SplitDatabaseName(const QString &databaseName, QString &server, QString &pa
 QString RunBackup(const QString &databaseName, const std::function<void(const QString &)> &onLine,
                   const QDateTime &when = {});
 
+/// Puts the database back as `backupFile` holds it, replacing it (nobody may be attached). False on failure,
+/// with the engine's reason in `error`; the backup file stays in every case.
+bool RestoreBackup(const QString &databaseName, const QString &backupFile, QString *error = nullptr);
+
 /// Why "&Atualizar" cannot go on yet, or empty when it may. `attachedUsers` counts this program too.
 QString ProceedRefusal(int attachedUsers, const QString &backupFile, bool skipBackup);
 

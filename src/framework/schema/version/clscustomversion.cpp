@@ -1,7 +1,9 @@
 #include "clscustomversion.h"
 
 #include "framework/schema/administrator.h"
+#include "framework/schema/eisqlexception.h"
 #include "framework/schema/upgrade/upgradedialogs.h"
+#include "framework/schema/upgrade/versionbackup.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -115,6 +117,29 @@ QString versionFailedMessage(const TVersion &version, const QString &reason)
 {
     return QStringLiteral("Não foi possível atualizar o banco de dados.\r\nO script %1 falhou:\r\n%2")
         .arg(version.displayText(), reason);
+}
+
+/// After a version failed (`database` closed): puts the backup made before the upgrade back, so that no
+/// version is left half applied (its first statements would fail when it runs again), and says how it went.
+QString failedVersionMessage(const TVersion &version, const std::exception &error,
+                             const QString &databaseName, const QString &backupFile)
+{
+    const auto *scriptError = dynamic_cast<const EISQLException *>(&error);
+    if (backupFile.isEmpty())
+        return versionFailedMessage(version, QString::fromUtf8(error.what()));
+    QString reason;
+    if (VersionBackup::RestoreBackup(databaseName, backupFile, &reason))
+        // What the script left is undone: the words on what stays in the database no longer hold.
+        return versionFailedMessage(version,
+                                    scriptError ? scriptError->message() : QString::fromUtf8(error.what())) +
+               QStringLiteral("\r\n\r\nO banco de dados foi restaurado da cópia de segurança feita antes da "
+                              "atualização e está como estava antes dela. A cópia continua em %1.")
+                   .arg(backupFile);
+    return versionFailedMessage(version, QString::fromUtf8(error.what())) +
+           QStringLiteral(
+               "\r\n\r\nNão foi possível restaurar a cópia de segurança feita antes da atualização:"
+               "\r\n%1\r\nRestaure a cópia %2 antes de usar o banco de dados.")
+               .arg(reason, backupFile);
 }
 
 } // namespace
@@ -238,6 +263,15 @@ bool UpdateDatabase(TClsCustomVersion &module, const QString &databaseName, Upgr
     db::Database &database = *module.FDataBase;
     bool ranAny = false;
     bool result = true;
+    // Held from the confirmation to the last version: the version connection comes and goes between
+    // versions, and another program looking for attached users in such a gap would upgrade at the same time.
+    db::Database guard;
+    const auto releaseGuard = [&guard] {
+        try {
+            guard.close();
+        } catch (...) {
+        }
+    };
     try {
         const std::vector<Installed> installed = readInstalled(module, databaseName);
         module.DefaultTrans->setDefaultDatabase(&database);
@@ -257,6 +291,11 @@ bool UpdateDatabase(TClsCustomVersion &module, const QString &databaseName, Upgr
                 asked = true;
                 const bool skipBackup = !dialogs.askMakeBackup();
                 proceed = dialogs.confirmUpgrade(database, databaseName, skipBackup);
+                if (proceed) {
+                    guard.setDatabaseName(databaseName);
+                    guard.setParams(database.params());
+                    guard.open();
+                }
             }
             if (proceed) {
                 database.close();
@@ -271,9 +310,14 @@ bool UpdateDatabase(TClsCustomVersion &module, const QString &databaseName, Upgr
                 try {
                     module.runVersion(version);
                 } catch (const std::exception &e) {
+                    try {
+                        database.close();
+                    } catch (...) {
+                    }
+                    // A restore needs the database to itself.
+                    releaseGuard();
                     // Without this the user would only be asked to try again, not told what went wrong.
-                    dialogs.showMessage(versionFailedMessage(version, QString::fromUtf8(e.what())));
-                    database.close();
+                    dialogs.showMessage(failedVersionMessage(version, e, databaseName, dialogs.backupFile()));
                     throw;
                 } catch (...) {
                     database.close();
@@ -282,6 +326,7 @@ bool UpdateDatabase(TClsCustomVersion &module, const QString &databaseName, Upgr
             }
             database.close();
         }
+        releaseGuard();
 
         // Verify: the last version of each family the program carries against what the database records.
         std::vector<std::pair<QString, QString>> lastOfFamily;
@@ -310,6 +355,7 @@ bool UpdateDatabase(TClsCustomVersion &module, const QString &databaseName, Upgr
             }
         }
     } catch (...) {
+        releaseGuard();
         if (database.isConnected()) {
             try {
                 database.close();

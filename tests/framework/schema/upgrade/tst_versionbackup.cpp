@@ -10,6 +10,7 @@
 #include "testenv.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -35,6 +36,7 @@ private slots:
     void backupRunsOnceOnShowAndWritesTheFile();
     void backupKeepsAnEarlierBackupOfTheSameMinute();
     void unusedBackupFileName();
+    void restorePutsTheBackupBackOrLeavesTheDatabase();
     void serverBackupNeverReplacesAnEarlierOne();
     void failedBackupRefusesUpgrade();
 };
@@ -74,6 +76,19 @@ void TstVersionBackup::splitDatabaseName_data()
     QTest::newRow("drive only") << "C:\\BASE.GDB"
                                 << ""
                                 << "C:\\BASE.GDB";
+    QTest::newRow("server with port") << "srv/3051:/dados/x.fdb"
+                                      << "srv/3051"
+                                      << "/dados/x.fdb";
+    // An IPv6 address holds colons of its own: the server ends at the first colon after its brackets.
+    QTest::newRow("ipv6") << "[::1]:/dados/x.fdb"
+                          << "[::1]"
+                          << "/dados/x.fdb";
+    QTest::newRow("ipv6 with port") << "[fe80::1%eth0]/3050:C:\\DADOS\\BASE.GDB"
+                                    << "[fe80::1%eth0]/3050"
+                                    << "C:\\DADOS\\BASE.GDB";
+    QTest::newRow("path with blanks and quotes") << "srv:/dados/Leilões 'A'/x y.fdb"
+                                                 << "srv"
+                                                 << "/dados/Leilões 'A'/x y.fdb";
 }
 
 void TstVersionBackup::splitDatabaseName()
@@ -245,6 +260,64 @@ void TstVersionBackup::backupKeepsAnEarlierBackupOfTheSameMinute()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("backup anterior"));
     }
+}
+
+// A restore replaces the database only when it can run to its end and nobody is attached: otherwise the
+// database stays as it was, with nothing of the attempt beside it.
+void TstVersionBackup::restorePutsTheBackupBackOrLeavesTheDatabase()
+{
+    TestDatabase t;
+    t.exec(QStringLiteral("create table ANTES (A integer)"));
+    const QString backup = VersionBackup::RunBackup(t.path(), {});
+    QVERIFY(!backup.isEmpty());
+    t.exec(QStringLiteral("create table DEPOIS (A integer)"));
+    t.database().close();
+    const auto tables = [&] {
+        db::Database database;
+        database.setDatabaseName(t.path());
+        database.open();
+        db::Transaction tr;
+        tr.setDefaultDatabase(&database);
+        tr.start();
+        db::Statement st(&database, &tr);
+        st.setSql(QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS where "
+                                 "RDB$RELATION_NAME in ('ANTES', 'DEPOIS') order by 1"));
+        st.execute();
+        QStringList names;
+        while (st.next())
+            names << st.field(0).asString();
+        return names;
+    };
+    const QStringList filesBefore = QDir(t.folder()).entryList(QDir::Files);
+
+    const QString cut = t.folder() + QStringLiteral("/cortado.gbk");
+    {
+        QFile whole(backup);
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        QFile part(cut);
+        QVERIFY(part.open(QIODevice::WriteOnly));
+        part.write(whole.read(whole.size() / 2));
+    }
+    QString error;
+    QVERIFY(!VersionBackup::RestoreBackup(t.path(), cut, &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(tables(), (QStringList{QStringLiteral("ANTES"), QStringLiteral("DEPOIS")}));
+    QFile::remove(cut);
+    QCOMPARE(QDir(t.folder()).entryList(QDir::Files), filesBefore);
+
+    {
+        // Another program still attached: its work would go on in a file nobody sees again.
+        std::unique_ptr<db::Database> other = t.connectAgain();
+        QVERIFY(!VersionBackup::RestoreBackup(t.path(), backup, &error));
+        QVERIFY(other->isConnected());
+    }
+    QCOMPARE(tables(), (QStringList{QStringLiteral("ANTES"), QStringLiteral("DEPOIS")}));
+    QCOMPARE(QDir(t.folder()).entryList(QDir::Files), filesBefore);
+
+    QVERIFY2(VersionBackup::RestoreBackup(t.path(), backup, &error), qPrintable(error));
+    QCOMPARE(tables(), QStringList{QStringLiteral("ANTES")});
+    QVERIFY(QFileInfo::exists(backup));
+    QCOMPARE(QDir(t.folder()).entryList(QDir::Files), filesBefore);
 }
 
 void TstVersionBackup::unusedBackupFileName()

@@ -2,6 +2,7 @@
 #include "app/admin/consoleupgradedialogs.h"
 #include "app/schema/dmversaoleilao.h"
 #include "framework/schema/upgrade/upgradedialogs.h"
+#include "framework/schema/upgrade/versionbackup.h"
 #include "framework/schema/version/clscustomversion.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
@@ -32,13 +33,20 @@ public:
         ++backupQuestions;
         return makeBackup;
     }
-    bool confirmUpgrade(db::Database &connection, const QString &, bool skipBackup) override
+    bool confirmUpgrade(db::Database &connection, const QString &databaseName, bool skipBackup) override
     {
         ++confirmations;
         lastSkip = skipBackup;
+        if (backUpForReal && !skipBackup)
+            backup = VersionBackup::RunBackup(databaseName, {});
         return connection.isConnected() && proceed;
     }
     void showMessage(const QString &text) override { messages << text; }
+    QString backupFile() const override { return backup; }
+
+    /// Whether a confirmation makes the server backup as the program's window does.
+    bool backUpForReal = false;
+    QString backup;
 };
 
 /// The application's module with only the first versions of each family.
@@ -124,7 +132,9 @@ private slots:
     void missingDatabaseIsRefusedSilently();
     void declinedUpgradeIsRefused();
     void failingScriptStopsAndRefuses();
+    void failedVersionPutsTheBackupBack();
     void versionsAnotherProgramRanMeanwhileRunOnce();
+    void secondProgramIsRefusedBetweenVersions();
     void scriptThatConnectsKeepsOnlyWhatEnds_data();
     void scriptThatConnectsKeepsOnlyWhatEnds();
     void consoleRefusesWhileOthersAreAttached();
@@ -402,6 +412,82 @@ public:
 
 // Two offices start the new program on one database: the second to confirm finds the versions already run by
 // the first and must not run them again (their statements would fail, or redo their data changes).
+// A version that fails after its first COMMIT would leave the database half upgraded, and the same version
+// could then never run again (its first table already exists): the backup made before the upgrade puts the
+// database back as it was, and stays where it is.
+void TstUpgrade::failedVersionPutsTheBackupBack()
+{
+    const QString path = copyOf(m_common105, QStringLiteral("h.fdb"));
+    const QString tables =
+        QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME in ('XPTO', 'XPTO2')");
+    for (const bool withBackup : {true, false}) {
+        TdmVersaoLeilao module;
+        // 1.06 runs to its end, 1.07 fails after a COMMIT of its own.
+        module.ScriptsCommon->Versions[6].Script.append(QStringLiteral("create table XPTO2 (A integer);"));
+        module.ScriptsCommon->Versions[7].Script =
+            QStringList{QStringLiteral("create table XPTO (A integer);"), QStringLiteral("commit;"),
+                        QStringLiteral("insert into NAO_EXISTE values (1);")};
+        ScriptedDialogs dialogs;
+        dialogs.makeBackup = withBackup;
+        dialogs.backUpForReal = true;
+        QVERIFY(!UpdateDatabase(module, path, dialogs));
+        QCOMPARE(dialogs.messages.size(), 1);
+        const QString message = dialogs.messages.first();
+        QVERIFY2(message.startsWith(QStringLiteral("Não foi possível atualizar o banco de dados.\r\n"
+                                                   "O script COMMON.SQL - 1.07 falhou:\r\n")),
+                 qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("NAO_EXISTE")), qPrintable(message));
+        if (withBackup) {
+            QVERIFY(!dialogs.backup.isEmpty());
+            QVERIFY(QFileInfo::exists(dialogs.backup));
+            QVERIFY2(message.contains(QStringLiteral("O banco de dados foi restaurado da cópia de segurança "
+                                                     "feita antes da atualização")),
+                     qPrintable(message));
+            QVERIFY2(message.contains(dialogs.backup), qPrintable(message));
+            // What the failed version had committed is gone, so it can run again once mended.
+            QCOMPARE(rowsOf(path, tables), QStringList{QStringLiteral("0")});
+            QCOMPARE(installed(path).first(), QStringLiteral("COMMON.SQL-1.05"));
+        } else {
+            // Without a backup nothing can be undone: the user is told what stays.
+            QVERIFY(dialogs.backup.isEmpty());
+            QVERIFY2(message.contains(QStringLiteral("Ficam gravados")), qPrintable(message));
+            QCOMPARE(rowsOf(path, tables), QStringList{QStringLiteral("2")});
+            QCOMPARE(installed(path).first(), QStringLiteral("COMMON.SQL-1.06"));
+        }
+    }
+}
+
+// The version connection closes after every version; a second program that looks for attached users in
+// such a gap must still find the first one there, or both would run the same versions at once.
+void TstUpgrade::secondProgramIsRefusedBetweenVersions()
+{
+    const QString path = copyOf(m_common105, QStringLiteral("k.fdb"));
+    TdmVersaoLeilao module;
+    ScriptedDialogs dialogs;
+    int ran = 0;
+    module.onVersionRun = [&](const TVersion &) { ++ran; };
+    QList<int> othersSeen;
+    QObject::connect(module.FDataBase, &db::Database::disconnected, [&] {
+        // From the confirmation until the last version (COMMON 1.06 to 1.08, LEILAO 1.02 and 1.03) starts.
+        if (dialogs.confirmations == 0 || ran >= 5)
+            return;
+        db::Database second;
+        second.setDatabaseName(path);
+        second.open();
+        othersSeen << int(second.attachedUsers().size()) - 1;
+    });
+    QVERIFY(UpdateDatabase(module, path, dialogs));
+    QCOMPARE(ran, 5);
+    QVERIFY(othersSeen.size() >= 5);
+    for (const int others : othersSeen)
+        QVERIFY2(others >= 1, "the upgrading program was not attached");
+    // Once the upgrade is over nothing of it stays attached.
+    db::Database after;
+    after.setDatabaseName(path);
+    after.open();
+    QCOMPARE(after.attachedUsers().size(), qsizetype(1));
+}
+
 void TstUpgrade::versionsAnotherProgramRanMeanwhileRunOnce()
 {
     const QString path = copyOf(m_common105, QStringLiteral("j.fdb"));
