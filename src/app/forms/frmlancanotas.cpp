@@ -308,10 +308,10 @@ void TfrmLancaNotas::buildArea()
         }
         return x;
     };
-    const int clienteEnd = placeRow(154, 34,
-                                    {{m_edtDocumento, QStringLiteral("Documento"),
-                                      fitting({QStringLiteral("00.000.000/0000-00")}, 122)},
-                                     {m_edtNome, QStringLiteral("Nome"), 200}});
+    const int clienteEnd = placeRow(
+        154, 34,
+        {{m_edtDocumento, QStringLiteral("Documento"), fitting({QStringLiteral("00.000.000/0000-00")}, 122)},
+         {m_edtNome, QStringLiteral("Nome"), 200}});
     // Six amounts that wide take two rows of three, in the order of the tab: the note's number, value and
     // percentage above, what is worked out from them below.
     const QString amount = widestAmount(12, 2);

@@ -51,7 +51,8 @@ protected:
         QWindow *handle = window->windowHandle();
         if (!handle)
             return false;
-        if (type == QEvent::Show && window->isModal() && !handle->flags().testFlag(Qt::WindowStaysOnTopHint)) {
+        if (type == QEvent::Show && window->isModal() &&
+            !handle->flags().testFlag(Qt::WindowStaysOnTopHint)) {
             handle->setFlags(handle->flags() | Qt::WindowStaysOnTopHint);
             m_lifted.append(handle);
         } else if (type == QEvent::Hide && m_lifted.removeAll(handle) > 0) {

@@ -128,7 +128,8 @@ int main(int argc, char **argv)
             .setAsCurrency(db::Currency::fromTicks(-9999999999999900));
         ds->fieldByName(QStringLiteral("NOTA_COMISSAO"))
             .setAsCurrency(db::Currency::fromTicks(-9999999999999900));
-        ds->fieldByName(QStringLiteral("NOTA_TOTAL")).setAsCurrency(db::Currency::fromTicks(29999999999999700));
+        ds->fieldByName(QStringLiteral("NOTA_TOTAL"))
+            .setAsCurrency(db::Currency::fromTicks(29999999999999700));
         w.edtLeilaoData()->setFocus();
         screenshots::settle(800);
         screenshots::shootFrame(&w, folder + QStringLiteral("/notes-largest.png"));

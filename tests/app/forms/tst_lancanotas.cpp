@@ -369,7 +369,8 @@ void TstLancaNotas::layoutAndTabOrder()
     const QList<TAppSpockFloat *> amounts{w.edtNotaNumero(), w.edtMercadoria(), w.edtPerComissao(),
                                           w.edtComissao(),   w.edtTaxa(),       w.edtTotal()};
     for (int i = 0; i < amounts.size(); ++i) {
-        QCOMPARE(amounts.at(i)->y(), amounts.at(i % 3)->y() + (i / 3) * (amounts.at(3)->y() - amounts.at(0)->y()));
+        QCOMPARE(amounts.at(i)->y(),
+                 amounts.at(i % 3)->y() + (i / 3) * (amounts.at(3)->y() - amounts.at(0)->y()));
         QCOMPARE(amounts.at(i)->x(), amounts.at(i % 3)->x());
         if (i % 3)
             QVERIFY(amounts.at(i)->x() > amounts.at(i - 1)->geometry().right());
@@ -699,10 +700,12 @@ void TstLancaNotas::windowFitsTheScreen()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.Logic()->WaitWhileBusy();
     const QRect free = w.screen()->availableGeometry();
-    QVERIFY2(free.top() <= w.frameGeometry().top() && w.frameGeometry().bottom() <= free.bottom(),
-             qPrintable(QStringLiteral("%1 %2").arg(w.frameGeometry().top()).arg(w.frameGeometry().bottom())));
+    QVERIFY2(
+        free.top() <= w.frameGeometry().top() && w.frameGeometry().bottom() <= free.bottom(),
+        qPrintable(QStringLiteral("%1 %2").arg(w.frameGeometry().top()).arg(w.frameGeometry().bottom())));
     QVERIFY(w.width() <= free.width());
-    for (QWidget *part : std::initializer_list<QWidget *>{w.bbtOk(), w.bbtCancel(), w.edtTotal(), w.GridActiveDataSet()}) {
+    for (QWidget *part :
+         std::initializer_list<QWidget *>{w.bbtOk(), w.bbtCancel(), w.edtTotal(), w.GridActiveDataSet()}) {
         const QRect global(part->mapToGlobal(QPoint(0, 0)), part->size());
         QVERIFY2(free.contains(global), qPrintable(part->objectName()));
     }
@@ -1633,10 +1636,10 @@ void TstLancaNotas::companyShortFieldsShowWhole()
     QVERIFY(QTest::qWaitForWindowActive(&d));
     QTRY_VERIFY(d.edtRazaoSocial()->hasFocus());
     const QList<QPair<TAppSpockEdit *, QString>> typed{
-        {d.edtCNPJ(), QString(20, u'8')},          {d.edtNum(), QString(10, u'8')},
-        {d.edtUF(), QStringLiteral("ww")},         {d.edtCEP(), QStringLiteral("88888888")},
-        {d.edtTelDDD(), QStringLiteral("88")},     {d.edtTelefone(), QStringLiteral("88888888")},
-        {d.edtDDDFax(), QStringLiteral("88")},     {d.edtFax(), QStringLiteral("88888888")}};
+        {d.edtCNPJ(), QString(20, u'8')},      {d.edtNum(), QString(10, u'8')},
+        {d.edtUF(), QStringLiteral("ww")},     {d.edtCEP(), QStringLiteral("88888888")},
+        {d.edtTelDDD(), QStringLiteral("88")}, {d.edtTelefone(), QStringLiteral("88888888")},
+        {d.edtDDDFax(), QStringLiteral("88")}, {d.edtFax(), QStringLiteral("88888888")}};
     for (const auto &[edit, text] : typed) {
         typeInto(edit, text);
         QVERIFY(!edit->hasFocus());

@@ -391,7 +391,8 @@ void TstZelSpockFloat::unboundValueFromCode_data()
     QTest::newRow("third decimal") << 2 << true << 2.345 << "2,35" << 2.35;
     QTest::newRow("optional decimals") << 2 << false << 2.5 << "2,5" << 2.5;
     QTest::newRow("optional decimals rounded") << 2 << false << 0.126 << "0,13" << 0.13;
-    QTest::newRow("largest amount") << 2 << true << 999999999999.99 << "999.999.999.999,99" << 999999999999.99;
+    QTest::newRow("largest amount") << 2 << true << 999999999999.99 << "999.999.999.999,99"
+                                    << 999999999999.99;
     QTest::newRow("beyond four-decimal amounts") << 0 << true << 2.5e15 << "2.500.000.000.000.000" << 2.5e15;
 }
 

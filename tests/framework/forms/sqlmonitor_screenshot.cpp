@@ -3,18 +3,18 @@
 // (window frame included): run under a real display with a window manager.
 // Usage: sqlmonitor_screenshot <file.png> [<question.png>]
 
-#include "screenshotsupport.h"
 #include "framework/controls/zellistview.h"
 #include "framework/forms/clssqlmonitorform.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
+#include "screenshotsupport.h"
 
 #include "testdatabase.h"
 
 #include <QApplication>
 #include <QFont>
-#include <QScreen>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -92,11 +92,13 @@ int main(int argc, char **argv)
         window.show();
         screenshots::settle(500);
         QTimer::singleShot(800, [&] {
-            screenshots::shootArea(QApplication::primaryScreen()->geometry(), QString::fromLocal8Bit(argv[2]));
+            screenshots::shootArea(QApplication::primaryScreen()->geometry(),
+                                   QString::fromLocal8Bit(argv[2]));
             if (QWidget *box = QApplication::activeModalWidget())
                 box->close();
         });
-        QMessageBox::question(&window, QStringLiteral("Confirmar"), QStringLiteral("Confirma a exclusão da nota?"),
+        QMessageBox::question(&window, QStringLiteral("Confirmar"),
+                              QStringLiteral("Confirma a exclusão da nota?"),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     }
     monitor->close();

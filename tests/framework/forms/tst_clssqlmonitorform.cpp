@@ -17,8 +17,8 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
-#include <QWindow>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <memory>
 
