@@ -5,6 +5,24 @@
 #include "platform/db/field.h"
 #include "platform/db/textcodec.h"
 
+#include <QFontMetrics>
+
+namespace {
+
+/// Room an edit needs around its text: the frame, the text margins and the cursor.
+constexpr int kEditTextPadding = 14;
+
+} // namespace
+
+int fittingWidth(const QWidget *edit, std::initializer_list<QString> texts, int least)
+{
+    const QFontMetrics metrics(edit->font());
+    int width = least;
+    for (const QString &text : texts)
+        width = qMax(width, metrics.horizontalAdvance(text) + kEditTextPadding);
+    return width;
+}
+
 void TAppSpockEdit::UpdateData()
 {
     db::Field *field = isBound() ? Field() : nullptr;

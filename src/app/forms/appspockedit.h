@@ -3,7 +3,10 @@
 #include "framework/controls/zelspockedit.h"
 #include "framework/controls/zelspockfloat.h"
 
+#include <QString>
+
 #include <functional>
+#include <initializer_list>
 
 /// The text edit of the application's windows: it can turn what is typed or pasted into upper case and
 /// lets the window filter the keys before the edit sees them.
@@ -91,3 +94,7 @@ public:
             OnExit(this);
     }
 };
+
+/// The width an edit needs to show each of the texts whole in its font (frame, margins and cursor
+/// included), at least `least`.
+int fittingWidth(const QWidget *edit, std::initializer_list<QString> texts, int least);

@@ -71,13 +71,64 @@ TfrmDadosEmpresa::TfrmDadosEmpresa(QWidget *parent) : TClsCustomDialog(parent)
             hidden->ZelLabel()->hide();
     }
 
+    fitRows();
+
     const QList<QWidget *> order{m_edtRazaoSocial, m_edtCNPJ,   m_edtEnd,    m_edtNum,      m_edtCom,
                                  m_edtBairro,      m_edtCidade, m_edtUF,     m_edtCEP,      m_edtEmail,
                                  m_edtSite,        m_edtCCM,    m_edtTelDDD, m_edtTelefone, m_edtDDDFax,
                                  m_edtFax,         btnOK(),     btnCancel()};
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
-    resize(470, 290);
+    resize(470 + pnArea()->minimumWidth() - 462, 290);
+}
+
+void TfrmDadosEmpresa::fitRows()
+{
+    // Each short field shows the longest text it takes; a name or an address beside it gives up the room
+    // (down to 120 pixels), and what it cannot give widens the window.
+    struct Cell
+    {
+        TAppSpockEdit *edit;
+        QString widest; // empty: the edit keeps its width (and gives up room when it gives)
+        bool gives = false;
+    };
+    const std::initializer_list<std::initializer_list<Cell>> rows{
+        {{m_edtRazaoSocial, {}, true}, {m_edtCNPJ, QString(20, u'0')}},
+        {{m_edtEnd, {}, true}, {m_edtNum, QString(10, u'0')}, {m_edtCom, {}}},
+        {{m_edtCidade, {}, true}, {m_edtUF, QStringLiteral("WW")}},
+        {{m_edtCEP, QStringLiteral("00000-000")}, {m_edtEmail, {}, true}},
+        {{m_edtTelDDD, QStringLiteral("00")},
+         {m_edtTelefone, QStringLiteral("0000-0000")},
+         {m_edtDDDFax, QStringLiteral("00")},
+         {m_edtFax, QStringLiteral("0000-0000")}},
+    };
+    const auto needed = [](const Cell &cell) {
+        return cell.widest.isEmpty() ? cell.edit->width()
+                                     : fittingWidth(cell.edit, {cell.widest}, cell.edit->width());
+    };
+    constexpr int leastGiving = 120;
+    int areaWidth = pnArea()->minimumWidth();
+    for (const auto &row : rows) {
+        int growth = 0;
+        TAppSpockEdit *giving = nullptr;
+        for (const Cell &cell : row) {
+            if (cell.gives)
+                giving = cell.edit;
+            growth += needed(cell) - cell.edit->width();
+        }
+        const int given = giving ? qBound(0, giving->width() - leastGiving, growth) : 0;
+        int shift = 0;
+        for (const Cell &cell : row) {
+            const int width = needed(cell) - (cell.gives ? given : 0);
+            const int wider = width - cell.edit->width();
+            cell.edit->setGeometry(cell.edit->x() + shift, cell.edit->y(), width, cell.edit->height());
+            shift += wider;
+        }
+        // The row ends where it was designed to, unless its fields need more.
+        const TAppSpockEdit *last = (row.end() - 1)->edit;
+        areaWidth = qMax(areaWidth, last->geometry().right() + 1 + 8);
+    }
+    pnArea()->setMinimumWidth(areaWidth);
 }
 
 TfrmDadosEmpresa::~TfrmDadosEmpresa()

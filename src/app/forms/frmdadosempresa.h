@@ -53,6 +53,8 @@ private:
     QList<TAppSpockEdit *> paramEdits() const;
     /// Puts each caption just above its edit, once the fonts the captions show in are known.
     void placeLabels();
+    /// Widens the short fields that cannot show their longest text in the window's font.
+    void fitRows();
     void openRow();
     /// Writes the five parameters; one the store refuses raises a ValueError naming it.
     void writeParams();

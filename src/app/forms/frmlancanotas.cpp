@@ -22,7 +22,6 @@
 #include "platform/db/field.h"
 #include "platform/regional/formatsettings.h"
 
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -55,11 +54,26 @@ template <class Edit> Edit *placed(Edit *edit, const QString &caption, int x, in
     return edit;
 }
 
-/// Room an edit needs around its text: the frame, the text margins and the cursor.
-constexpr int kEditTextPadding = 14;
-
 /// The largest amount the note's numeric edits take (twelve integer digits), in cents.
 constexpr qint64 kLargestCents = 99999999999999;
+
+/// How much lower the second row of the note's amounts stands than the first.
+constexpr int kNotaRowHeight = 42;
+
+/// The widest text of a number with that many integer digits and decimals: negative, all digits shown.
+QString widestAmount(int integerDigits, int decimals)
+{
+    const regional::FormatSettings &s = regional::settings();
+    QString text = QStringLiteral("-");
+    for (int i = integerDigits; i > 0; --i) {
+        text += u'9';
+        if (i > 1 && (i - 1) % 3 == 0)
+            text += s.thousandSeparator;
+    }
+    if (decimals > 0)
+        text += s.decimalSeparator + QString(decimals, u'9');
+    return text;
+}
 
 /// n / d to a whole number, a half going away from zero (d > 0).
 __int128 roundedQuotient(__int128 n, __int128 d)
@@ -277,34 +291,43 @@ void TfrmLancaNotas::buildArea()
     m_edtTipoPessoa->setZelPanel(panel);
     if (TZelLabel *label = m_edtTipoPessoa->ZelLabel())
         label->move(button->x(), label->y());
-    // The designed widths hold a whole CNPJ, amounts up to 9.999.999,99 and percentages up to 100,00 in the
-    // usual fonts. A font that needs more widens the edit, and then the groups and the window with it.
-    const QFontMetrics metrics(m_edtDocumento->font());
-    const auto fitting = [&metrics](const QString &sample, int least) {
-        return qMax(least, metrics.horizontalAdvance(sample) + kEditTextPadding);
+    // Each edit holds the widest text it can show: a whole CNPJ, a note number down to the smallest the field
+    // takes, amounts and percentages of twelve integer digits with their sign, and a total of three such
+    // amounts. A font that needs more widens the edits, and then the groups and the window with them.
+    const auto fitting = [this](std::initializer_list<QString> samples, int least) {
+        return fittingWidth(m_edtDocumento, samples, least);
     };
-    const QString largestAmount = QStringLiteral("9.999.999,99");
     constexpr int gap = 8;
     // Places the edits of a row from x on, each one at least as far from the next as its caption is wide.
-    const auto placeRow = [gap](int x,
+    const auto placeRow = [gap](int x, int y,
                                 std::initializer_list<std::tuple<TZelSpockCustom *, QString, int>> row) {
         for (const auto &[edit, caption, width] : row) {
-            placed(edit, caption, x, 34, width);
+            placed(edit, caption, x, y, width);
             const int captionWidth = edit->ZelLabel() ? edit->ZelLabel()->sizeHint().width() + 2 : 0;
             x += qMax(width, captionWidth) + gap;
         }
         return x;
     };
-    const int clienteEnd = placeRow(154, {{m_edtDocumento, QStringLiteral("Documento"),
-                                           fitting(QStringLiteral("00.000.000/0000-00"), 122)},
-                                          {m_edtNome, QStringLiteral("Nome"), 200}});
-    const int notaEnd =
-        placeRow(gap, {{m_edtNotaNumero, QStringLiteral("Número"), fitting(QStringLiteral("999.999"), 64)},
-                       {m_edtMercadoria, QStringLiteral("Valor Mercadoria"), fitting(largestAmount, 94)},
-                       {m_edtPerComissao, QStringLiteral("Perc.Com."), fitting(QStringLiteral("100,00"), 56)},
-                       {m_edtComissao, QStringLiteral("Comissão"), fitting(largestAmount, 94)},
-                       {m_edtTaxa, QStringLiteral("Taxa Admin."), fitting(QStringLiteral("999.999,99"), 86)},
-                       {m_edtTotal, QStringLiteral("Total"), fitting(largestAmount, 94)}});
+    const int clienteEnd = placeRow(
+        154, 34,
+        {{m_edtDocumento, QStringLiteral("Documento"), fitting({QStringLiteral("00.000.000/0000-00")}, 122)},
+         {m_edtNome, QStringLiteral("Nome"), 200}});
+    // Six amounts that wide take two rows of three, in the order of the tab: the note's number, value and
+    // percentage above, what is worked out from them below.
+    const QString amount = widestAmount(12, 2);
+    const int first = fitting({widestAmount(10, 0), QString(12, u'9'), amount}, 94);
+    const int second = fitting({amount}, 94);
+    const int third = fitting({amount, widestAmount(13, 2)}, 94);
+    placeRow(gap, 34,
+             {{m_edtNotaNumero, QStringLiteral("Número"), first},
+              {m_edtMercadoria, QStringLiteral("Valor Mercadoria"), second},
+              {m_edtPerComissao, QStringLiteral("Perc.Com."), third}});
+    const int notaEnd = placeRow(gap, 34 + kNotaRowHeight,
+                                 {{m_edtComissao, QStringLiteral("Comissão"), first},
+                                  {m_edtTaxa, QStringLiteral("Taxa Admin."), second},
+                                  {m_edtTotal, QStringLiteral("Total"), third}});
+    m_grpNota->resize(m_grpNota->width(), m_grpNota->height() + kNotaRowHeight);
+    area->setMinimumHeight(area->minimumHeight() + kNotaRowHeight);
     const int groupWidth = std::max({562, notaEnd, clienteEnd});
     // The name takes the rest of its row.
     m_edtNome->resize(groupWidth - gap - m_edtNome->x(), m_edtNome->height());

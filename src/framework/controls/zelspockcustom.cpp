@@ -61,7 +61,10 @@ TZelSpockCustom::TZelSpockCustom(QWidget *parent)
 {
     m_link.setControl(this);
     m_link.OnActiveChange = [this](TZelFieldDataLink *) { ActiveChange(); };
-    m_link.OnDataChange = [this](TZelFieldDataLink *) { DataChange(); };
+    m_link.OnDataChange = [this](TZelFieldDataLink *) {
+        DataChange();
+        showTextStart();
+    };
     m_link.OnEditingChange = [this](TZelFieldDataLink *) { EditingChange(); };
     m_link.OnUpdateData = [this](TZelFieldDataLink *) { UpdateData(); };
 
@@ -305,6 +308,7 @@ void TZelSpockCustom::setText(const QString &text)
     // The split comes before the write, so that a list edit stores the code and not the whole item.
     if (writeThrough)
         m_link.UpdateRecord();
+    showTextStart();
 }
 
 void TZelSpockCustom::Clear()
@@ -527,6 +531,7 @@ void TZelSpockCustom::DoExit()
         setFontColor(m_savedFocusFontColor);
     }
     selectAll();
+    showTextStart();
     RefreshLookUp();
     if (!isBound()) {
         try {
@@ -536,6 +541,18 @@ void TZelSpockCustom::DoExit()
             throw;
         }
     }
+}
+
+void TZelSpockCustom::showTextStart()
+{
+    if (m_focused)
+        return;
+    // A line edit scrolls to keep its cursor in sight, and putting a text leaves the cursor at its end.
+    const int length = int(QLineEdit::text().size());
+    if (hasSelectedText() && selectionStart() == 0 && selectionLength() == length)
+        setSelection(length, -length);
+    else if (cursorPosition() != 0)
+        setCursorPosition(0);
 }
 
 void TZelSpockCustom::focusInEvent(QFocusEvent *event)

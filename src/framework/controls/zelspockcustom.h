@@ -211,6 +211,9 @@ protected:
     virtual void DoEnter();
     /// The text a paste puts in, from the clipboard's first line.
     virtual QString pasteText(const QString &text) { return text; }
+    /// Without the focus, a text wider than the edit shows its beginning: the cursor goes to its start (a
+    /// selection of the whole text stays, ending there).
+    void showTextStart();
     /// Puts the focus back once the current focus change is over (after a refused exit).
     void refocusLater();
 

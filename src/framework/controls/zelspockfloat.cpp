@@ -198,11 +198,15 @@ double TZelSpockFloat::FloatValue() const
 void TZelSpockFloat::setFloatValue(double value)
 {
     m_unboundNull = false;
-    setText(formatNumber(value, false));
+    const QString shown = formatNumber(value, false);
+    setText(shown);
     if (!isBound()) {
-        // A zero hidden by ZeroEmpty is still a value, not the empty text setText() saw.
+        // A zero hidden by ZeroEmpty is still a value, not the empty text setText() saw. The value held is
+        // the one shown: 12,5 in a whole-number edit shows and is 13, as it would be in a field.
         m_unboundNull = false;
-        m_unboundValue = value;
+        bool ok = false;
+        const double rounded = readValue(shown, &ok);
+        m_unboundValue = ok ? rounded : value;
     }
 }
 

@@ -25,8 +25,11 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTextEdit>
 #include <QToolTip>
+#include <QWindow>
 
 #include <climits>
 #include <cstdlib>
@@ -38,6 +41,59 @@ namespace {
 
 /// Rows of fields closer than this (in pixels) count as one row.
 constexpr int RowTolerance = 20;
+
+/// The frame the window manager puts around a window: the window's own once it has one (`known`), else that
+/// of another window already shown, else a title bar and thin borders.
+QMargins frameOf(const QWidget *window, bool &known)
+{
+    known = false;
+    if (const QWindow *handle = window->windowHandle(); handle && !handle->frameMargins().isNull()) {
+        known = true;
+        return handle->frameMargins();
+    }
+    for (const QWidget *other : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = other->windowType();
+        if (other == window || !other->isVisible() || (type != Qt::Window && type != Qt::Dialog) ||
+            other->windowFlags().testFlag(Qt::FramelessWindowHint))
+            continue;
+        if (const QWindow *handle = other->windowHandle(); handle && !handle->frameMargins().isNull())
+            return handle->frameMargins();
+    }
+    const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    return {4, title + 4, 4, 4};
+}
+
+/// Keeps a window about to show on its screen: a window taller or wider than the screen's free area (a
+/// large font, a small screen, a size remembered from another screen) shrinks, down to its least size,
+/// and a window partly off the screen moves into it. The title bar and the window's bottom always show; a
+/// window just as wide as the screen keeps its width, its side borders over the edges.
+void fitToScreen(QWidget *window)
+{
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return;
+    const QRect free = screen->availableGeometry();
+    bool known = false;
+    const QMargins frame = frameOf(window, known);
+    // Before the window has a frame of its own, the window manager may put either the frame or the window
+    // itself where it is asked to: room is kept for the title bar either way.
+    const int top = known ? frame.top() : 2 * frame.top();
+    const int sides = frame.left() + frame.right();
+    QSize size = window->size();
+    if (size.width() > free.width())
+        size.setWidth(free.width() - sides);
+    size.setHeight(qMin(size.height(), free.height() - top - frame.bottom()));
+    size = size.expandedTo(window->minimumSize());
+    if (size != window->size())
+        window->resize(size);
+    const int outerWidth = size.width() + sides;
+    const int x = qBound(free.left(), window->x(), qMax(free.left(), free.right() + 1 - outerWidth));
+    const int lowest = free.top() + (known ? 0 : frame.top());
+    const int y =
+        qBound(lowest, window->y(), qMax(lowest, free.bottom() + 1 - size.height() - top - frame.bottom()));
+    if (x != window->x() || y != window->y())
+        window->move(x, y);
+}
 
 QPointer<QWidget> &mainFormReference()
 {
@@ -435,6 +491,8 @@ void TClsForm::showEvent(QShowEvent *event)
     if (!event->spontaneous()) {
         m_formStorage->setIniSection(windowTitle());
         m_formStorage->RestoreFormPlacement();
+        if (isWindow())
+            fitToScreen(this);
     }
     QDialog::showEvent(event);
 }

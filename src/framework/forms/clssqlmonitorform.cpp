@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <iterator>
@@ -27,6 +28,43 @@ QPointer<TClsSQLMonitorForm> &openMonitor()
     static QPointer<TClsSQLMonitorForm> monitor;
     return monitor;
 }
+
+/// While the monitor stays on top, every modal window (a question, a message, a dialog) shows above it,
+/// as its own window stays on top until it is hidden: what asks the user must never hide under the monitor.
+class ModalsAboveMonitor : public QObject
+{
+public:
+    explicit ModalsAboveMonitor(QWidget *monitor) : QObject(monitor), m_monitor(monitor)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::Show && type != QEvent::Hide) || !watched->isWidgetType())
+            return false;
+        auto *window = static_cast<QWidget *>(watched);
+        if (!window->isWindow() || window == m_monitor)
+            return false;
+        QWindow *handle = window->windowHandle();
+        if (!handle)
+            return false;
+        if (type == QEvent::Show && window->isModal() &&
+            !handle->flags().testFlag(Qt::WindowStaysOnTopHint)) {
+            handle->setFlags(handle->flags() | Qt::WindowStaysOnTopHint);
+            m_lifted.append(handle);
+        } else if (type == QEvent::Hide && m_lifted.removeAll(handle) > 0) {
+            handle->setFlags(handle->flags() & ~Qt::WindowStaysOnTopHint);
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_monitor;
+    QList<QPointer<QWindow>> m_lifted;
+};
 
 } // namespace
 
@@ -262,6 +300,8 @@ void TClsSQLMonitorForm::setStayOnTop(bool on)
         setGeometry(place);
         show();
     }
+    delete m_modalsAbove;
+    m_modalsAbove = on ? new ModalsAboveMonitor(this) : nullptr;
 }
 
 void TClsSQLMonitorForm::closeEvent(QCloseEvent *event)

@@ -83,6 +83,8 @@ private:
     QMenu *m_popup;
     QAction *m_clear;
     QAction *m_stayOnTop;
+    /// Lifts modal windows above the monitor while it stays on top.
+    QObject *m_modalsAbove = nullptr;
     QStringList m_texts;
     db::TraceMonitors::Id m_monitorId = 0;
     /// Events heard and not listed yet; the database layer may report from any thread.

@@ -15,6 +15,7 @@
 #include "framework/controls/zellistbox.h"
 #include "framework/controls/zelmemo.h"
 #include "framework/controls/zelradiobutton.h"
+#include "framework/controls/zelspockdate.h"
 #include "framework/data/clsdatamodule.h"
 #include "framework/data/zeldataset.h"
 #include "framework/forms/clserrorsform.h"
@@ -151,6 +152,32 @@ int main(int argc, char **argv)
         w.edtTaxa()->setFocus();
         screenshots::settle(800);
         screenshots::shootFrame(&w, folder + QStringLiteral("/notes-edit.png"));
+
+        // The largest amounts the edits take, and a name longer than its edit.
+        ds->fieldByName(QStringLiteral("CLI_NOME"))
+            .setAsString(QStringLiteral("MARIA APARECIDA DOS SANTOS OLIVEIRA PEREIRA SILVA"));
+        ds->fieldByName(QStringLiteral("NOTA_NUMERO")).setAsInteger(-2147483647 - 1);
+        // A percentage that large works out a commission the edits take only on a small value.
+        ds->fieldByName(QStringLiteral("NOTA_MERCADORIA")).setAsCurrency(db::Currency::fromTicks(100));
+        ds->fieldByName(QStringLiteral("NOTA_PER_COMISSAO"))
+            .setAsCurrency(db::Currency::fromTicks(-9999999999999900));
+        ds->fieldByName(QStringLiteral("NOTA_MERCADORIA"))
+            .setAsCurrency(db::Currency::fromTicks(9999999999999900));
+        ds->fieldByName(QStringLiteral("NOTA_TAXA_ADMIN"))
+            .setAsCurrency(db::Currency::fromTicks(-9999999999999900));
+        ds->fieldByName(QStringLiteral("NOTA_COMISSAO"))
+            .setAsCurrency(db::Currency::fromTicks(-9999999999999900));
+        ds->fieldByName(QStringLiteral("NOTA_TOTAL"))
+            .setAsCurrency(db::Currency::fromTicks(29999999999999700));
+        w.edtLeilaoData()->setFocus();
+        screenshots::settle(800);
+        screenshots::shootFrame(&w, folder + QStringLiteral("/notes-largest.png"));
+        ds->fieldByName(QStringLiteral("CLI_NOME")).setAsString(QStringLiteral("ANA PAULA SOUZA"));
+        ds->fieldByName(QStringLiteral("NOTA_NUMERO")).setAsInteger(3001);
+        ds->fieldByName(QStringLiteral("NOTA_MERCADORIA")).setAsCurrency(db::Currency::fromTicks(201000));
+        ds->fieldByName(QStringLiteral("NOTA_PER_COMISSAO")).setAsCurrency(db::Currency::fromUnits(5));
+        ds->fieldByName(QStringLiteral("NOTA_TAXA_ADMIN")).setAsCurrency(db::Currency::fromUnits(10));
+        w.ValorComissao();
 
         ds->fieldByName(QStringLiteral("NOTA_TOTAL")).setAsCurrency(db::Currency::fromUnits(40));
         QTimer::singleShot(1500, [&] {

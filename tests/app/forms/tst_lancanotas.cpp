@@ -101,6 +101,23 @@ Answerer::Handler consistencies(QStringList &findings, bool accept)
     };
 }
 
+/// The width a line edit shows its text in: its contents less the margins and Qt's own, and the cursor.
+int textRoom(QLineEdit *edit)
+{
+    QStyleOptionFrame opt;
+    opt.initFrom(edit);
+    opt.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit);
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit);
+    const QMargins margins = edit->textMargins();
+    return contents.width() - margins.left() - margins.right() - 2 * 2 - 1;
+}
+
+/// Whether the edit's whole text shows: it fits, and nothing has scrolled it.
+bool showsWhole(QLineEdit *edit)
+{
+    return edit->fontMetrics().horizontalAdvance(edit->text()) <= textRoom(edit);
+}
+
 const QString kDuplicate = QStringLiteral("< NOTAS > - Já existe uma nota fiscal com esse número!");
 const QString kTotal =
     QStringLiteral("< NOTAS > - A soma do valor mercadoria + comissão + taxa admin. não bate com o total!");
@@ -154,11 +171,16 @@ private slots:
     void dateContextMenuPaste();
     void commissionKeptPassingThrough_data();
     void commissionKeptPassingThrough();
+    void largestAmountsShowWhole();
+    void longNameShowsItsStart();
+    void windowFitsTheScreen_data();
+    void windowFitsTheScreen();
 
     void companyFirstOkCreatesRow();
     void companyCancelKeepsParameters_data();
     void companyCancelKeepsParameters();
     void companyTabOrder();
+    void companyShortFieldsShowWhole();
     void companyParameterRefused();
     void companyEmptyMaskedFields();
     void companyTextOutsideTheDatabase_data();
@@ -328,26 +350,32 @@ void TstLancaNotas::layoutAndTabOrder()
                                           .arg(edit->ZelLabel()->geometry().bottom())
                                           .arg(edit->geometry().top())));
     }
-    // A whole CNPJ, amounts up to 9.999.999,99 (fees up to 999.999,99) and percentages up to 100,00 show
-    // without being cut.
-    const auto textRoom = [](QLineEdit *edit) {
-        QStyleOptionFrame opt;
-        opt.initFrom(edit);
-        opt.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit);
-        const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit);
-        const QMargins margins = edit->textMargins();
-        return contents.width() - margins.left() - margins.right() - 2 * 2 - 1; // Qt's margin, the cursor
-    };
-    const QList<QPair<QLineEdit *, QString>> longest{{w.edtDocumento(), QStringLiteral("11.222.333/0001-81")},
-                                                     {w.edtMercadoria(), QStringLiteral("9.999.999,99")},
-                                                     {w.edtComissao(), QStringLiteral("9.999.999,99")},
-                                                     {w.edtTaxa(), QStringLiteral("999.999,99")},
-                                                     {w.edtTotal(), QStringLiteral("9.999.999,99")},
-                                                     {w.edtPerComissao(), QStringLiteral("100,00")},
-                                                     {w.edtNotaNumero(), QStringLiteral("999.999")}};
+    // A whole CNPJ, the largest amounts and percentages the edits take (negative too), the largest total of
+    // such amounts and the smallest note number the field takes show without being cut.
+    const QList<QPair<QLineEdit *, QString>> longest{
+        {w.edtDocumento(), QStringLiteral("11.222.333/0001-81")},
+        {w.edtMercadoria(), QStringLiteral("-999.999.999.999,99")},
+        {w.edtComissao(), QStringLiteral("-999.999.999.999,99")},
+        {w.edtTaxa(), QStringLiteral("-999.999.999.999,99")},
+        {w.edtTotal(), QStringLiteral("2.999.999.999.999,97")},
+        {w.edtTotal(), QStringLiteral("-999.999.999.999,99")},
+        {w.edtPerComissao(), QStringLiteral("-999.999.999.999,99")},
+        {w.edtNotaNumero(), QStringLiteral("-2.147.483.648")},
+        {w.edtNotaNumero(), QStringLiteral("999999999999")}};
     for (const auto &[edit, text] : longest)
         QVERIFY2(edit->fontMetrics().horizontalAdvance(text) <= textRoom(edit),
-                 qPrintable(edit->objectName()));
+                 qPrintable(edit->objectName() + u' ' + text));
+    // The amounts stand in two rows of three, in the order of the tab, each below its caption.
+    const QList<TAppSpockFloat *> amounts{w.edtNotaNumero(), w.edtMercadoria(), w.edtPerComissao(),
+                                          w.edtComissao(),   w.edtTaxa(),       w.edtTotal()};
+    for (int i = 0; i < amounts.size(); ++i) {
+        QCOMPARE(amounts.at(i)->y(),
+                 amounts.at(i % 3)->y() + (i / 3) * (amounts.at(3)->y() - amounts.at(0)->y()));
+        QCOMPARE(amounts.at(i)->x(), amounts.at(i % 3)->x());
+        if (i % 3)
+            QVERIFY(amounts.at(i)->x() > amounts.at(i - 1)->geometry().right());
+    }
+    QVERIFY(amounts.at(3)->ZelLabel()->geometry().top() > amounts.at(0)->geometry().bottom());
     // The designed size holds all of that in the fonts the office uses.
     QCOMPARE(w.size(), QSize(587, 601));
     QVERIFY(w.grpCliente()->geometry().right() < w.Area()->width());
@@ -586,6 +614,102 @@ void TstLancaNotas::handTypedTotal()
     QTest::keyClick(w.edtPerComissao(), Qt::Key_Tab);
     QCOMPARE(w.edtComissao()->text(), QStringLiteral("100,00"));
     QCOMPARE(w.edtTotal()->text(), QStringLiteral("2.110,00"));
+}
+
+// The largest amounts typed with the keys show whole once the edits are left, and so do the commission and
+// the total worked out from them.
+void TstLancaNotas::largestAmountsShowWhole()
+{
+    openWindow();
+    TfrmLancaNotas &w = *m_w;
+    Answerer answerer(&w);
+    typeNote(QStringLiteral("2147483647"), QStringLiteral("999999999999,99"), QStringLiteral("99,99"),
+             QStringLiteral("-999999999999,99"));
+    QCOMPARE(w.edtTaxa()->text(), QStringLiteral("-999.999.999.999,99"));
+    QVERIFY(showsWhole(w.edtTaxa()));
+    typeInto(w.edtNotaNumero(), QStringLiteral("-2147483648"));
+    typeInto(w.edtTaxa(), QStringLiteral("999999999999,99"));
+    QTRY_VERIFY(w.edtTotal()->hasFocus());
+    QTest::keyClick(w.edtTotal(), Qt::Key_Tab);
+    QCOMPARE(w.edtNotaNumero()->text(), QStringLiteral("-2.147.483.648"));
+    QCOMPARE(w.edtMercadoria()->text(), QStringLiteral("999.999.999.999,99"));
+    QCOMPARE(w.edtPerComissao()->text(), QStringLiteral("99,99"));
+    QCOMPARE(w.edtComissao()->text(), QStringLiteral("999.899.999.999,99"));
+    QCOMPARE(w.edtTaxa()->text(), QStringLiteral("999.999.999.999,99"));
+    QCOMPARE(w.edtTotal()->text(), QStringLiteral("2.999.899.999.999,97"));
+    for (TAppSpockFloat *edit : {w.edtNotaNumero(), w.edtMercadoria(), w.edtPerComissao(), w.edtComissao(),
+                                 w.edtTaxa(), w.edtTotal()}) {
+        QVERIFY(!edit->hasFocus());
+        QVERIFY2(showsWhole(edit), qPrintable(edit->objectName() + u' ' + edit->text()));
+    }
+    QVERIFY2(m_s->handled.isEmpty(), qPrintable(m_s->handled.join(u'\n')));
+    // The percentage takes its largest too; the commission it would give is refused, not shown cut.
+    typeInto(w.edtPerComissao(), QStringLiteral("-999999999999,99"));
+    QCOMPARE(w.edtPerComissao()->text(), QStringLiteral("-999.999.999.999,99"));
+    QVERIFY(showsWhole(w.edtPerComissao()));
+    QCOMPARE(m_s->handled.size(), 1);
+    QVERIFY(dmLeilao->CONTROLE->fieldByName(QStringLiteral("NOTA_COMISSAO")).isNull());
+    QVERIFY(answerer.unexpected().isEmpty());
+}
+
+// A name longer than its edit shows its beginning once the note is saved and the edits are disabled, also
+// after the grid has been scrolled away and back.
+void TstLancaNotas::longNameShowsItsStart()
+{
+    openWindow();
+    TfrmLancaNotas &w = *m_w;
+    const QString name = QStringLiteral("MARIA APARECIDA DOS SANTOS OLIVEIRA PEREIRA DA SILVA").left(50);
+    typeNote(QStringLiteral("7010"), QStringLiteral("1.000,00"), QStringLiteral("5,00"), QStringLiteral("0"));
+    typeInto(w.edtNome(), name.toLower());
+    QStringList findings;
+    save(findings);
+    QCOMPARE(w.State(), db::DataSetState::Browse);
+    QCOMPARE(w.edtNome()->text(), name);
+    QVERIFY(!w.edtNome()->isEnabled());
+    QVERIFY(w.edtNome()->fontMetrics().horizontalAdvance(name) > textRoom(w.edtNome()));
+    QCOMPARE(w.edtNome()->cursorPosition(), 0);
+    TZelDataSet *ds = dmLeilao->CONTROLE;
+    ds->first();
+    QVERIFY(w.edtNome()->text() != name);
+    ds->locate(QStringLiteral("NOTA_NUMERO"), 7010);
+    QCOMPARE(w.edtNome()->text(), name);
+    QCOMPARE(w.edtNome()->cursorPosition(), 0);
+}
+
+void TstLancaNotas::windowFitsTheScreen_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("place");
+    QTest::newRow("taller than the screen") << QSize(587, 3000) << QPoint(40, 40);
+    QTest::newRow("wider and taller") << QSize(4000, 3000) << QPoint(0, 0);
+    QTest::newRow("partly below the screen") << QSize(587, 601) << QPoint(100, 2000);
+}
+
+// Whatever its size, the note window shows whole on the screen: its title bar, its Gravar and Cancelar
+// buttons and the status bar are never off the screen's free area, and the grid gives up the room.
+void TstLancaNotas::windowFitsTheScreen()
+{
+    QFETCH(QSize, size);
+    QFETCH(QPoint, place);
+    m_w = std::make_unique<TfrmLancaNotas>();
+    m_w->edtDataRef()->setData(QDate(2008, 2, 15));
+    TfrmLancaNotas &w = *m_w;
+    w.resize(size);
+    static_cast<QWidget &>(w).move(place);
+    w.ShowForm();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.Logic()->WaitWhileBusy();
+    const QRect free = w.screen()->availableGeometry();
+    QVERIFY2(
+        free.top() <= w.frameGeometry().top() && w.frameGeometry().bottom() <= free.bottom(),
+        qPrintable(QStringLiteral("%1 %2").arg(w.frameGeometry().top()).arg(w.frameGeometry().bottom())));
+    QVERIFY(w.width() <= free.width());
+    for (QWidget *part :
+         std::initializer_list<QWidget *>{w.bbtOk(), w.bbtCancel(), w.edtTotal(), w.GridActiveDataSet()}) {
+        const QRect global(part->mapToGlobal(QPoint(0, 0)), part->size());
+        QVERIFY2(free.contains(global), qPrintable(part->objectName()));
+    }
+    QVERIFY(w.height() >= w.minimumSizeHint().height());
 }
 
 void TstLancaNotas::nameLookUp()
@@ -1500,6 +1624,38 @@ void TstLancaNotas::companyTabOrder()
     QCOMPARE(d.edtTelefone()->EditMask(), QStringLiteral("!9999\\-9999;1; "));
     QCOMPARE(d.edtFax()->EditMask(), QStringLiteral("!9999\\-9999;1; "));
     QCOMPARE(d.edtTelDDD()->MaxLength(), 2);
+    d.reject();
+}
+
+// The short fields of the company show the longest text they take, typed with the keys, once left; no
+// field covers another.
+void TstLancaNotas::companyShortFieldsShowWhole()
+{
+    TfrmDadosEmpresa d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QTRY_VERIFY(d.edtRazaoSocial()->hasFocus());
+    const QList<QPair<TAppSpockEdit *, QString>> typed{
+        {d.edtCNPJ(), QString(20, u'8')},      {d.edtNum(), QString(10, u'8')},
+        {d.edtUF(), QStringLiteral("ww")},     {d.edtCEP(), QStringLiteral("88888888")},
+        {d.edtTelDDD(), QStringLiteral("88")}, {d.edtTelefone(), QStringLiteral("88888888")},
+        {d.edtDDDFax(), QStringLiteral("88")}, {d.edtFax(), QStringLiteral("88888888")}};
+    for (const auto &[edit, text] : typed) {
+        typeInto(edit, text);
+        QVERIFY(!edit->hasFocus());
+        QVERIFY2(showsWhole(edit), qPrintable(edit->objectName() + u' ' + edit->text()));
+    }
+    QCOMPARE(d.edtUF()->text(), QStringLiteral("WW"));
+    QCOMPARE(d.edtFax()->text(), QStringLiteral("8888-8888"));
+    const QList<TAppSpockEdit *> edits = d.findChildren<TAppSpockEdit *>();
+    for (TAppSpockEdit *a : edits) {
+        if (!a->isVisible())
+            continue;
+        QVERIFY(a->parentWidget()->rect().contains(a->geometry()));
+        for (TAppSpockEdit *b : edits)
+            QVERIFY2(a == b || !b->isVisible() || !a->geometry().intersects(b->geometry()),
+                     qPrintable(a->objectName() + u' ' + b->objectName()));
+    }
     d.reject();
 }
 

@@ -66,6 +66,8 @@ private slots:
     void firstKeyStartsEditing();
     void droppedTextRefused();
     void disabledWhileFocused();
+    void longTextShowsItsStart_data();
+    void longTextShowsItsStart();
     void charCase_data();
     void charCase();
     void passwordChar();
@@ -946,6 +948,52 @@ void TstZelSpockEdit::droppedTextRefused()
 
 // An edit disabled while it has the focus shows the disabled colours, and enabled again the colours it
 // had before it was focused, not its focus colours.
+void TstZelSpockEdit::longTextShowsItsStart_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("scrolled to") << "scroll";
+    QTest::newRow("set from code") << "code";
+    QTest::newRow("typed, then left") << "typed";
+    QTest::newRow("set from code while disabled") << "disabled";
+}
+
+// A text wider than its edit shows its beginning while the edit has no focus, as a name filled in by a
+// look-up or a record scrolled to: the cursor stands at its start, not at its end.
+void TstZelSpockEdit::longTextShowsItsStart()
+{
+    QFETCH(QString, how);
+    TZelSpockEdit *nome = edit(QStringLiteral("CLI_NOME"));
+    nome->resize(60, nome->height());
+    TZelSpockEdit *other = edit(QStringLiteral("LEILAO_NUMERO"));
+    other->move(0, 100);
+    showWindow();
+    const QString longName = QStringLiteral("MARIA APARECIDA SOUZ");
+    if (how == QLatin1String("scroll")) {
+        m_data.ds->edit();
+        m_data.field(QStringLiteral("CLI_NOME")).setAsString(longName);
+        m_data.ds->post();
+        m_data.ds->next();
+        nome->setEnabled(false);
+        m_data.ds->prior();
+    } else if (how == QLatin1String("code") || how == QLatin1String("disabled")) {
+        nome->setEnabled(how == QLatin1String("code"));
+        nome->setText(longName);
+    } else {
+        nome->setFocus();
+        QTRY_VERIFY(nome->Focused());
+        QTest::keyClick(nome, Qt::Key_End);
+        QTest::keyClick(nome, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClicks(nome, longName);
+        QCOMPARE(nome->cursorPosition(), longName.size());
+        other->setFocus();
+        QTRY_VERIFY(!nome->Focused());
+        nome->setEnabled(false);
+    }
+    QCOMPARE(nome->text(), longName);
+    QVERIFY(nome->fontMetrics().horizontalAdvance(longName) > nome->width());
+    QCOMPARE(nome->cursorPosition(), 0);
+}
+
 void TstZelSpockEdit::disabledWhileFocused()
 {
     TZelSpockEdit *nome = edit(QStringLiteral("CLI_NOME"));

@@ -27,6 +27,8 @@ private slots:
     void refusedValueKept();
     void unboundTextFromCode_data();
     void unboundTextFromCode();
+    void unboundValueFromCode_data();
+    void unboundValueFromCode();
     void textFromOutside_data();
     void textFromOutside();
     void typedSeparators_data();
@@ -373,6 +375,48 @@ void TstZelSpockFloat::unboundTextFromCode()
     QCOMPARE(e->text(), unfocused);
     QCOMPARE(e->FloatValue(), value);
     QCOMPARE(e->IsNull(), isNull);
+}
+
+void TstZelSpockFloat::unboundValueFromCode_data()
+{
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<bool>("rightZeros");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<double>("held");
+    QTest::newRow("half to a whole number") << 0 << true << 12.5 << "13" << 13.0;
+    QTest::newRow("negative half") << 0 << true << -12.5 << "-13" << -13.0;
+    QTest::newRow("below a half") << 0 << true << 1234.49 << "1.234" << 1234.0;
+    QTest::newRow("whole number unchanged") << 0 << true << 42.0 << "42" << 42.0;
+    QTest::newRow("third decimal") << 2 << true << 2.345 << "2,35" << 2.35;
+    QTest::newRow("optional decimals") << 2 << false << 2.5 << "2,5" << 2.5;
+    QTest::newRow("optional decimals rounded") << 2 << false << 0.126 << "0,13" << 0.13;
+    QTest::newRow("largest amount") << 2 << true << 999999999999.99 << "999.999.999.999,99"
+                                    << 999999999999.99;
+    QTest::newRow("beyond four-decimal amounts") << 0 << true << 2.5e15 << "2.500.000.000.000.000" << 2.5e15;
+}
+
+// What an unbound edit shows of a value from code is what it holds: a value with more decimals than the edit
+// shows is held rounded as shown, before and after the focus passes through.
+void TstZelSpockFloat::unboundValueFromCode()
+{
+    QFETCH(int, decimals);
+    QFETCH(bool, rightZeros);
+    QFETCH(double, value);
+    QFETCH(QString, shown);
+    QFETCH(double, held);
+    auto *e = new TZelSpockFloat(m_window.get());
+    e->setDecimalPlaces(decimals);
+    e->setRightZeros(rightZeros);
+    e->show();
+    e->setFloatValue(value);
+    QCOMPARE(e->text(), shown);
+    QCOMPARE(e->FloatValue(), held);
+    focus(e);
+    focus(m_sink);
+    QCOMPARE(e->text(), shown);
+    QCOMPARE(e->FloatValue(), held);
+    QVERIFY(!e->IsNull());
 }
 
 void TstZelSpockFloat::pasteFromMenu(TZelSpockFloat *e)

@@ -1,20 +1,22 @@
 // Opens the SQL monitor over a fresh embedded database, sends it a few statements (one of them on several
 // lines, chosen so that the memo shows it whole) and saves a picture of the monitor as the screen shows it
 // (window frame included): run under a real display with a window manager.
-// Usage: sqlmonitor_screenshot <file.png>
+// Usage: sqlmonitor_screenshot <file.png> [<question.png>]
 
-#include "screenshotsupport.h"
 #include "framework/controls/zellistview.h"
 #include "framework/forms/clssqlmonitorform.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
+#include "screenshotsupport.h"
 
 #include "testdatabase.h"
 
 #include <QApplication>
 #include <QFont>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -44,7 +46,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
     if (argc < 2) {
-        std::fprintf(stderr, "usage: sqlmonitor_screenshot <file.png>\n");
+        std::fprintf(stderr, "usage: sqlmonitor_screenshot <file.png> [<question.png>]\n");
         return 2;
     }
     TestDatabase test;
@@ -79,6 +81,26 @@ int main(int argc, char **argv)
         ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
         .save(QString::fromLocal8Bit(argv[1]));
     std::printf("saved %s\n", argv[1]);
+
+    if (argc > 2) {
+        // A question asked by a window under the monitor while the monitor stays on top: the question shows
+        // above the monitor.
+        monitor->setStayOnTop(true);
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Lançamento de Notas"));
+        window.setGeometry(120, 160, 420, 300);
+        window.show();
+        screenshots::settle(500);
+        QTimer::singleShot(800, [&] {
+            screenshots::shootArea(QApplication::primaryScreen()->geometry(),
+                                   QString::fromLocal8Bit(argv[2]));
+            if (QWidget *box = QApplication::activeModalWidget())
+                box->close();
+        });
+        QMessageBox::question(&window, QStringLiteral("Confirmar"),
+                              QStringLiteral("Confirma a exclusão da nota?"),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    }
     monitor->close();
     screenshots::settle(100);
     return 0;

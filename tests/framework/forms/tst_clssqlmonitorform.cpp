@@ -12,10 +12,13 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <memory>
 
@@ -71,6 +74,7 @@ private slots:
     void listsThatDisagreeAreCleared();
     void clearEmptiesEverything();
     void stayOnTopFollowsItsCheckMark();
+    void questionShowsAboveAMonitorOnTop();
     void closingSwitchesTheMonitorOff();
     void closingWithEventsStillWaiting();
     void burstOfStatementsKeepsEveryEventInOrder();
@@ -365,6 +369,48 @@ void TstClsSQLMonitorForm::stayOnTopFollowsItsCheckMark()
     QVERIFY(!stay->isChecked());
     QVERIFY(!monitor->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(monitor->isVisible());
+}
+
+// A question asked while the monitor stays on top shows above it; the monitor stays on top all along.
+void TstClsSQLMonitorForm::questionShowsAboveAMonitorOnTop()
+{
+    TClsSQLMonitorForm *monitor = pressCtrlShiftM();
+    QVERIFY(monitor);
+    const auto ask = [this](bool &onTop, bool &asked) {
+        QTimer::singleShot(10, [&onTop, &asked] {
+            QWidget *box = QApplication::activeModalWidget();
+            asked = box != nullptr;
+            if (!box)
+                return;
+            onTop = box->windowHandle() && box->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+            box->close();
+        });
+        QMessageBox::question(m_form.get(), QStringLiteral("Confirmar"), QStringLiteral("Excluir a nota?"));
+    };
+    for (const bool stay : {true, false, true}) {
+        clickPopupItem(monitor, monitor->StayOnTop1());
+        QCOMPARE(monitor->StayOnTop(), stay);
+        bool onTop = !stay;
+        bool asked = false;
+        ask(onTop, asked);
+        QVERIFY(asked);
+        QCOMPARE(onTop, stay);
+        QCOMPARE(monitor->StayOnTop(), stay);
+        QVERIFY(monitor->isVisible());
+    }
+    // A dialog shown again once the monitor no longer stays on top no longer stays on top either.
+    clickPopupItem(monitor, monitor->StayOnTop1());
+    QVERIFY(!monitor->StayOnTop());
+    QDialog dialog(m_form.get());
+    dialog.setModal(true);
+    dialog.show();
+    QVERIFY(!dialog.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    dialog.hide();
+    clickPopupItem(monitor, monitor->StayOnTop1());
+    dialog.show();
+    QVERIFY(dialog.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    dialog.hide();
+    QVERIFY(!dialog.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 void TstClsSQLMonitorForm::closingSwitchesTheMonitorOff()
