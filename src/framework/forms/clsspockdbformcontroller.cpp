@@ -1172,6 +1172,20 @@ QString TClsSpockDBFormController::FailureMessage(std::exception_ptr error, cons
     return ZelErrorHandler::messageOf(error);
 }
 
+std::exception_ptr TClsSpockDBFormController::ToldFailure(std::exception_ptr error,
+                                                          const db::DataSet *dataSet, bool deleting)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::DatabaseError &e) {
+        const QString text = FailureMessage(error, dataSet, deleting);
+        if (text != e.message())
+            return std::make_exception_ptr(e.withMessage(text));
+    } catch (...) {
+    }
+    return error;
+}
+
 void TClsSpockDBFormController::reportFailure(std::exception_ptr error, bool deleting)
 {
     try {
@@ -1179,20 +1193,15 @@ void TClsSpockDBFormController::reportFailure(std::exception_ptr error, bool del
     } catch (const db::SilentAbort &) {
         return;
     } catch (const db::DatabaseError &e) {
-        const QString text = FailureMessage(error, ActiveDataSet(), deleting);
         if (e.isConnectionLost()) {
             // Cancelling and closing after the loss would only repeat what the user was just told.
             if (m_connectionLostTold && m_endingWork)
                 return;
             m_connectionLostTold = true;
         }
-        if (text != e.message()) {
-            ZelErrorHandler::handle(std::make_exception_ptr(e.withMessage(text)));
-            return;
-        }
     } catch (...) {
     }
-    ZelErrorHandler::handle(error);
+    ZelErrorHandler::handle(ToldFailure(error, ActiveDataSet(), deleting));
 }
 
 void TClsSpockDBFormController::message(const QString &caption, const QString &text)

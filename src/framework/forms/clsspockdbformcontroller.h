@@ -182,6 +182,10 @@ public:
                                         bool deleting);
     /// "Este registro não foi gravado: " + reason, and that the edit is kept; or, deleting, not deleted.
     static QString RefusedRecordMessage(const QString &reason, bool deleting);
+    /// The failure as the user reads it: a database error carrying the text of FailureMessage (the engine's
+    /// own kept beside it); any other error unchanged. For windows that save a record without this logic.
+    static std::exception_ptr ToldFailure(std::exception_ptr error, const db::DataSet *dataSet,
+                                          bool deleting = false);
     /// Tells the user of a failed record operation; a refused post (the silent abort) says nothing more.
     void reportFailure(std::exception_ptr error, bool deleting = false);
 
