@@ -17,8 +17,14 @@ QString valueText(const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
         return {};
-    if (v.typeId() == qMetaTypeId<db::Currency>())
-        return QString::number(v.value<db::Currency>().toDouble(), 'f', 4);
+    if (v.typeId() == qMetaTypeId<db::Currency>()) {
+        // Written from its ticks: through a double, an amount of more than 15 digits changes its last ones.
+        const qint64 ticks = v.value<db::Currency>().ticks();
+        const quint64 magnitude = ticks < 0 ? quint64(0) - quint64(ticks) : quint64(ticks);
+        const quint64 scale = quint64(db::Currency::Scale);
+        return (ticks < 0 ? QStringLiteral("-") : QString()) + QString::number(magnitude / scale) +
+               QLatin1Char('.') + QString::number(magnitude % scale).rightJustified(4, QLatin1Char('0'));
+    }
     switch (v.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:

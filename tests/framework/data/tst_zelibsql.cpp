@@ -3,11 +3,13 @@
 #include "framework/data/zelibsql.h"
 #include "framework/data/zelquery.h"
 
+#include "platform/db/currency.h"
 #include "platform/db/dberror.h"
 
 #include <QDate>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 
 class TstZelIBSQL : public QObject
@@ -56,6 +58,13 @@ void TstZelIBSQL::procedureCall_data()
     QTest::newRow("quote doubled") << "P" << QVariantList{"O'Brien"} << "Execute Procedure P\r ('O''Brien')";
     QTest::newRow("other kinds") << "P" << QVariantList{3.5, QDate(2008, 2, 29), true, QVariant(), QString()}
                                  << "Execute Procedure P\r ('3.5', '2008-02-29', 'T', '', '')";
+    QTest::newRow("amounts to the last digit")
+        << "P"
+        << QVariantList{QVariant::fromValue(db::Currency::fromTicks(999999999999999999)),
+                        QVariant::fromValue(db::Currency::fromTicks(-1)),
+                        QVariant::fromValue(db::Currency::fromTicks(std::numeric_limits<qint64>::min())),
+                        QVariant::fromValue(db::Currency::fromUnits(20) + db::Currency::fromTicks(1000))}
+        << "Execute Procedure P\r ('99999999999999.9999', '-0.0001', '-922337203685477.5808', '20.1000')";
 }
 
 void TstZelIBSQL::procedureCall()
