@@ -12,6 +12,12 @@
 
 namespace {
 
+// A time to the millisecond the server keeps; the fraction only when there is one.
+QString timeText(const QTime &time)
+{
+    return time.toString(time.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+}
+
 // The server converts these texts back into numbers and dates whatever the regional settings say.
 QString valueText(const QVariant &v)
 {
@@ -34,9 +40,10 @@ QString valueText(const QVariant &v)
     case QMetaType::QDate:
         return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     case QMetaType::QTime:
-        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+        return timeText(v.toTime());
     case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return v.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd ")) +
+               timeText(v.toDateTime().time());
     default:
         return v.toString();
     }
