@@ -7,6 +7,7 @@
 #include "framework/controls/zelerrorhandler.h"
 #include "framework/controls/zellabel.h"
 #include "framework/data/zeldataset.h"
+#include "framework/forms/clsspockdbformcontroller.h"
 #include "framework/session/clsdbdatamodule.h"
 #include "platform/db/dberror.h"
 #include "platform/db/field.h"
@@ -238,7 +239,8 @@ void TfrmDadosEmpresa::accept()
         if (db::Transaction *tr = ds->transaction(); tr && tr->isActive())
             tr->commitRetaining();
     } catch (...) {
-        ZelErrorHandler::handle(std::current_exception());
+        // A refusal of the database (a rule of its own, another user on the row) is told in Portuguese.
+        ZelErrorHandler::handle(TClsSpockDBFormController::ToldFailure(std::current_exception(), ds));
         return;
     }
     TClsCustomDialog::accept();

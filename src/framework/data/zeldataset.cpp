@@ -530,7 +530,35 @@ QString DuplicateSql(const TZelDataSet &dataSet)
 
 bool IsDuplicate(TZelDataSet &dataSet)
 {
-    const QString sql = DuplicateSql(dataSet);
+    const QStringList keys = dataSet.UniqueKeys();
+    if (keys.isEmpty())
+        throw db::ProgrammingError(QStringLiteral("UniqueKeys not assigned (ChavesÚnicas não atribuidas)"));
+    // The conditions of DuplicateSql, with each value as a parameter of its field's own type: a literal
+    // written from the value's text loses what the text does not show (a time's milliseconds, a double's
+    // last digits).
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + dataSet.TableName() + QStringLiteral(" WHERE ( ");
+    QVariantList values;
+    for (qsizetype k = 0; k < keys.size(); ++k) {
+        if (k > 0)
+            sql += QStringLiteral(" ) OR ( ");
+        const QStringList names = keys.at(k).split(QLatin1Char(';'));
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (i > 0)
+                sql += QStringLiteral(" AND ");
+            const QString name = names.at(i).trimmed();
+            const db::Field &field = dataSet.fieldByName(name);
+            if (field.asString().trimmed().isEmpty()) {
+                sql += name + QStringLiteral(" is null ");
+                continue;
+            }
+            sql += name + QStringLiteral(" = :K%1 ").arg(values.size());
+            const db::FieldType type = field.dataType();
+            const bool text = type == db::FieldType::String || type == db::FieldType::FixedChar ||
+                              type == db::FieldType::TextBlob;
+            values << (text ? QVariant(field.asString().trimmed()) : keyValue(field));
+        }
+    }
+    sql += QStringLiteral(" ) ");
     db::Database *database = dataSet.database();
     db::Transaction *transaction = dataSet.transaction();
     if (!database)
@@ -543,6 +571,8 @@ bool IsDuplicate(TZelDataSet &dataSet)
         transaction->start();
     db::Statement st(database, transaction);
     st.setSql(sql);
+    for (qsizetype i = 0; i < values.size(); ++i)
+        st.param(QStringLiteral("K%1").arg(i)).setValue(values.at(i));
     st.execute();
     const bool found = st.next() && st.field(0).asInt64() > 0;
     st.close();

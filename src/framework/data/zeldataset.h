@@ -106,11 +106,12 @@ QString TypedValueSql(db::FieldType type, const QString &value);
 bool RecordExists(db::Transaction &transaction, const QString &tableName, const QString &keyFields,
                   const QVariant &keyValues);
 
-/// The count statement IsDuplicate runs for the current record.
+/// The count statement IsDuplicate asks for the current record, with its values written as literals.
 QString DuplicateSql(const TZelDataSet &dataSet);
 
 /// Whether any unique key of the data set, filled from the current record, already occurs in its table.
-/// The current row itself is not excluded.
+/// The current row itself is not excluded. The values go as parameters: a key matches exactly the value the
+/// record holds (a timestamp to the millisecond), and text keys are trimmed as DuplicateSql writes them.
 bool IsDuplicate(TZelDataSet &dataSet);
 
 /// RecordExists in the data set's transaction with the values of its fields sourceFields ("A;B").

@@ -12,18 +12,24 @@
 
 namespace {
 
+// A time to the millisecond the server keeps; the fraction only when there is one.
+QString timeText(const QTime &time)
+{
+    return time.toString(time.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+}
+
 // The server converts these texts back into numbers and dates whatever the regional settings say.
 QString valueText(const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
         return {};
     if (v.typeId() == qMetaTypeId<db::Currency>()) {
-        // From the integer it holds: through a double the largest amounts would change their last digits.
+        // Written from its ticks: through a double, an amount of more than 15 digits changes its last ones.
         const qint64 ticks = v.value<db::Currency>().ticks();
         const quint64 magnitude = ticks < 0 ? quint64(0) - quint64(ticks) : quint64(ticks);
         const quint64 scale = quint64(db::Currency::Scale);
         return (ticks < 0 ? QStringLiteral("-") : QString()) + QString::number(magnitude / scale) +
-               QLatin1Char('.') + QStringLiteral("%1").arg(magnitude % scale, 4, 10, QLatin1Char('0'));
+               QLatin1Char('.') + QString::number(magnitude % scale).rightJustified(4, QLatin1Char('0'));
     }
     switch (v.typeId()) {
     case QMetaType::Double:
@@ -34,9 +40,10 @@ QString valueText(const QVariant &v)
     case QMetaType::QDate:
         return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     case QMetaType::QTime:
-        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+        return timeText(v.toTime());
     case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return v.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd ")) +
+               timeText(v.toDateTime().time());
     default:
         return v.toString();
     }

@@ -25,6 +25,11 @@
 #include <QTime>
 #include <QWidget>
 
+#include <ibase.h>
+
+#include <optional>
+#include <utility>
+
 namespace {
 
 constexpr int kDefaultRecordChangeInterval = 280;
@@ -984,6 +989,168 @@ QStringList TClsSpockDBFormController::DuplicateValues(const QString &engineMess
     return parts;
 }
 
+// ---- Refusals by the database's own rules ----
+
+namespace {
+
+/// A name as the engine quotes it ("NAME", with "" for a quote inside), bare.
+QString unquotedName(QString name)
+{
+    name = name.trimmed();
+    if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"'))
+        name = name.mid(1, name.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+    return name;
+}
+
+/// "TABLE"."COLUMN" as the engine writes a column, split in two.
+std::pair<QString, QString> tableAndColumn(const QString &qualified)
+{
+    static const QRegularExpression parts(QStringLiteral(R"re(^\s*("(?:[^"]|"")*"|[^".]*)\.(.*)$)re"));
+    const QRegularExpressionMatch m = parts.match(qualified);
+    if (!m.hasMatch())
+        return {QString(), unquotedName(qualified)};
+    return {unquotedName(m.captured(1)), unquotedName(m.captured(2))};
+}
+
+/// The data set's field for a column of a table, when the data set holds that column.
+const db::Field *fieldOfColumn(const db::DataSet *dataSet, const QString &table, const QString &column)
+{
+    for (int f = 0; dataSet && f < dataSet->fieldCount(); ++f) {
+        const db::Field *field = dataSet->field(f);
+        if (field->fieldName().compare(column, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString origin = field->origin();
+        const QString originTable = origin.left(origin.indexOf(u'.'));
+        if (table.isEmpty() || origin.isEmpty() || originTable.compare(table, Qt::CaseInsensitive) == 0)
+            return field;
+    }
+    return nullptr;
+}
+
+/// How a text names a column: the field's label when the window shows it, else the column and its table.
+QString columnName(const db::Field *field, const QString &table, const QString &column)
+{
+    if (field)
+        return field->displayLabel();
+    return table.isEmpty() ? column : column + QStringLiteral(" da tabela ") + table;
+}
+
+/// The text field of the record that a column of `declared` characters holding at most `allowed` refused:
+/// the engine gives the length of the value's declared type (or of the value itself), not the field.
+const db::Field *tooLongText(const db::DataSet *dataSet, int allowed, int declared)
+{
+    const db::Field *found = nullptr;
+    for (int f = 0; dataSet && f < dataSet->fieldCount(); ++f) {
+        const db::Field *field = dataSet->field(f);
+        const db::FieldType type = field->dataType();
+        if (type != db::FieldType::String && type != db::FieldType::FixedChar)
+            continue;
+        const qsizetype length = field->isNull() ? 0 : field->asString().size();
+        if (length > allowed && (field->size() == declared || length == declared)) {
+            if (found)
+                return nullptr;
+            found = field;
+        }
+    }
+    return found;
+}
+
+/// The text the author of a user-defined exception gave it: the argument after the exception's name.
+std::optional<QString> exceptionText(const db::DatabaseError &e)
+{
+    qsizetype at = e.codes().indexOf(isc_except);
+    if (at < 0)
+        at = e.codes().indexOf(isc_except2);
+    if (at < 0)
+        return std::nullopt;
+    QStringList texts;
+    for (qsizetype i = at + 1; i < e.codes().size() && e.codes().at(i) == isc_random; ++i)
+        texts << e.arguments().at(i).value(0);
+    // The name comes first, then the text (none for an exception declared without one).
+    return texts.size() >= 2 ? texts.at(1) : QString();
+}
+
+} // namespace
+
+QString TClsSpockDBFormController::RefusedRecordMessage(const QString &reason, bool deleting)
+{
+    if (deleting)
+        return QStringLiteral("Este registro não foi excluído: ") + reason + u'.';
+    return QStringLiteral("Este registro não foi gravado: ") + reason +
+           QStringLiteral(". Suas alterações foram mantidas: corrija o valor e grave novamente.");
+}
+
+QString TClsSpockDBFormController::EngineRefusalMessage(const db::DatabaseError &e,
+                                                        const db::DataSet *dataSet, bool deleting)
+{
+    if (const std::optional<QString> text = exceptionText(e)) {
+        // The author of the exception wrote it for the user: it is told as it is.
+        if (!text->trimmed().isEmpty())
+            return *text;
+        const QString name = e.arguments().value(e.codes().indexOf(isc_random)).value(0);
+        return RefusedRecordMessage(QStringLiteral("o banco de dados recusou a operação (%1)").arg(name),
+                                    deleting);
+    }
+    if (e.hasCode(isc_check_constraint)) {
+        const QStringList a = e.argumentsOf(isc_check_constraint);
+        return RefusedRecordMessage(QStringLiteral("os valores não atendem à regra %1 da tabela %2")
+                                        .arg(unquotedName(a.value(0)), unquotedName(a.value(1))),
+                                    deleting);
+    }
+    if (e.hasCode(isc_not_valid)) {
+        const QStringList a = e.argumentsOf(isc_not_valid);
+        const auto [table, column] = tableAndColumn(a.value(0));
+        const db::Field *field = fieldOfColumn(dataSet, table, column);
+        const QString name = columnName(field, table, column);
+        if (a.value(1) == QLatin1String("*** null ***"))
+            return RefusedRecordMessage(QStringLiteral("o campo %1 deve ser preenchido").arg(name), deleting);
+        // What the record holds is the value as typed; the engine's copy is its own rendering of it.
+        const QString value = field && !field->isNull() ? field->displayText() : a.value(1);
+        return RefusedRecordMessage(
+            QStringLiteral("o valor \"%1\" não é aceito no campo %2").arg(value, name), deleting);
+    }
+    if (e.hasCode(isc_foreign_key)) {
+        const QStringList a = e.argumentsOf(isc_foreign_key);
+        const QString constraint = unquotedName(a.value(0));
+        const QString table = unquotedName(a.value(1));
+        if (e.hasCode(isc_foreign_key_references_present)) {
+            return RefusedRecordMessage(
+                QStringLiteral("há registros na tabela %1 que dependem dele (regra %2)")
+                    .arg(table, constraint),
+                deleting);
+        }
+        const QStringList values = DuplicateValues(e.engineMessage(), dataSet);
+        const QString what =
+            values.isEmpty() ? QStringLiteral("um valor") : values.join(QStringLiteral(" e "));
+        return RefusedRecordMessage(
+            QStringLiteral("%1 não corresponde a nenhum registro cadastrado (regra %2 "
+                           "da tabela %3)")
+                .arg(what, constraint, table),
+            deleting);
+    }
+    if (e.hasCode(isc_string_truncation)) {
+        const QStringList limits = e.argumentsOf(isc_trunc_limits);
+        bool known = false;
+        const int allowed = limits.value(0).toInt(&known);
+        const int actual = limits.value(1).toInt();
+        if (!known)
+            return RefusedRecordMessage(
+                QStringLiteral("um texto é mais longo do que o banco de dados aceita"), deleting);
+        const db::Field *field = tooLongText(dataSet, allowed, actual);
+        const QString what =
+            field ? QStringLiteral("o texto de %1").arg(field->displayLabel()) : QStringLiteral("um texto");
+        return RefusedRecordMessage(
+            QStringLiteral("%1 é mais longo do que o banco de dados aceita (até %2 caracteres)")
+                .arg(what)
+                .arg(allowed),
+            deleting);
+    }
+    if (e.hasCode(isc_numeric_out_of_range))
+        return RefusedRecordMessage(
+            QStringLiteral("um número está fora dos limites que o banco de dados aceita"), deleting);
+    return {};
+}
+
 QString TClsSpockDBFormController::FailureMessage(std::exception_ptr error, const db::DataSet *dataSet,
                                                   bool deleting)
 {
@@ -997,10 +1164,26 @@ QString TClsSpockDBFormController::FailureMessage(std::exception_ptr error, cons
             return deleting ? DeleteConflictMessage() : WriteConflictMessage();
         if (e.isConnectionLost())
             return ConnectionLostMessage();
+        if (const QString refused = EngineRefusalMessage(e, dataSet, deleting); !refused.isEmpty())
+            return refused;
         return e.message();
     } catch (...) {
     }
     return ZelErrorHandler::messageOf(error);
+}
+
+std::exception_ptr TClsSpockDBFormController::ToldFailure(std::exception_ptr error,
+                                                          const db::DataSet *dataSet, bool deleting)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::DatabaseError &e) {
+        const QString text = FailureMessage(error, dataSet, deleting);
+        if (text != e.message())
+            return std::make_exception_ptr(e.withMessage(text));
+    } catch (...) {
+    }
+    return error;
 }
 
 void TClsSpockDBFormController::reportFailure(std::exception_ptr error, bool deleting)
@@ -1010,22 +1193,15 @@ void TClsSpockDBFormController::reportFailure(std::exception_ptr error, bool del
     } catch (const db::SilentAbort &) {
         return;
     } catch (const db::DatabaseError &e) {
-        const QString text = FailureMessage(error, ActiveDataSet(), deleting);
         if (e.isConnectionLost()) {
             // Cancelling and closing after the loss would only repeat what the user was just told.
             if (m_connectionLostTold && m_endingWork)
                 return;
             m_connectionLostTold = true;
         }
-        if (text != e.message()) {
-            db::DatabaseError told(text, e.sqlCode(), e.gdsCode(), e.statement(), e.context());
-            told.setCodes(e.codes());
-            ZelErrorHandler::handle(std::make_exception_ptr(told));
-            return;
-        }
     } catch (...) {
     }
-    ZelErrorHandler::handle(error);
+    ZelErrorHandler::handle(ToldFailure(error, ActiveDataSet(), deleting));
 }
 
 void TClsSpockDBFormController::message(const QString &caption, const QString &text)

@@ -13,6 +13,9 @@
 #include <QTimer>
 
 class QWidget;
+namespace db {
+class DatabaseError;
+}
 
 #include <exception>
 #include <functional>
@@ -171,6 +174,18 @@ public:
     static QStringList DuplicateValues(const QString &engineMessage, const db::DataSet *dataSet);
     /// The text for a save over a row that another user changed or deleted since the window read it.
     static QString ChangedMeanwhileMessage();
+    /// The text for a save or delete the database refused by a rule of its own (a CHECK, a required or
+    /// refused column value, a foreign key, a text or number too large for its column, an exception raised
+    /// by a trigger), naming what the engine names; empty for any other failure. An exception's own text is
+    /// told as its author wrote it.
+    static QString EngineRefusalMessage(const db::DatabaseError &error, const db::DataSet *dataSet,
+                                        bool deleting);
+    /// "Este registro não foi gravado: " + reason, and that the edit is kept; or, deleting, not deleted.
+    static QString RefusedRecordMessage(const QString &reason, bool deleting);
+    /// The failure as the user reads it: a database error carrying the text of FailureMessage (the engine's
+    /// own kept beside it); any other error unchanged. For windows that save a record without this logic.
+    static std::exception_ptr ToldFailure(std::exception_ptr error, const db::DataSet *dataSet,
+                                          bool deleting = false);
     /// Tells the user of a failed record operation; a refused post (the silent abort) says nothing more.
     void reportFailure(std::exception_ptr error, bool deleting = false);
 

@@ -163,7 +163,8 @@ ScriptCommand recognizeCommand(const QString &statement)
 
 ConnectStatement parseConnectStatement(const QString &statement)
 {
-    const QString text = trimBlanks(withoutComments(statement));
+    // A trailing comment goes; a "--" inside a password is part of it.
+    const QString text = trimBlanks(withoutComments(statement, true));
     if (!text.toUpper().startsWith(QLatin1String("CONNECT")))
         throwConnectParseError();
     // Blanks between CONNECT and the name are not part of the name.

@@ -42,6 +42,9 @@ struct LexState
     enum class Mode { Code, Literal, Identifier, QuotedLiteral, BlockComment };
     Mode mode = Mode::Code;
     QChar quoteClose; // the delimiter that ends a q'{...}' literal, before its closing quote
+    // In a CONNECT statement comment marks and quotes count only where a word begins: an unquoted password
+    // may hold "--", "/*" or a quote, and is read whole.
+    bool marksAtWordStartOnly = false;
 
     // Inside a literal or a quoted identifier every character, blank lines included, belongs to the text.
     bool insideText() const
@@ -116,6 +119,21 @@ LineScan scanLine(QStringView line, const QString &terminator, LexState &state)
             break;
         }
 
+        if (state.marksAtWordStartOnly && i > 0 && !isBlank(line[i - 1]) &&
+            (c == QLatin1Char('\'') || c == QLatin1Char('"') ||
+             (c == QLatin1Char('-') && next == QLatin1Char('-')) ||
+             (c == QLatin1Char('/') && next == QLatin1Char('*')))) {
+            // Inside a word of a CONNECT statement, none of these mean anything; the terminator still does.
+            if (c == terminatorStart && line.mid(i).startsWith(terminator)) {
+                if (scan.firstTerminator < 0)
+                    scan.firstTerminator = i;
+                scan.lastTerminator = i;
+                i += terminator.size();
+            } else {
+                ++i;
+            }
+            continue;
+        }
         if (c == terminatorStart && line.mid(i).startsWith(terminator)) {
             if (scan.firstTerminator < 0)
                 scan.firstTerminator = i;
@@ -273,6 +291,7 @@ private:
     {
         const qsizetype n = m_terminator.size();
         LexState state;
+        state.marksAtWordStartOnly = isConnectStatement(line);
         LineScan scan = scanLine(line, m_terminator, state);
         if (scan.firstTerminator >= 0 &&
             (scan.commentAfterFirst || isBlankText(QStringView(line).mid(scan.firstTerminator + n)))) {
@@ -383,7 +402,12 @@ QString collapseBlanks(const QString &text)
     return result;
 }
 
-QString withoutComments(const QString &text)
+bool isConnectStatement(const QString &text)
+{
+    return trimBlanks(text).toUpper().startsWith(QLatin1String("CONNECT"));
+}
+
+QString withoutComments(const QString &text, bool marksAtWordStartOnly)
 {
     QString result;
     result.reserve(text.size());
@@ -392,9 +416,12 @@ QString withoutComments(const QString &text)
     for (qsizetype i = 0; i < size; ++i) {
         const QChar c = text.at(i);
         const QChar next = i + 1 < size ? text.at(i + 1) : QChar();
+        const bool insideWord = marksAtWordStartOnly && i > 0 && !isBlank(text.at(i - 1));
         if (!quote.isNull()) {
             if (c == quote)
                 quote = QChar();
+        } else if (insideWord) {
+            // Taken as it stands.
         } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             quote = c;
         } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {

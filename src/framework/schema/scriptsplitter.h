@@ -23,8 +23,13 @@ QString trimBlanks(const QString &text);
 QString collapseBlanks(const QString &text);
 
 /// The text with its comments ("/* ... */", and "--" to the end of the line) left out, quoted text kept as it
-/// stands: what a tool command (SET TERM, SET SQL DIALECT, CONNECT ...) reads its arguments from.
-QString withoutComments(const QString &text);
+/// stands: what a tool command (SET TERM, SET SQL DIALECT, CONNECT ...) reads its arguments from. With
+/// marksAtWordStartOnly, comment marks and quotes count only where a word begins (a CONNECT statement's
+/// unquoted password may hold "--").
+QString withoutComments(const QString &text, bool marksAtWordStartOnly = false);
+
+/// Whether the statement is the tool's CONNECT command.
+bool isConnectStatement(const QString &text);
 
 /// Splits script lines into statements (each trimmed, without its terminator), starting with `terminator`
 /// and following the script's SET TERM lines. Terminators and comment marks inside string literals ('it''s',

@@ -290,7 +290,7 @@ void TClsDBDataModule::HandleAppException(QObject *, std::exception_ptr error)
     } catch (const db::SilentAbort &) {
         return;
     } catch (const db::DatabaseError &e) {
-        m_logs.addDatabaseError(e.sqlCode(), e.message(), dbMain->databaseName());
+        m_logs.addDatabaseError(e.sqlCode(), e.message(), dbMain->databaseName(), e.engineMessage());
         m_logs.flushDatabaseErrors();
         showDatabaseErrors();
         return;

@@ -143,7 +143,9 @@ void TClsErrorHandler::GoTo(int position)
     m_position = position;
     const TLogErrorDataBase &e = m_errors.at(position);
     memMensagem->setPlainText(e.message);
-    memMensagemLog->setPlainText(e.message);
+    // The details keep what the engine said under the program's own text.
+    memMensagemLog->setPlainText(
+        e.engineMessage.isEmpty() ? e.message : e.message + QStringLiteral("\n\n") + e.engineMessage);
     edtCodigo->setText(QString::number(e.sqlCode));
     edtComputerName->setText(e.computerName);
     edtDataHora->setText(regional::dateTimeToText(e.dateTime));

@@ -46,9 +46,11 @@ void ErrorLogs::addException(const QString &message)
     m_exceptions.append({message, now(), m_computerName, false});
 }
 
-void ErrorLogs::addDatabaseError(int sqlCode, const QString &message, const QString &server)
+void ErrorLogs::addDatabaseError(int sqlCode, const QString &message, const QString &server,
+                                 const QString &engineMessage)
 {
-    m_databaseErrors.append({sqlCode, message, now(), server, m_computerName, false});
+    m_databaseErrors.append({sqlCode, message, now(), server, m_computerName, false,
+                             engineMessage == message ? QString() : engineMessage});
 }
 
 QString ErrorLogs::createLogFile(const QString &kind, const IniFile &ini) const
@@ -144,6 +146,8 @@ bool ErrorLogs::flushDatabaseErrors()
         ini.writeString(section, QStringLiteral("DATETIME"), regional::dateTimeToText(e.dateTime));
         ini.writeString(section, QStringLiteral("MESSAGE"), e.message);
         ini.writeString(section, QStringLiteral("SQLCODE"), QString::number(e.sqlCode));
+        if (!e.engineMessage.isEmpty())
+            ini.writeString(section, QStringLiteral("ENGINEMESSAGE"), e.engineMessage);
         flushed << i;
     }
     const QString path = createLogFile(QStringLiteral("DBA"), ini);

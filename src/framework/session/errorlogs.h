@@ -31,7 +31,9 @@ public:
     static QString computerName();
 
     void addException(const QString &message);
-    void addDatabaseError(int sqlCode, const QString &message, const QString &server);
+    /// engineMessage: what the engine said, when message is the program's own text in its place.
+    void addDatabaseError(int sqlCode, const QString &message, const QString &server,
+                          const QString &engineMessage = {});
     const QList<TLogError> &exceptions() const { return m_exceptions; }
     const QList<TLogErrorDataBase> &databaseErrors() const { return m_databaseErrors; }
 

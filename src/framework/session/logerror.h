@@ -21,4 +21,6 @@ struct TLogErrorDataBase
     QString server;
     QString computerName;
     bool written = false;
+    /// What the engine said, when the message is a text of the program's own in its place; else empty.
+    QString engineMessage;
 };

@@ -413,8 +413,9 @@ void Statement::traceEvent(TraceFlag flag, const QString &text) const
 
 void Statement::fail(Status &status, const char *context)
 {
-    traceEvent(TraceFlag::Error, status.message() + QLatin1Char('\n') + m_sql);
-    status.check(context, m_sql);
+    const TextCodec *codec = m_database ? &m_database->codec() : nullptr;
+    traceEvent(TraceFlag::Error, status.message(codec) + QLatin1Char('\n') + m_sql);
+    status.check(context, m_sql, codec);
     throw ProgrammingError(QStringLiteral("Statement failure without status"));
 }
 

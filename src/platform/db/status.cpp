@@ -1,6 +1,9 @@
 #include "status.h"
 
 #include "dberror.h"
+#include "textcodec.h"
+
+#include <cstring>
 
 namespace db {
 
@@ -9,7 +12,18 @@ int Status::sqlCode() const
     return hasError() ? int(isc_sqlcode(m_status)) : 0;
 }
 
-QString Status::message() const
+namespace {
+
+QString decoded(const char *text, qsizetype length, const TextCodec *codec)
+{
+    if (length < 0)
+        length = qsizetype(std::strlen(text));
+    return codec ? codec->decode(text, int(length)) : QString::fromLocal8Bit(text, length);
+}
+
+} // namespace
+
+QString Status::message(const TextCodec *codec) const
 {
     if (!hasError())
         return {};
@@ -19,25 +33,38 @@ QString Status::message() const
     while (fb_interpret(buffer, sizeof buffer, &cursor) > 0) {
         if (!text.isEmpty())
             text += QLatin1Char('\n');
-        text += QString::fromLocal8Bit(buffer);
+        text += decoded(buffer, -1, codec);
     }
     return text;
 }
 
-void Status::check(const char *context, const QString &statement) const
+void Status::check(const char *context, const QString &statement, const TextCodec *codec) const
 {
     if (!hasError())
         return;
-    DatabaseError error(message(), sqlCode(), gdsCode(), statement, QString::fromLatin1(context));
+    DatabaseError error(message(codec), sqlCode(), gdsCode(), statement, QString::fromLatin1(context));
     QList<long> codes;
-    // Clusters of (kind, value), with a string of known length taking two values.
+    QList<QStringList> arguments;
+    // Clusters of (kind, value), with a string of known length taking two values; the strings and numbers
+    // after a code are its arguments.
     for (int i = 0; i < ISC_STATUS_LENGTH - 1 && m_status[i] != isc_arg_end;) {
         const ISC_STATUS kind = m_status[i];
-        if (kind == isc_arg_gds)
-            codes << long(m_status[i + 1]);
+        const ISC_STATUS value = m_status[i + 1];
+        if (kind == isc_arg_gds) {
+            codes << long(value);
+            arguments.append(QStringList());
+        } else if (!arguments.isEmpty()) {
+            if (kind == isc_arg_string || kind == isc_arg_interpreted)
+                arguments.last() << decoded(reinterpret_cast<const char *>(value), -1, codec);
+            else if (kind == isc_arg_cstring && i + 2 < ISC_STATUS_LENGTH)
+                arguments.last() << decoded(reinterpret_cast<const char *>(m_status[i + 2]), qsizetype(value),
+                                            codec);
+            else if (kind == isc_arg_number)
+                arguments.last() << QString::number(long(value));
+        }
         i += kind == isc_arg_cstring ? 3 : 2;
     }
-    error.setCodes(codes);
+    error.setCodes(codes, arguments);
     throw error;
 }
 

@@ -154,7 +154,7 @@ void Transaction::commit()
     notifyEnding();
     Status status;
     isc_commit_transaction(status, &m_handle);
-    status.check("Transaction::commit");
+    status.check("Transaction::commit", {}, m_database ? &m_database->codec() : nullptr);
     m_handle = 0;
     traceEvent(QStringLiteral("Commit (Hard commit)"));
 }
@@ -164,7 +164,7 @@ void Transaction::commitRetaining()
     requireActive("commit retaining");
     Status status;
     isc_commit_retaining(status, &m_handle);
-    status.check("Transaction::commitRetaining");
+    status.check("Transaction::commitRetaining", {}, m_database ? &m_database->codec() : nullptr);
     traceEvent(QStringLiteral("Commit retaining (Soft commit)"));
 }
 
@@ -174,7 +174,7 @@ void Transaction::rollback()
     notifyEnding();
     Status status;
     isc_rollback_transaction(status, &m_handle);
-    status.check("Transaction::rollback");
+    status.check("Transaction::rollback", {}, m_database ? &m_database->codec() : nullptr);
     m_handle = 0;
     traceEvent(QStringLiteral("Rollback"));
 }
@@ -184,7 +184,7 @@ void Transaction::rollbackRetaining()
     requireActive("rollback retaining");
     Status status;
     isc_rollback_retaining(status, &m_handle);
-    status.check("Transaction::rollbackRetaining");
+    status.check("Transaction::rollbackRetaining", {}, m_database ? &m_database->codec() : nullptr);
     traceEvent(QStringLiteral("Rollback retaining"));
 }
 

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -98,6 +99,8 @@ private slots:
     void recordChangedOnceAfterQuickScrolls();
     void writeConflictBetweenTwoPrograms();
     void deleteConflictLogsNothing();
+    void refusedByADatabaseRule_data();
+    void refusedByADatabaseRule();
     void saveOverANoteChangedMeanwhile_data();
     void saveOverANoteChangedMeanwhile();
     void generatorKey();
@@ -644,6 +647,186 @@ void TstDbFormController::deleteConflictLogsNothing()
     dmB.reset();
     if (trB.isActive())
         trB.rollback();
+}
+
+void TstDbFormController::refusedByADatabaseRule_data()
+{
+    QTest::addColumn<QStringList>("schema"); // "commit" between statements that need the earlier ones
+    QTest::addColumn<QString>("operation");  // "new" note 8001, "edit" note 103 or "delete" note 102
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("value"); // null clears the field
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<QString>("engineSaid"); // part of the engine's own text, kept for the log
+
+    const QString kept =
+        QStringLiteral(". Suas alterações foram mantidas: corrija o valor e grave novamente.");
+    QTest::newRow("regra CHECK")
+        << QStringList{"alter table CONTROLE add constraint CK_CONTROLE_NOME check (CLI_NOME not starting "
+                       "with 'PROIBIDO')"}
+        << "new"
+        << "CLI_NOME" << QVariant("PROIBIDO")
+        << "Este registro não foi gravado: os valores não atendem à regra CK_CONTROLE_NOME da tabela "
+           "CONTROLE" +
+               kept
+        << "Operation violates CHECK constraint CK_CONTROLE_NOME on view or table CONTROLE";
+    QTest::newRow("coluna obrigatória vazia")
+        << QStringList{"alter table CONTROLE alter column NOTA_TAXA_ADMIN set not null"} << "new"
+        << "NOTA_TAXA_ADMIN" << QVariant()
+        << "Este registro não foi gravado: o campo Taxa Administrativa deve ser preenchido" + kept
+        << "validation error for column \"CONTROLE\".\"NOTA_TAXA_ADMIN\", value \"*** null ***\"";
+    QTest::newRow("coluna obrigatória de outra tabela")
+        << QStringList{"create table RESUMO (NOME varchar(60) not null)", "commit",
+                       "create trigger TG_CONTROLE_RESUMO for CONTROLE after update as begin "
+                       "insert into RESUMO values (nullif(new.CLI_NOME, 'SEM')); end"}
+        << "edit"
+        << "CLI_NOME" << QVariant("SEM")
+        << "Este registro não foi gravado: o campo NOME da tabela RESUMO deve ser preenchido" + kept
+        << "\"RESUMO\".\"NOME\"";
+    QTest::newRow("valor recusado pelo domínio")
+        << QStringList{"create domain D_POSITIVO integer check (value > 0)",
+                       "alter table CONTROLE alter column NOTA_NUMERO type D_POSITIVO"}
+        << "edit"
+        << "NOTA_NUMERO" << QVariant(-5)
+        << "Este registro não foi gravado: o valor \"-5\" não é aceito no campo Número" + kept
+        << "validation error for column \"CONTROLE\".\"NOTA_NUMERO\", value \"-5\"";
+    QTest::newRow("exceção ao gravar")
+        << QStringList{"create exception E_NOTA_CONFERIDA 'Nota já conferida: não pode ser alterada.'",
+                       "create trigger TG_CONTROLE_CONFERIDA for CONTROLE before update as begin "
+                       "exception E_NOTA_CONFERIDA; end"}
+        << "edit"
+        << "CLI_NOME" << QVariant("OUTRO") << "Nota já conferida: não pode ser alterada."
+        << "E_NOTA_CONFERIDA";
+    QTest::newRow("exceção com texto do gatilho")
+        << QStringList{"create exception E_NOTA_LIMITE 'Limite'",
+                       "create trigger TG_CONTROLE_LIMITE for CONTROLE before insert as begin "
+                       "if (new.NOTA_MERCADORIA > 100000) then exception E_NOTA_LIMITE 'Valor acima do "
+                       "limite na nota ' || new.NOTA_NUMERO || ascii_char(10) || '(máx. \"100.000,00\")'; "
+                       "end"}
+        << "new"
+        << "NOTA_MERCADORIA" << QVariant(250000.0)
+        << "Valor acima do limite na nota 8001\n(máx. \"100.000,00\")"
+        << "E_NOTA_LIMITE";
+    QTest::newRow("exceção ao excluir")
+        << QStringList{"create exception E_NOTA_PRESA 'Nota presa: já faturada.'",
+                       "create trigger TG_CONTROLE_PRESA for CONTROLE before delete as begin "
+                       "exception E_NOTA_PRESA; end"}
+        << "delete"
+        << "" << QVariant() << "Nota presa: já faturada."
+        << "At trigger 'TG_CONTROLE_PRESA'";
+    QTest::newRow("referência inexistente")
+        << QStringList{"create table TALAO (NUMERO integer not null primary key)",
+                       "commit",
+                       "insert into TALAO values (101)",
+                       "insert into TALAO values (102)",
+                       "insert into TALAO values (103)",
+                       "insert into TALAO values (104)",
+                       "alter table CONTROLE add constraint FK_CONTROLE_TALAO foreign key (NOTA_NUMERO) "
+                       "references TALAO (NUMERO)"}
+        << "new"
+        << "" << QVariant()
+        << "Este registro não foi gravado: Número \"8001\" não corresponde a nenhum registro cadastrado "
+           "(regra FK_CONTROLE_TALAO da tabela CONTROLE)" +
+               kept
+        << "Foreign key reference target does not exist";
+    QTest::newRow("registros dependentes")
+        << QStringList{"create table PARCELA (ID integer not null primary key, CONTROLE_ID integer, "
+                       "constraint FK_PARCELA_CONTROLE foreign key (CONTROLE_ID) references CONTROLE (ID))",
+                       "commit", "insert into PARCELA values (1, 102)"}
+        << "delete"
+        << "" << QVariant()
+        << "Este registro não foi excluído: há registros na tabela PARCELA que dependem dele (regra "
+           "FK_PARCELA_CONTROLE)."
+        << "Foreign key references are present for the record";
+    QTest::newRow("texto longo para outra tabela")
+        << QStringList{"create table RESUMO (NOME varchar(5))", "commit",
+                       "create trigger TG_CONTROLE_RESUMO for CONTROLE after insert as begin "
+                       "insert into RESUMO values (new.CLI_NOME); end"}
+        << "new"
+        << "" << QVariant()
+        << "Este registro não foi gravado: o texto de Nome é mais longo do que o banco de dados aceita (até "
+           "5 "
+           "caracteres)" +
+               kept
+        << "string right truncation";
+    QTest::newRow("número fora dos limites")
+        << QStringList{"create trigger TG_CONTROLE_CENTAVOS for CONTROLE before insert as begin "
+                       "new.NOTA_NUMERO = new.NOTA_MERCADORIA * 100; end"}
+        << "new"
+        << "NOTA_MERCADORIA" << QVariant(50000000.0)
+        << "Este registro não foi gravado: um número está fora dos limites que o banco de dados aceita" + kept
+        << "numeric value is out of range";
+}
+
+// The database refuses a save or a delete by a rule of its own: the user reads in Portuguese what was
+// refused (an exception's text as its author wrote it), the engine's own text stays for the log, the edit
+// stays on the screen and nothing of the refused work is written.
+void TstDbFormController::refusedByADatabaseRule()
+{
+    QFETCH(QStringList, schema);
+    QFETCH(QString, operation);
+    QFETCH(QString, field);
+    QFETCH(QVariant, value);
+    QFETCH(QString, told);
+    QFETCH(QString, engineSaid);
+    QStringList batch;
+    for (const QString &sql : schema + QStringList{QStringLiteral("commit")}) {
+        if (sql != QLatin1String("commit")) {
+            batch << sql;
+        } else if (!batch.isEmpty()) {
+            execOn(m_s->path, batch);
+            batch.clear();
+        }
+    }
+    QStringList engineTexts;
+    const auto previous = ZelErrorHandler::install([&](std::exception_ptr e) {
+        m_s->handled << ZelErrorHandler::messageOf(e);
+        try {
+            std::rethrow_exception(e);
+        } catch (const db::DatabaseError &d) {
+            engineTexts << d.engineMessage();
+        } catch (...) {
+        }
+    });
+    const auto restore = qScopeGuard([previous] { ZelErrorHandler::install(previous); });
+    openForm(*m_form, m_s->dm->CONTROLE, m_s->tr.get());
+    TZelDataSet *ds = m_s->dm->CONTROLE;
+    m_form->acceptWarnings = true;
+    const QString rows = QStringLiteral("select count(*) from CONTROLE");
+    if (operation == QLatin1String("delete")) {
+        QVERIFY(ds->LocateID(102));
+        m_form->answers = {true};
+        QVERIFY(!m_form->DeleteAction());
+        QCOMPARE(m_form->State(), db::DataSetState::Browse);
+        QCOMPARE(ds->fieldByName(QStringLiteral("ID")).asInteger(), 102);
+    } else {
+        if (operation == QLatin1String("new")) {
+            m_form->NewAction();
+            fillNote(*ds, 8001, QStringLiteral("FERNANDES"), QStringLiteral("11222333000181"));
+        } else {
+            QVERIFY(ds->LocateID(103));
+            m_form->ModifyAction();
+        }
+        if (!field.isEmpty()) {
+            if (value.isNull())
+                ds->fieldByName(field).clear();
+            else
+                ds->fieldByName(field).setValue(value);
+        }
+        QVERIFY(!m_form->SaveAction());
+        QCOMPARE(m_form->State(),
+                 operation == QLatin1String("new") ? db::DataSetState::Insert : db::DataSetState::Edit);
+        QVERIFY(m_form->AreaActive());
+        if (!field.isEmpty())
+            QCOMPARE(ds->fieldByName(field).value(), value.isNull() ? QVariant() : value);
+    }
+    QCOMPARE(m_s->handled, QStringList{told});
+    QCOMPARE(engineTexts.size(), 1);
+    QVERIFY2(engineTexts.first().contains(engineSaid), qPrintable(engineTexts.first()));
+    m_form->CommitWork();
+    QVERIFY(logRows().isEmpty());
+    QCOMPARE(scalar(rows), QStringLiteral("4"));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where NOTA_NUMERO = 8001")),
+             QStringLiteral("0"));
 }
 
 void TstDbFormController::saveOverANoteChangedMeanwhile_data()

@@ -1314,7 +1314,9 @@ void TstDbForms::saveRefusedByTheDatabase_data()
                                   << int(Qt::Key_G);
     QTest::newRow("regra do banco")
         << check << true << QStringLiteral("PROIBIDO")
-        << QStringLiteral("Operation violates CHECK constraint CK_CONTROLE_NOME on view or table CONTROLE")
+        << QStringLiteral(
+               "Este registro não foi gravado: os valores não atendem à regra CK_CONTROLE_NOME da tabela "
+               "CONTROLE. Suas alterações foram mantidas: corrija o valor e grave novamente.")
         << int(Qt::Key_G);
 }
 
@@ -1381,7 +1383,7 @@ void TstDbForms::deleteRefusedByTheDatabase()
     answerer.expect(answer(asked, QMessageBox::Yes));
     press(w, Qt::Key_E, Qt::ControlModifier);
     QTRY_VERIFY(answerer.allHandled());
-    QCOMPARE(m_s->handled.size(), 1);
+    QCOMPARE(m_s->handled, QStringList{QStringLiteral("Nota presa")});
     QCOMPARE(w.State(), db::DataSetState::Browse);
     QCOMPARE(ds->fieldByName(QStringLiteral("ID")).asInteger(), 102);
     QCOMPARE(w.GridActiveDataSet()->model()->rowCount(), 3);

@@ -182,6 +182,7 @@ private slots:
     void companyTabOrder();
     void companyShortFieldsShowWhole();
     void companyParameterRefused();
+    void companyRefusedByTheDatabase();
     void companyEmptyMaskedFields();
     void companyTextOutsideTheDatabase_data();
     void companyTextOutsideTheDatabase();
@@ -1699,6 +1700,35 @@ void TstLancaNotas::companyParameterRefused()
     QCOMPARE(scalar(QStringLiteral("select count(*) from USUARIO_LOG where FORMNAME = 'frmDadosEmpresa'")),
              QStringLiteral("1"));
     QVERIFY(!m_common->DADOS_EMPRESA->isActive());
+}
+
+// The database refuses the company's data by a rule of its own: the user reads why in Portuguese, the window
+// stays with what was typed, and once mended the data is saved.
+void TstLancaNotas::companyRefusedByTheDatabase()
+{
+    execOn(m_s->path, {QStringLiteral("alter table DADOS_EMPRESA add constraint CK_EMPRESA_RAZAO check "
+                                      "(RAZAO_SOCIAL <> 'PROIBIDA')")});
+    TfrmDadosEmpresa d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QTRY_VERIFY(d.edtRazaoSocial()->hasFocus());
+    QTest::keyClicks(d.edtRazaoSocial(), QStringLiteral("proibida"));
+    QTest::mouseClick(d.btnOK(), Qt::LeftButton);
+    QCOMPARE(m_s->handled,
+             QStringList{QStringLiteral("Este registro não foi gravado: os valores não atendem à regra "
+                                        "CK_EMPRESA_RAZAO da tabela DADOS_EMPRESA. Suas alterações foram "
+                                        "mantidas: corrija o valor e grave novamente.")});
+    QVERIFY(d.isVisible());
+    QCOMPARE(d.edtRazaoSocial()->text(), QStringLiteral("PROIBIDA"));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from DADOS_EMPRESA")), QStringLiteral("0"));
+    d.edtRazaoSocial()->setFocus();
+    QTRY_VERIFY(d.edtRazaoSocial()->hasFocus());
+    d.edtRazaoSocial()->selectAll();
+    QTest::keyClicks(d.edtRazaoSocial(), QStringLiteral("permitida"));
+    QTest::mouseClick(d.btnOK(), Qt::LeftButton);
+    QTRY_VERIFY(!d.isVisible());
+    QCOMPARE(m_s->handled.size(), 1);
+    QCOMPARE(scalar(QStringLiteral("select RAZAO_SOCIAL from DADOS_EMPRESA")), QStringLiteral("PERMITIDA"));
 }
 
 void TstLancaNotas::companyEmptyMaskedFields()

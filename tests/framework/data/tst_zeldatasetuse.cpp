@@ -25,6 +25,8 @@ private slots:
     void init();
     void isDuplicateFindsTheStoredValue_data();
     void isDuplicateFindsTheStoredValue();
+    void isDuplicateMatchesExactly_data();
+    void isDuplicateMatchesExactly();
     void existsInTableFindsTheStoredValue_data();
     void existsInTableFindsTheStoredValue();
     void refusedPostOfTheFirstInsertThenCancel();
@@ -126,6 +128,82 @@ void TstZelDataSetUse::isDuplicateFindsTheStoredValue()
         QFAIL(qPrintable(QStringLiteral("refused: ") + m_messages.join(QLatin1Char('/'))));
     }
     QVERIFY2(duplicate, qPrintable(DuplicateSql(*ds)));
+    QVERIFY(m_messages.isEmpty());
+    ds->cancel();
+    ds->close();
+}
+
+void TstZelDataSetUse::isDuplicateMatchesExactly_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QVariantMap>("stored");
+    QTest::addColumn<QVariantMap>("record");
+    QTest::addColumn<bool>("duplicate");
+
+    const QDateTime moment(QDate(2008, 2, 29), QTime(23, 59, 58, 123));
+    const auto one = [](const QString &field, const QVariant &value) { return QVariantMap{{field, value}}; };
+    QTest::newRow("timestamp, same millisecond")
+        << QStringList{"TS"} << one("TS", moment) << one("TS", moment) << true;
+    QTest::newRow("timestamp, a millisecond later")
+        << QStringList{"TS"} << one("TS", moment) << one("TS", moment.addMSecs(1)) << false;
+    QTest::newRow("timestamp, the whole second")
+        << QStringList{"TS"} << one("TS", moment) << one("TS", moment.addMSecs(-123)) << false;
+    QTest::newRow("time, same millisecond")
+        << QStringList{"T"} << one("T", QTime(8, 30, 0, 500)) << one("T", QTime(8, 30, 0, 500)) << true;
+    QTest::newRow("time, the whole second")
+        << QStringList{"T"} << one("T", QTime(8, 30, 0, 500)) << one("T", QTime(8, 30)) << false;
+    QTest::newRow("double, every digit")
+        << QStringList{"F"} << one("F", 0.1 + 0.2) << one("F", 0.1 + 0.2) << true;
+    QTest::newRow("double, the rounded text")
+        << QStringList{"F"} << one("F", 0.1 + 0.2) << one("F", 0.3) << false;
+    QTest::newRow("quotes in the text") << QStringList{"V"} << one("V", QStringLiteral("D'Ávila \"x\" ''"))
+                                        << one("V", "D'Ávila \"x\" ''") << true;
+    QTest::newRow("quote doubled is another text")
+        << QStringList{"V"} << one("V", QStringLiteral("D'Ávila")) << one("V", "D''Ávila") << false;
+    QTest::newRow("text trimmed") << QStringList{"V"} << one("V", QStringLiteral("ANA"))
+                                  << one("V", "  ANA  ") << true;
+    QTest::newRow("null part matches null")
+        << QStringList{"S;V"} << QVariantMap{{"S", QVariant()}, {"V", "X"}}
+        << QVariantMap{{"S", QVariant()}, {"V", "X"}} << true;
+    QTest::newRow("null part against a value")
+        << QStringList{"S;V"} << QVariantMap{{"S", QVariant()}, {"V", "X"}}
+        << QVariantMap{{"S", 0}, {"V", "X"}} << false;
+    QTest::newRow("blank text is looked for as null")
+        << QStringList{"S;V"} << QVariantMap{{"S", 7}, {"V", QVariant()}}
+        << QVariantMap{{"S", 7}, {"V", "  "}} << true;
+    QTest::newRow("null against a stored text") << QStringList{"S;V"} << QVariantMap{{"S", 7}, {"V", "X"}}
+                                                << QVariantMap{{"S", 7}, {"V", QVariant()}} << false;
+    QTest::newRow("second key with a timestamp")
+        << QStringList{"S", "TS;V"} << QVariantMap{{"S", 1}, {"TS", moment}, {"V", "X"}}
+        << QVariantMap{{"S", 2}, {"TS", moment}, {"V", "X"}} << true;
+}
+
+// The record's own values are looked for, to the millisecond and to the last digit, and no text can end a
+// literal early.
+void TstZelDataSetUse::isDuplicateMatchesExactly()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QVariantMap, stored);
+    QFETCH(QVariantMap, record);
+    auto ds = tipos();
+    ds->setTableName(QStringLiteral("TIPOS"));
+    ds->setUniqueKeys(keys);
+    ds->open();
+    int id = 0;
+    for (const QVariantMap &values : {stored, record}) {
+        if (id > 0)
+            ds->post();
+        ds->append();
+        ds->fieldByName(QStringLiteral("ID")).setAsInteger(++id);
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            if (it.value().isNull())
+                ds->fieldByName(it.key()).clear();
+            else
+                ds->fieldByName(it.key()).setValue(it.value());
+        }
+    }
+    QCOMPARE(ds->fieldByName(QStringLiteral("ID")).asInteger(), 2);
+    QTEST(IsDuplicate(*ds), "duplicate");
     QVERIFY(m_messages.isEmpty());
     ds->cancel();
     ds->close();

@@ -69,6 +69,18 @@ void TstZelIBSQL::procedureCall_data()
                         QVariant::fromValue(db::Currency::fromTicks(std::numeric_limits<qint64>::min()))}
         << "Execute Procedure P\r ('1005.0000', '-0.0001', '999999999999.9900', "
            "'922337203685477.5807', '-922337203685477.5808')";
+    QTest::newRow("amounts to the last digit")
+        << "P"
+        << QVariantList{QVariant::fromValue(db::Currency::fromTicks(999999999999999999)),
+                        QVariant::fromValue(db::Currency::fromTicks(-1)),
+                        QVariant::fromValue(db::Currency::fromTicks(std::numeric_limits<qint64>::min())),
+                        QVariant::fromValue(db::Currency::fromUnits(20) + db::Currency::fromTicks(1000))}
+        << "Execute Procedure P\r ('99999999999999.9999', '-0.0001', '-922337203685477.5808', '20.1000')";
+    QTest::newRow("moments to the millisecond")
+        << "P"
+        << QVariantList{QTime(8, 30, 0, 5), QDateTime(QDate(2008, 2, 29), QTime(23, 59, 58, 123)),
+                        QDateTime(QDate(2008, 2, 29), QTime(23, 59, 58))}
+        << "Execute Procedure P\r ('08:30:00.005', '2008-02-29 23:59:58.123', '2008-02-29 23:59:58')";
 }
 
 void TstZelIBSQL::procedureCall()

@@ -372,6 +372,20 @@ void TestScriptSplitter::commentsWhereUsersPutThem_data()
     QTest::newRow("comment between statements holding a terminator and a quote")
         << semi << QStringList{"select 1;", "-- don't; stop here", "/* it's; */", "select 2;"}
         << QStringList{"select 1", "select 2"};
+    // A CONNECT's unquoted password is one word, whatever it holds; a comment there starts a word.
+    QTest::newRow("CONNECT with comment marks and a quote inside its password")
+        << semi
+        << QStringList{"CONNECT 'x.fdb' USER SYSDBA PASSWORD ab--c/*d'e;", "create table T (ID integer);"}
+        << QStringList{"CONNECT 'x.fdb' USER SYSDBA PASSWORD ab--c/*d'e", "create table T (ID integer)"};
+    QTest::newRow("CONNECT with a password ending in a comment mark, then a trailing comment")
+        << semi << QStringList{"connect 'x.fdb' password secret--; -- the administrator's", "select 1;"}
+        << QStringList{"connect 'x.fdb' password secret-- -- the administrator's", "select 1"};
+    QTest::newRow("CONNECT over two lines")
+        << semi << QStringList{"CONNECT 'x.fdb' USER SYSDBA -- who", "  PASSWORD a--b;", "select 1;"}
+        << QStringList{"CONNECT 'x.fdb' USER SYSDBA -- who" + CRLF + "  PASSWORD a--b", "select 1"};
+    QTest::newRow("other statements keep their comments")
+        << semi << QStringList{"select a--b;", "from T;", "select 2;"}
+        << QStringList{"select a--b;" + CRLF + "from T", "select 2"};
 }
 
 void TestScriptSplitter::commentsWhereUsersPutThem()
@@ -660,6 +674,18 @@ void TestScriptSplitter::parseConnect_data()
                                   << "x.fdb" << QStringList{"USER_NAME=a"};
     QTest::newRow("repeated keyword keeps both") << "CONNECT 'x.fdb' USER a USER b"
                                                  << "x.fdb" << QStringList{"USER_NAME=a", "USER_NAME=b"};
+    QTest::newRow("password holding a line comment mark")
+        << "CONNECT 'x.fdb' USER SYSDBA PASSWORD ab--cd"
+        << "x.fdb" << QStringList{"USER_NAME=SYSDBA", "PASSWORD=ab--cd"};
+    QTest::newRow("password ending in a comment mark, then a trailing comment")
+        << "CONNECT 'x.fdb' USER a PASSWORD secret-- -- the administrator's"
+        << "x.fdb" << QStringList{"USER_NAME=a", "PASSWORD=secret--"};
+    QTest::newRow("password holding a block comment mark and a quote")
+        << "CONNECT 'x.fdb' PASSWORD x/*y'z USER a /* who */"
+        << "x.fdb" << QStringList{"PASSWORD=x/*y'z", "USER_NAME=a"};
+    QTest::newRow("trailing comment on the line before the password")
+        << "CONNECT 'x.fdb' USER a -- who\r\nPASSWORD b--c"
+        << "x.fdb" << QStringList{"USER_NAME=a", "PASSWORD=b--c"};
 }
 
 void TestScriptSplitter::parseConnect()
@@ -685,6 +711,8 @@ void TestScriptSplitter::parseConnectErrors_data()
     QTest::newRow("keyword without value") << "CONNECT 'x.fdb' USER";
     QTest::newRow("unknown keyword") << "CONNECT 'x.fdb' LOGIN a";
     QTest::newRow("value with a blank") << "CONNECT 'x.fdb' PASSWORD 'a b'";
+    // Where a word begins "--" opens a comment: such a password is written in quotes.
+    QTest::newRow("password starting with a comment mark") << "CONNECT 'x.fdb' PASSWORD --ab";
 }
 
 void TestScriptSplitter::parseConnectErrors()

@@ -82,6 +82,7 @@ private slots:
     void logActivityAfterAFailure();
 
     void databaseErrorsSecondsApart();
+    void errorToldInPortugueseKeepsTheEngineText();
     void flushesInOneSecondKeepTheirOwnFiles();
     void installedProgramLogsPerUser();
     void exceptionLogListsTheOpenWindows();
@@ -518,6 +519,45 @@ void TstClsDBDataModule::databaseErrorsSecondsApart()
     QCOMPARE(last.sections(), QStringList{QStringLiteral("CABECALHO")});
     QCOMPARE(last.readString(QStringLiteral("CABECALHO"), QStringLiteral("QUANTIDADE")), QStringLiteral("2"));
     QVERIFY(logFiles(m_programDir->path(), QStringLiteral("EXCEPTION")).isEmpty());
+}
+
+// A failure the program tells in words of its own (a refused save) keeps what the engine said: under the
+// message in the details of the window, and in the log beside it.
+void TstClsDBDataModule::errorToldInPortugueseKeepsTheEngineText()
+{
+    const db::DatabaseError engine = realDatabaseError(*m_module->dbMain);
+    const QString text = QStringLiteral("Este registro não foi gravado: o campo Nome deve ser preenchido.");
+    const db::DatabaseError told = engine.withMessage(text);
+    QCOMPARE(told.message(), text);
+    QCOMPARE(told.engineMessage(), engine.message());
+    QCOMPARE(told.codes(), engine.codes());
+    QCOMPARE(told.sqlCode(), engine.sqlCode());
+    QString shown;
+    QString details;
+    {
+        ModalDriver driver;
+        driver.on(QStringLiteral("TClsErrorHandler"), [&](QWidget *w) {
+            auto *window = static_cast<TClsErrorHandler *>(w);
+            shown = window->memMensagem->toPlainText();
+            details = window->memMensagemLog->toPlainText();
+            ModalDriver::click(window->bbtOk);
+        });
+        m_module->HandleAppException(nullptr, std::make_exception_ptr(told));
+        QVERIFY(driver.allAnswered());
+    }
+    QCOMPARE(shown, text);
+    QCOMPARE(details, text + QStringLiteral("\n\n") + engine.message());
+    const QStringList files = logFiles(m_programDir->path(), QStringLiteral("DBA"));
+    QCOMPARE(files.size(), 1);
+    IniFile log(files.first());
+    QCOMPARE(
+        log.keys(QStringLiteral("ERROR(0)")),
+        (QStringList{QStringLiteral("COMPUTERNAME"), QStringLiteral("SERVERNAME"), QStringLiteral("DATETIME"),
+                     QStringLiteral("MESSAGE"), QStringLiteral("SQLCODE"), QStringLiteral("ENGINEMESSAGE")}));
+    QCOMPARE(log.readString(QStringLiteral("ERROR(0)"), QStringLiteral("MESSAGE")), text);
+    // An INI value is one line: the engine's lines are joined by blanks, as in every MESSAGE.
+    QCOMPARE(log.readString(QStringLiteral("ERROR(0)"), QStringLiteral("ENGINEMESSAGE")),
+             QString(engine.message()).replace(u'\n', u' '));
 }
 
 // A program installed where its folder cannot be written keeps its logs under the user's data folder, as it

@@ -42,6 +42,7 @@ private slots:
     void rollbackRetainingUndoesWork();
     void hardCommitClosesCursor();
     void databaseErrorCarriesCodes();
+    void engineTextsInTheConnectionsCharacterSet();
     void programmingErrors();
     void traceReportsEvents();
 
@@ -511,6 +512,32 @@ void TstStatement::databaseErrorCarriesCodes()
     } catch (const DatabaseError &e) {
         QCOMPARE(e.sqlCode(), -803);
         QCOMPARE(e.gdsCode(), long(isc_unique_key_violation));
+    }
+}
+
+// What a trigger's exception says comes in the connection's character set: accents arrive whole, in the
+// message and in the arguments of each code, and a text given for the user keeps the engine's beside it.
+void TstStatement::engineTextsInTheConnectionsCharacterSet()
+{
+    m_db->exec({QStringLiteral("create exception E_ACENTOS 'Ação não permitida: já conferida'"),
+                QStringLiteral("create procedure P_ACENTOS as begin exception E_ACENTOS; end")});
+    try {
+        fresh(QStringLiteral("execute procedure P_ACENTOS")).execute();
+        QFAIL("the exception was not raised");
+    } catch (const DatabaseError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("Ação não permitida: já conferida")),
+                 qPrintable(e.message()));
+        QCOMPARE(e.codes().size(), e.arguments().size());
+        QCOMPARE(e.codes().value(0), long(isc_except));
+        QCOMPARE(e.argumentsOf(isc_random), QStringList{QStringLiteral("E_ACENTOS")});
+        QCOMPARE(e.arguments().value(2), QStringList{QStringLiteral("Ação não permitida: já conferida")});
+        QCOMPARE(e.engineMessage(), e.message());
+        const DatabaseError told = e.withMessage(QStringLiteral("outro texto"));
+        QCOMPARE(told.message(), QStringLiteral("outro texto"));
+        QCOMPARE(QString::fromUtf8(told.what()), QStringLiteral("outro texto"));
+        QCOMPARE(told.engineMessage(), e.message());
+        QCOMPARE(told.arguments(), e.arguments());
+        QCOMPARE(told.statement(), QStringLiteral("execute procedure P_ACENTOS"));
     }
 }
 
