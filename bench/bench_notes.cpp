@@ -111,6 +111,19 @@ qint64 openRaw(db::Database &database, int fetch)
     return timer.nsecsElapsed();
 }
 
+/// What a person types into a new note, the percentage and what is worked out from it aside.
+void fillNote(TZelDataSet &ds, int number, int merchandise)
+{
+    ds.fieldByName(QStringLiteral("LEILAO_DATA")).setAsDate(QDate(2008, 2, 20));
+    ds.fieldByName(QStringLiteral("LEILAO_NUMERO")).setAsString(QStringLiteral("L-9"));
+    ds.fieldByName(QStringLiteral("CLI_TIPO_PESSOA")).setAsInteger(1);
+    ds.fieldByName(QStringLiteral("CLI_DOCUMENTO")).setAsString(QStringLiteral("52998224725"));
+    ds.fieldByName(QStringLiteral("CLI_NOME")).setAsString(QStringLiteral("DIEGO"));
+    ds.fieldByName(QStringLiteral("NOTA_NUMERO")).setAsInteger(number);
+    ds.fieldByName(QStringLiteral("NOTA_MERCADORIA")).setAsCurrency(db::Currency::fromUnits(merchandise));
+    ds.fieldByName(QStringLiteral("NOTA_TAXA_ADMIN")).setAsCurrency(db::Currency::fromUnits(10));
+}
+
 [[gnu::noinline]] qint64 postOurs(int posts, int firstNumber)
 {
     auto w = std::make_unique<TfrmLancaNotas>();
@@ -127,14 +140,7 @@ qint64 openRaw(db::Database &database, int fetch)
     for (int i = 0; i < posts; ++i) {
         part.start();
         w->NewRecord();
-        ds->fieldByName(QStringLiteral("LEILAO_DATA")).setAsDate(QDate(2008, 2, 20));
-        ds->fieldByName(QStringLiteral("LEILAO_NUMERO")).setAsString(QStringLiteral("L-9"));
-        ds->fieldByName(QStringLiteral("CLI_TIPO_PESSOA")).setAsInteger(1);
-        ds->fieldByName(QStringLiteral("CLI_DOCUMENTO")).setAsString(QStringLiteral("52998224725"));
-        ds->fieldByName(QStringLiteral("CLI_NOME")).setAsString(QStringLiteral("DIEGO"));
-        ds->fieldByName(QStringLiteral("NOTA_NUMERO")).setAsInteger(firstNumber + i);
-        ds->fieldByName(QStringLiteral("NOTA_MERCADORIA")).setAsCurrency(db::Currency::fromUnits(1000 + i));
-        ds->fieldByName(QStringLiteral("NOTA_TAXA_ADMIN")).setAsCurrency(db::Currency::fromUnits(10));
+        fillNote(*ds, firstNumber + i, 1000 + i);
         // What leaving the percentage edit does.
         w->ValorComissao();
         typing += part.nsecsElapsed();
@@ -196,14 +202,7 @@ qint64 openRaw(db::Database &database, int fetch)
         if (i == 0)
             firstNew = timer.nsecsElapsed();
         ds->fieldByName(QStringLiteral("NOTA_PER_COMISSAO")).setAsCurrency(db::Currency::fromUnits(5));
-        ds->fieldByName(QStringLiteral("LEILAO_DATA")).setAsDate(QDate(2008, 2, 20));
-        ds->fieldByName(QStringLiteral("LEILAO_NUMERO")).setAsString(QStringLiteral("L-9"));
-        ds->fieldByName(QStringLiteral("CLI_TIPO_PESSOA")).setAsInteger(1);
-        ds->fieldByName(QStringLiteral("CLI_DOCUMENTO")).setAsString(QStringLiteral("52998224725"));
-        ds->fieldByName(QStringLiteral("CLI_NOME")).setAsString(QStringLiteral("DIEGO"));
-        ds->fieldByName(QStringLiteral("NOTA_NUMERO")).setAsInteger(firstNumber + i);
-        ds->fieldByName(QStringLiteral("NOTA_MERCADORIA")).setAsCurrency(db::Currency::fromUnits(1000 + i));
-        ds->fieldByName(QStringLiteral("NOTA_TAXA_ADMIN")).setAsCurrency(db::Currency::fromUnits(10));
+        fillNote(*ds, firstNumber + i, 1000 + i);
         if (!logic.SaveAction())
             throw std::runtime_error("a note was refused");
     }

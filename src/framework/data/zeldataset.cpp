@@ -503,7 +503,12 @@ bool RecordExists(db::Transaction &transaction, const QString &tableName, const 
     return recordExists(transaction.defaultDatabase(), transaction, tableName, keyFields, keyValues);
 }
 
-QString DuplicateSql(const TZelDataSet &dataSet)
+namespace {
+
+/// "SELECT COUNT(*) FROM <table> WHERE ( <key> ) OR ( <key> )", each key's fields joined by AND; a field
+/// without a value (blank text included) is looked for as null, any other as "= " + what `valueSql` writes.
+QString duplicateSelect(const TZelDataSet &dataSet,
+                        const std::function<QString(const db::Field &, const QString &)> &valueSql)
 {
     const QStringList keys = dataSet.UniqueKeys();
     if (keys.isEmpty())
@@ -522,43 +527,35 @@ QString DuplicateSql(const TZelDataSet &dataSet)
             if (value.isEmpty())
                 sql += name + QStringLiteral(" is null ");
             else
-                sql += name + QStringLiteral(" = ") + FieldValueSql(field, value);
+                sql += name + QStringLiteral(" = ") + valueSql(field, value);
         }
     }
     return sql + QStringLiteral(" ) ");
 }
 
+} // namespace
+
+QString DuplicateSql(const TZelDataSet &dataSet)
+{
+    return duplicateSelect(dataSet, [](const db::Field &field, const QString &value) {
+        return FieldValueSql(field, value);
+    });
+}
+
 bool IsDuplicate(TZelDataSet &dataSet)
 {
-    const QStringList keys = dataSet.UniqueKeys();
-    if (keys.isEmpty())
-        throw db::ProgrammingError(QStringLiteral("UniqueKeys not assigned (ChavesÚnicas não atribuidas)"));
     // The conditions of DuplicateSql, with each value as a parameter of its field's own type: a literal
     // written from the value's text loses what the text does not show (a time's milliseconds, a double's
     // last digits).
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + dataSet.TableName() + QStringLiteral(" WHERE ( ");
     QVariantList values;
-    for (qsizetype k = 0; k < keys.size(); ++k) {
-        if (k > 0)
-            sql += QStringLiteral(" ) OR ( ");
-        const QStringList names = keys.at(k).split(QLatin1Char(';'));
-        for (qsizetype i = 0; i < names.size(); ++i) {
-            if (i > 0)
-                sql += QStringLiteral(" AND ");
-            const QString name = names.at(i).trimmed();
-            const db::Field &field = dataSet.fieldByName(name);
-            if (field.asString().trimmed().isEmpty()) {
-                sql += name + QStringLiteral(" is null ");
-                continue;
-            }
-            sql += name + QStringLiteral(" = :K%1 ").arg(values.size());
-            const db::FieldType type = field.dataType();
-            const bool text = type == db::FieldType::String || type == db::FieldType::FixedChar ||
-                              type == db::FieldType::TextBlob;
-            values << (text ? QVariant(field.asString().trimmed()) : keyValue(field));
-        }
-    }
-    sql += QStringLiteral(" ) ");
+    const QString sql = duplicateSelect(dataSet, [&values](const db::Field &field, const QString &value) {
+        const QString marker = QStringLiteral(":K%1 ").arg(values.size());
+        const db::FieldType type = field.dataType();
+        const bool text = type == db::FieldType::String || type == db::FieldType::FixedChar ||
+                          type == db::FieldType::TextBlob;
+        values << (text ? QVariant(value) : keyValue(field));
+        return marker;
+    });
     db::Database *database = dataSet.database();
     db::Transaction *transaction = dataSet.transaction();
     if (!database)
