@@ -86,9 +86,13 @@ void fitToScreen(QWidget *window)
     size = size.expandedTo(window->minimumSize());
     if (size != window->size())
         window->resize(size);
+    // A window nobody has placed is placed by the window manager (or centred by the dialog), on the screen.
+    if (!window->testAttribute(Qt::WA_Moved))
+        return;
     const int outerWidth = size.width() + sides;
     const int x = qBound(free.left(), window->x(), qMax(free.left(), free.right() + 1 - outerWidth));
-    const int lowest = free.top() + (known ? 0 : frame.top());
+    // A window's position is that of its frame: the top of the free area keeps its title bar in sight.
+    const int lowest = free.top();
     const int y =
         qBound(lowest, window->y(), qMax(lowest, free.bottom() + 1 - size.height() - top - frame.bottom()));
     if (x != window->x() || y != window->y())

@@ -263,13 +263,12 @@ void TClsMenuForm::SwitchModule(int module)
 
 void TClsMenuForm::showEvent(QShowEvent *event)
 {
-    TClsForm::showEvent(event);
-    // The strip is placed after the base has placed the window, so that it is the strip that shows.
     if (!event->spontaneous()) {
         placeStrip();
         UpdateStatus();
         FillModules();
     }
+    TClsForm::showEvent(event);
 }
 
 void TClsMenuForm::placeStrip()

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -126,6 +127,7 @@ private slots:
     void sqlMonitorShortcut();
 
     void placementStoredAndRestored();
+    void placementKeptOnTheScreen();
 
     void hintFormShowsToday();
     void hintFormShowsTheLongHint();
@@ -430,6 +432,25 @@ void TstClsForm::sqlMonitorShortcut()
     press(form, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(calls, QList<TClsForm *>{&form});
     QCOMPARE(form.b->text(), typed);
+}
+
+// A window's position is its frame's: one put in the screen's top left corner (the main strip) stays in it,
+// and one nobody placed is where the dialog centred itself; neither moves to make room for a title bar.
+void TstClsForm::placementKeptOnTheScreen()
+{
+    TClsForm corner;
+    corner.resize(300, 100);
+    corner.move(corner.screen()->availableGeometry().topLeft());
+    corner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&corner));
+    QCOMPARE(corner.pos(), corner.screen()->availableGeometry().topLeft());
+
+    TClsForm unplaced;
+    unplaced.resize(300, 100);
+    unplaced.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&unplaced));
+    const QRect free = unplaced.screen()->availableGeometry();
+    QCOMPARE(unplaced.frameGeometry().center(), free.center());
 }
 
 void TstClsForm::placementStoredAndRestored()
