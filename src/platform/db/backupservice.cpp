@@ -64,16 +64,21 @@ void BackupService::setFromDatabase(const Database &database)
     m_traceTo = &database;
 }
 
+void BackupService::prepareConnection(Database &database, const QString &path) const
+{
+    database.setDatabaseName(m_host.isEmpty() ? path : m_host + QLatin1Char(':') + path);
+    QStringList params{QStringLiteral("user_name=") + m_user};
+    if (!m_password.isEmpty())
+        params << QStringLiteral("password=") + m_password;
+    database.setParams(params);
+}
+
 BackupService::FileCheck BackupService::checkBackupFile() const
 {
     if (m_backupFile.isEmpty())
         throw ProgrammingError(QStringLiteral("Backup service needs a backup file"));
     Database probe;
-    probe.setDatabaseName(m_host.isEmpty() ? m_backupFile : m_host + QLatin1Char(':') + m_backupFile);
-    QStringList params{QStringLiteral("user_name=") + m_user};
-    if (!m_password.isEmpty())
-        params << QStringLiteral("password=") + m_password;
-    probe.setParams(params);
+    prepareConnection(probe, m_backupFile);
     try {
         probe.open();
     } catch (const DatabaseError &e) {
@@ -108,11 +113,7 @@ void BackupService::restore(const LineHandler &onLine)
     // A backup file that stops short ends the service without an error; the database it made stays shut
     // down, which a whole restore lifts at its very end.
     Database restored;
-    restored.setDatabaseName(m_host.isEmpty() ? m_databasePath : m_host + QLatin1Char(':') + m_databasePath);
-    QStringList params{QStringLiteral("user_name=") + m_user};
-    if (!m_password.isEmpty())
-        params << QStringLiteral("password=") + m_password;
-    restored.setParams(params);
+    prepareConnection(restored, m_databasePath);
     restored.open();
     int shutdownMode = 0;
     {

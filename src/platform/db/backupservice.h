@@ -53,6 +53,8 @@ public:
 
 private:
     void run(char action, const LineHandler &onLine, const char *context);
+    /// Names `database` after `path` on the service's server, with the service's user and password.
+    void prepareConnection(Database &database, const QString &path) const;
 
     QString m_host;
     QString m_user = QStringLiteral("SYSDBA");
