@@ -28,6 +28,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -405,6 +406,26 @@ TZelDBGrid::TZelDBGrid(QWidget *parent)
     connect(this, &QObject::objectNameChanged, this, [this](const QString &name) {
         m_internalMenu->setObjectName(QStringLiteral("InternalPopUp") + name);
     });
+    // A row appended before the data set read all its rows stays the last one, and rows read later go in
+    // above it: when it is the current row and in sight, it stays in sight.
+    // The view reads on, a batch at a time, while that row is at the bottom.
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, [this](const QModelIndex &, int first, int) {
+        const QModelIndex current = currentIndex();
+        m_keepAppendedInView = current.isValid() && first <= current.row() &&
+                               current.row() >= m_model->readRows() &&
+                               (viewport()->rect().intersects(visualRect(current)) ||
+                                verticalScrollBar()->value() == verticalScrollBar()->maximum());
+    });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (!m_keepAppendedInView)
+            return;
+        m_keepAppendedInView = false;
+        // Scrolled now, on the new row count, and without asking for more rows on the way.
+        m_model->holdFetching(true);
+        updateGeometries();
+        scrollTo(currentIndex());
+        m_model->holdFetching(false);
+    });
     updateRowHeights();
 }
 
@@ -747,6 +768,13 @@ void TZelDBGrid::followCurrentRecord()
         m_following = false;
     }
     scrollTo(index);
+    const QModelIndex now = currentIndex();
+    if (now.isValid() && now.row() != index.row()) {
+        // Scrolling read more rows, in above an appended current row: the scroll ends on where it is now.
+        m_model->holdFetching(true);
+        scrollTo(now);
+        m_model->holdFetching(false);
+    }
     viewport()->update();
 }
 
@@ -850,16 +878,19 @@ QModelIndex TZelDBGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers mo
         modifiers |= Qt::ControlModifier;
     // The view knows only the rows read so far: Ctrl+End goes to the data set's last row, and a page down
     // that would run past the rows read reads the next ones first.
+    // Rows appended before all were read stay last: going down from the last row read reads the next ones.
     const bool toLast = action == MoveEnd && (modifiers & Qt::ControlModifier);
-    if (toLast || action == MovePageDown) {
+    if (toLast || action == MovePageDown || action == MoveDown) {
         db::DataSet *ds = DataSet();
         if (ds && ds->isActive() && !ds->allFetched()) {
-            const int pageRows = viewport()->height() / qMax(1, verticalHeader()->defaultSectionSize()) + 1;
+            const int pageRows =
+                action == MoveDown ? 1 : viewport()->height() / qMax(1, verticalHeader()->defaultSectionSize()) + 1;
             const int current = currentIndex().isValid() ? currentIndex().row() : 0;
+            const int read = m_model->readRows();
             try {
                 if (toLast)
                     ds->fetchAll();
-                else if (current + pageRows >= ds->fetchedCount())
+                else if (current < read && current + pageRows >= read)
                     ds->fetchRows(qMax(pageRows, int(ZelGridModel::FetchBatch)));
             } catch (...) {
                 reportError();
@@ -891,7 +922,7 @@ void TZelDBGrid::moveToNextColumn(bool appendAtEnd)
     while (first < ColumnCount() - 1 && isColumnHidden(first))
         ++first;
     int row = current.row() + 1;
-    if (row >= m_model->rowCount() && m_model->canFetchMore(QModelIndex()))
+    if (row >= m_model->readRows() && current.row() < m_model->readRows() && m_model->canFetchMore(QModelIndex()))
         m_model->fetchMore(QModelIndex());
     if (row < m_model->rowCount()) {
         setCurrentIndex(m_model->index(row, first));

@@ -268,6 +268,7 @@ private:
     bool m_readOnly = false;
 
     bool m_following = false;
+    bool m_keepAppendedInView = false;  // rows being read go in above a shown appended current row
     bool m_applying = false;
     bool m_loaded = false;
     bool m_exportItemAdded = false;

@@ -99,7 +99,7 @@ bool ZelGridModel::setData(const QModelIndex &index, const QVariant &value, int 
 
 bool ZelGridModel::canFetchMore(const QModelIndex &parent) const
 {
-    if (parent.isValid())
+    if (parent.isValid() || m_holdFetching)
         return false;
     const db::DataSet *ds = m_grid->DataSet();
     return ds && ds->isActive() && (!ds->allFetched() || ds->fetchedCount() > m_rows);
@@ -157,20 +157,42 @@ void ZelGridModel::reload()
         }
     }
     m_rows = ds && ds->isActive() ? ds->fetchedCount() : 0;
+    m_appended = ds && ds->isActive() ? ds->appendedCount() : 0;
     endResetModel();
 }
 
 void ZelGridModel::syncRows()
 {
     const db::DataSet *ds = m_grid->DataSet();
-    const int rows = ds && ds->isActive() ? ds->fetchedCount() : 0;
-    if (rows > m_rows) {
-        beginInsertRows(QModelIndex(), m_rows, rows - 1);
-        m_rows = rows;
+    const bool active = ds && ds->isActive();
+    const int appended = active ? ds->appendedCount() : 0;
+    const int read = active ? ds->fetchedCount() - appended : 0;
+    if (appended != m_appended && read + appended == m_rows) {
+        // The same rows, ordered anew: none of them waits for rows still to be read any more.
+        m_appended = appended;
+        return;
+    }
+    // The rows read come in (or go) before the appended ones, then the appended ones at the end.
+    if (read > readRows()) {
+        const int first = readRows();
+        beginInsertRows(QModelIndex(), first, read - 1);
+        m_rows += read - first;
         endInsertRows();
-    } else if (rows < m_rows) {
-        beginRemoveRows(QModelIndex(), rows, m_rows - 1);
-        m_rows = rows;
+    } else if (read < readRows()) {
+        const int last = readRows() - 1;
+        beginRemoveRows(QModelIndex(), read, last);
+        m_rows -= last + 1 - read;
+        endRemoveRows();
+    }
+    if (appended > m_appended) {
+        beginInsertRows(QModelIndex(), m_rows, m_rows + appended - m_appended - 1);
+        m_rows += appended - m_appended;
+        m_appended = appended;
+        endInsertRows();
+    } else if (appended < m_appended) {
+        beginRemoveRows(QModelIndex(), m_rows - (m_appended - appended), m_rows - 1);
+        m_rows -= m_appended - appended;
+        m_appended = appended;
         endRemoveRows();
     }
 }

@@ -39,8 +39,13 @@ public:
     /// rows a reload would read; false when a reload is needed. A reset makes the view rebuild its row
     /// sections one by one, and a new or saved record would pay for that on a month of notes.
     bool refreshRows();
-    /// The data set fetched rows (or lost some) on its own: tell the view.
+    /// The data set fetched rows (or lost some) on its own: tell the view. Rows read after a row was appended
+    /// come in before the appended rows, where the data set puts them.
     void syncRows();
+    /// The rows shown that the data set read, the appended ones left out: the next rows read come after them.
+    int readRows() const { return m_rows - m_appended; }
+    /// While held, the view asks for no more rows (it is being scrolled to rows it already has).
+    void holdFetching(bool hold) { m_holdFetching = hold; }
     void rowChanged(int row);
     void titlesChanged();
 
@@ -48,4 +53,6 @@ private:
     int rowsWanted() const;
     TZelDBGrid *m_grid;
     int m_rows = 0;
+    bool m_holdFetching = false;
+    int m_appended = 0;  // of m_rows, the last ones, appended before the data set read all its rows
 };

@@ -107,11 +107,12 @@ bool LocateText(db::DataSet &dataSet, const QString &keyFields, const QVariant &
 {
     wrapped = false;
     const std::vector<LocateKey> keys = locateKeys(dataSet, keyFields, keyValues, options);
-    const int start = dataSet.recNo();
+    // The starting record is held by its bookmark: rows read on the way can move it down.
+    const db::Bookmark start = dataSet.recNo() >= 0 ? dataSet.bookmark() : 0;
     bool found = false;
     do {
         // The record the search starts on is the one the user already sees: another one is wanted.
-        found = dataSet.recNo() != start && recordMatches(dataSet, keys, options);
+        found = dataSet.bookmark() != start && recordMatches(dataSet, keys, options);
         if (found)
             break;
         if (backwards)
@@ -128,9 +129,9 @@ bool LocateText(db::DataSet &dataSet, const QString &keyFields, const QVariant &
             }
         }
     } while (backwards ? !dataSet.bof() : !dataSet.eof());
-    if (!found && start >= 0 && !dataSet.isEmpty()) {
+    if (!found && dataSet.bookmarkValid(start)) {
         // No other record matches: the current one may be the only match, found without moving.
-        dataSet.setRecNo(start);
+        dataSet.gotoBookmark(start);
         found = recordMatches(dataSet, keys, options);
         if (found)
             wrapped = false;

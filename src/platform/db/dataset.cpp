@@ -535,6 +535,8 @@ void DataSet::open()
     m_rows.clear();
     m_store.reset();
     m_blobs.clear();
+    m_appended = 0;
+    m_writtenKeys.clear();
     m_allFetched = false;
     m_cur = -1;
     m_state = DataSetState::Browse;
@@ -559,6 +561,8 @@ void DataSet::openInMemory()
     m_rows.clear();
     m_store.reset();
     m_blobs.clear();
+    m_appended = 0;
+    m_writtenKeys.clear();
     m_allFetched = true;
     m_cur = -1;
     m_state = DataSetState::Browse;
@@ -593,6 +597,8 @@ void DataSet::close()
     m_rows.clear();
     m_store.reset();
     m_blobs.clear();
+    m_appended = 0;
+    m_writtenKeys.clear();
     m_cur = -1;
     m_bof = m_eof = true;
     m_allFetched = true;
@@ -714,20 +720,62 @@ void DataSet::initExtra(char *row) const
     }
 }
 
+Field *DataSet::keyField() const
+{
+    if (!m_generator.field.isEmpty())
+        if (Field *f = findField(m_generator.field))
+            return f;
+    return findField(QStringLiteral("ID"));
+}
+
+QString DataSet::rowKey(const char *row)
+{
+    Field *key = keyField();
+    if (!key)
+        return {};
+    char *saved = m_calcTarget;
+    m_calcTarget = const_cast<char *>(row);
+    const auto restore = qScopeGuard([this, saved] { m_calcTarget = saved; });
+    return key->isNull() ? QString() : key->asString();
+}
+
+bool DataSet::alreadyHeld(const char *row)
+{
+    if (m_writtenKeys.isEmpty())
+        return false;
+    const QString key = rowKey(row);
+    return !key.isEmpty() && m_writtenKeys.contains(key);
+}
+
 bool DataSet::fetchOne()
 {
     if (m_allFetched)
         return false;
-    if (!m_select->next()) {
-        m_allFetched = true;
-        m_select->close();
-        return false;
-    }
+    // A row this data set inserted or changed while the select was open can come again from the select
+    // (read committed, or read in index order): the row held already shows it.
+    do {
+        if (!m_select->next()) {
+            m_allFetched = true;
+            m_writtenKeys.clear();
+            m_select->close();
+            return false;
+        }
+    } while (alreadyHeld(m_select->rowBuffer()));
     char *row = m_store.allocate(m_recordSize);
     std::memcpy(row, m_select->rowBuffer(), m_statementSize);
     if (m_recordSize > m_statementSize)
         initExtra(row);
-    m_rows.push_back(Row{row, m_nextBookmark++});
+    if (m_appended == 0) {
+        m_rows.push_back(Row{row, m_nextBookmark++});
+    } else {
+        // Rows added while the select was still open stay after every row it hands over.
+        const int pos = readBoundary();
+        m_rows.insert(m_rows.begin() + pos, Row{row, m_nextBookmark++});
+        if (m_cur >= pos)
+            ++m_cur;
+        if (m_rowOverride >= pos)
+            ++m_rowOverride;
+    }
     if (hasCalculated())
         calculate(row);
     return true;
@@ -873,8 +921,7 @@ void DataSet::beginInsert(bool appendAtEnd)
     if (beforeInsert)
         beforeInsert(*this);
     internalInsert();
-    if (appendAtEnd)
-        fetchAll();
+    // An append does not read the rest of the rows first: they come in before it as they are read.
     m_editBuf.assign(m_recordSize, 0);
     for (const auto &f : m_fields)
         writeNull(m_editBuf.data(), f->m_nullOffset, true);
@@ -882,9 +929,13 @@ void DataSet::beginInsert(bool appendAtEnd)
     m_oldBuf = m_editBuf;
     const int oldCur = m_cur;
     const int pos = appendAtEnd || m_cur < 0 ? int(m_rows.size()) : m_cur;
+    // Only while the select still has rows (or rows were appended then) does a row at the end wait for them.
+    const bool appended = pos >= readBoundary() && (!m_allFetched || m_appended > 0);
     char *row = m_store.allocate(m_recordSize);
     std::memcpy(row, m_editBuf.data(), m_recordSize);
     m_rows.insert(m_rows.begin() + pos, Row{row, m_nextBookmark++});
+    if (appended)
+        ++m_appended;
     m_cur = pos;
     m_bof = m_eof = false;
     m_state = DataSetState::Insert;
@@ -899,6 +950,8 @@ void DataSet::beginInsert(bool appendAtEnd)
             onNewRecord(*this);
     } catch (...) {
         m_rows.erase(m_rows.begin() + m_cur);
+        if (appended)
+            --m_appended;
         m_cur = oldCur;
         m_state = DataSetState::Browse;
         notify(DataEvent::UpdateState);
@@ -1101,6 +1154,11 @@ void DataSet::post()
     if (beforePost)
         beforePost(*this);
     internalPost();
+    if (!m_allFetched && !m_memoryOnly) {
+        const QString key = rowKey(rowPtr(m_cur));
+        if (!key.isEmpty())
+            m_writtenKeys.insert(key);
+    }
     m_state = DataSetState::Browse;
     if (m_forcedRefresh && !m_refreshSql.isEmpty()) {
         // The row just written stays even when its refresh finds nothing (a key the server changed).
@@ -1119,6 +1177,8 @@ void DataSet::post()
 void DataSet::internalCancel()
 {
     if (m_state == DataSetState::Insert && m_cur >= 0) {
+        if (m_cur >= readBoundary())
+            --m_appended;
         m_rows.erase(m_rows.begin() + m_cur);
         if (m_cur >= int(m_rows.size()))
             m_cur = int(m_rows.size()) - 1;
@@ -1129,6 +1189,8 @@ void DataSet::internalCancel()
 void DataSet::clearRows()
 {
     m_rows.clear();
+    m_appended = 0;
+    m_writtenKeys.clear();
     m_cur = -1;
     m_bof = m_eof = true;
 }
@@ -1167,9 +1229,9 @@ void DataSet::remove()
         requireTransaction();
         runWrite(m_delete, m_deleteSql, rowPtr(m_cur), rowPtr(m_cur), "DeleteSQL");
     }
+    const bool erasedAppended = m_cur >= readBoundary();
     m_rows.erase(m_rows.begin() + m_cur);
-    if (m_cur >= int(m_rows.size()) && !fetchOne())
-        m_cur = int(m_rows.size()) - 1;
+    settleAfterErase(erasedAppended);
     m_bof = m_cur <= 0;
     m_eof = m_rows.empty();
     notify(DataEvent::DataSetChange);
@@ -1177,6 +1239,20 @@ void DataSet::remove()
         afterDelete(*this);
     if (afterScroll)
         afterScroll(*this);
+}
+
+void DataSet::settleAfterErase(bool erasedAppended)
+{
+    if (erasedAppended) {
+        --m_appended;
+    } else if (m_cur >= readBoundary() && !m_allFetched) {
+        // The row after a read row is the next one the select hands over, before any appended row.
+        const int next = readBoundary();
+        if (fetchOne())
+            m_cur = next;
+    }
+    if (m_cur >= int(m_rows.size()))
+        m_cur = int(m_rows.size()) - 1;
 }
 
 void DataSet::refresh()
@@ -1224,9 +1300,9 @@ void DataSet::refresh()
         m_refresh->close();
         if (!found && !m_refreshingPost) {
             // Another user deleted the row: it leaves the data set, as a reopening would show.
+            const bool erasedAppended = m_cur >= readBoundary();
             m_rows.erase(m_rows.begin() + m_cur);
-            if (m_cur >= int(m_rows.size()) && !fetchOne())
-                m_cur = int(m_rows.size()) - 1;
+            settleAfterErase(erasedAppended);
             m_bof = m_cur <= 0;
             m_eof = m_rows.empty();
             if (m_cur >= 0 && hasCalculated())
@@ -1304,7 +1380,10 @@ int DataSet::moveBy(int distance)
     const int old = m_cur;
     int target = m_cur + distance;
     if (distance > 0) {
-        while (target >= int(m_rows.size()) && fetchOne()) {
+        // From a read row the next rows are the ones still to be read; appended rows come after them all.
+        if (m_cur < readBoundary()) {
+            while (target >= readBoundary() && fetchOne()) {
+            }
         }
         m_bof = false;
         if (target >= int(m_rows.size())) {
@@ -1332,6 +1411,17 @@ void DataSet::setRecNo(int index)
     requireBrowse("recno");
     if (index < 0)
         index = 0;
+    checkBrowseMode();
+    if (index < int(m_rows.size()) && index != m_cur) {
+        // A row already held is gone to directly: reading more rows on the way would move the appended ones.
+        if (beforeScroll)
+            beforeScroll(*this);
+        const int old = m_cur;
+        m_cur = index;
+        m_bof = m_eof = false;
+        scrolled(old);
+        return;
+    }
     moveBy(index - m_cur);
 }
 
@@ -1377,7 +1467,9 @@ bool DataSet::locate(const QString &fields, const QVariant &values, LocateOption
         throw ProgrammingError(QStringLiteral("Number of fields not equal to the number of values."));
 
     for (int row = 0;; ++row) {
-        if (row >= int(m_rows.size()) && !fetchOne())
+        if (row >= readBoundary())
+            fetchOne();
+        if (row >= int(m_rows.size()))
             return false;
         RowScope scope(*this, row);
         bool all = true;
@@ -1420,6 +1512,7 @@ void DataSet::reorderRows(const std::vector<int> &order)
     if (beforeScroll)
         beforeScroll(*this);
     m_rows.swap(rows);
+    m_appended = 0;
     m_cur = m_rows.empty() ? -1 : 0;
     m_bof = true;
     m_eof = m_rows.empty();

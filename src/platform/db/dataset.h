@@ -6,6 +6,7 @@
 #include "transaction.h"
 
 #include <QObject>
+#include <QSet>
 #include <QVariantList>
 
 #include <functional>
@@ -136,6 +137,9 @@ public:
     void fetchAll();
     /// Whether the select has handed over its last row.
     bool allFetched() const { return m_allFetched; }
+    /// Rows added at the end before the select handed over its last row. They stay the last rows: the rows
+    /// read after them come in before them, as if they had all been read first.
+    int appendedCount() const { return m_appended; }
     /// Fetches up to count more rows without moving; answers how many came.
     int fetchRows(int count);
     /// Zero-based index of the current record, -1 without one.
@@ -249,6 +253,14 @@ private:
     void openInMemory();
     void openedAtFirstRow();
     bool fetchOne();
+    /// Index of the first appended row (the rows count when there is none): where the next row read goes.
+    int readBoundary() const { return int(m_rows.size()) - m_appended; }
+    void settleAfterErase(bool erasedAppended);
+    /// The field that tells one database row from another: the generated one, else ID; none without either.
+    Field *keyField() const;
+    QString rowKey(const char *row);
+    /// Whether a row the select hands over is one this data set wrote itself while the select was open.
+    bool alreadyHeld(const char *row);
     char *rowPtr(int row) { return m_rows[size_t(row)].data; }
     const char *rowPtr(int row) const { return m_rows[size_t(row)].data; }
     void initExtra(char *row) const;
@@ -295,6 +307,8 @@ private:
     bool m_bof = true;
     bool m_eof = true;
     bool m_allFetched = true;
+    int m_appended = 0;
+    QSet<QString> m_writtenKeys;  // rows written while the select was still open, already held
     std::vector<char> m_editBuf;
     std::vector<char> m_oldBuf;
     char *m_calcTarget = nullptr;

@@ -2,6 +2,7 @@
 
 #include "framework/controls/zeldbgrid.h"
 #include "framework/controls/zelgridexport.h"
+#include "framework/controls/zelgridmodel.h"
 #include "framework/controls/zelspeedbutton.h"
 #include "framework/data/zeldataset.h"
 #include "framework/session/programdirectory.h"
@@ -269,6 +270,7 @@ private slots:
     void rowsReadAsTheViewNeedsThem();
     void currentRowFollowsBothWays();
     void newAndSavedRowsKeepTheView();
+    void rowAppendedBeforeAllAreReadStaysLast();
     void titleClicksSort_data();
     void titleClicksSort();
     void calculatedColumnChangesFlagsOnly();
@@ -543,6 +545,62 @@ void TstZelDBGrid::newAndSavedRowsKeepTheView()
     QVERIFY(resets.count() > 0);
     QCOMPARE(model->rowCount(), 5);
     QCOMPARE(model->index(4, 2).data().toString(), QStringLiteral("BEATRIZ"));
+}
+
+void TstZelDBGrid::rowAppendedBeforeAllAreReadStaysLast()
+{
+    addRows(3000);
+    makeGrid(true);
+    auto *model = static_cast<ZelGridModel *>(m_grid->model());
+    const int read = m_ds->fetchedCount();
+    QVERIFY(!m_ds->allFetched());
+
+    // A new row does not wait for the whole select: it shows after the rows read so far (the view reads a
+    // batch more to show it at the bottom), current and in sight.
+    m_ds->append();
+    QVERIFY(!m_ds->allFetched());
+    QCOMPARE(m_ds->appendedCount(), 1);
+    QVERIFY(m_ds->fetchedCount() <= read + 1 + int(ZelGridModel::FetchBatch));
+    QCOMPARE(model->rowCount(), m_ds->fetchedCount());
+    QCOMPARE(m_ds->recNo(), m_ds->fetchedCount() - 1);
+    QCOMPARE(m_grid->currentIndex().row(), m_ds->recNo());
+    QVERIFY(currentCellInView());
+    m_ds->fieldByName(QStringLiteral("ID")).setAsInteger(9000);
+    m_ds->fieldByName(QStringLiteral("CLI_NOME")).setAsString(QStringLiteral("NOVA"));
+    m_ds->post();
+    const db::Bookmark nova = m_ds->bookmark();
+
+    // Down from the last row read goes to the next row of the select, not to the new row.
+    m_ds->setRecNo(model->readRows() - 1);
+    const int before = m_ds->fieldByName(QStringLiteral("ID")).asInteger();
+    QTest::keyClick(m_grid, Qt::Key_Down);
+    QCOMPARE(m_ds->fieldByName(QStringLiteral("ID")).asInteger(), before + 1);
+    QCOMPARE(m_grid->currentIndex().row(), m_ds->recNo());
+    QCOMPARE(model->rowCount(), m_ds->fetchedCount());
+
+    // Back on the new row; scrolling down to the end reads a batch more, in above it, and it stays in sight.
+    m_ds->gotoBookmark(nova);
+    QVERIFY(currentCellInView());
+    const int held = m_ds->fetchedCount();
+    QScrollBar *bar = m_grid->verticalScrollBar();
+    bar->setValue(bar->maximum() - 3);
+    bar->setValue(bar->maximum());
+    QVERIFY(m_ds->fetchedCount() > held);
+    QVERIFY(!m_ds->allFetched());
+    QCOMPARE(m_ds->fieldByName(QStringLiteral("CLI_NOME")).asString(), QStringLiteral("NOVA"));
+    QCOMPARE(m_grid->currentIndex().row(), m_ds->recNo());
+    QVERIFY(currentCellInView());
+    QCOMPARE(model->rowCount(), m_ds->fetchedCount());
+
+    // Ctrl+End reads the rest: the new row is the last, once, after every row of the select.
+    QTest::keyClick(m_grid, Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(m_ds->allFetched());
+    QCOMPARE(model->rowCount(), 3005);
+    QCOMPARE(m_ds->recNo(), 3004);
+    QCOMPARE(m_ds->fieldByName(QStringLiteral("CLI_NOME")).asString(), QStringLiteral("NOVA"));
+    const QStringList names = namesShown();
+    QCOMPARE(names.count(QStringLiteral("NOVA")), 1);
+    QCOMPARE(names.at(3003), QStringLiteral("CLIENTE 3099"));
 }
 
 void TstZelDBGrid::titleClicksSort_data()

@@ -62,6 +62,8 @@ private slots:
     void cancelEditRestoresValues();
     void navigationFlags();
     void lazyFetchAndRecordCount();
+    void appendBeforeAllRowsAreRead();
+    void appendedRowsStayLastThroughDeleteCancelAndLocate();
     void bookmarks();
     void locate_data();
     void locate();
@@ -286,6 +288,119 @@ void TstDataSet::lazyFetchAndRecordCount()
     QCOMPARE(ds.recNo(), 9);
     ds.setRecNo(119);
     QCOMPARE(ds.fieldByName(QStringLiteral("ID")).asInteger(), 120);
+}
+
+namespace {
+
+/// The IDs of the rows held, in their order.
+QList<int> heldIds(DataSet &ds)
+{
+    QList<int> ids;
+    for (int row = 0; row < ds.fetchedCount(); ++row) {
+        DataSet::RowScope scope(ds, row);
+        ids << ds.fieldByName(QStringLiteral("ID")).asInteger();
+    }
+    return ids;
+}
+
+QList<int> idRange(int from, int to)
+{
+    QList<int> ids;
+    for (int id = from; id <= to; ++id)
+        ids << id;
+    return ids;
+}
+
+} // namespace
+
+void TstDataSet::appendBeforeAllRowsAreRead()
+{
+    makeNotas(50);
+    DataSet &ds = notas();
+    ds.open();
+    ds.moveBy(4);
+    QCOMPARE(ds.fetchedCount(), 5);
+
+    // An append reads nothing more: the new row comes after the rows read so far and is current.
+    ds.append();
+    QCOMPARE(ds.fetchedCount(), 6);
+    QVERIFY(!ds.allFetched());
+    QCOMPARE(ds.appendedCount(), 1);
+    QCOMPARE(ds.recNo(), 5);
+    ds.fieldByName(QStringLiteral("ID")).setAsInteger(900);
+    ds.fieldByName(QStringLiteral("NOME")).setAsString(QStringLiteral("Novo"));
+    ds.post();
+    QCOMPARE(countRows(QStringLiteral("ID = 900")), 1);
+    QCOMPARE(ds.fieldByName(QStringLiteral("ID")).asInteger(), 900);
+
+    // Going on from the new row: it is the last row, nothing is read.
+    ds.next();
+    QVERIFY(ds.eof());
+    QCOMPARE(ds.fieldByName(QStringLiteral("ID")).asInteger(), 900);
+    QCOMPARE(ds.fetchedCount(), 6);
+
+    // Going on from a row read: the next rows read come in before the new one, which stays current by name.
+    ds.setRecNo(4);
+    QCOMPARE(ds.fieldByName(QStringLiteral("ID")).asInteger(), 5);
+    ds.moveBy(3);
+    QCOMPARE(ds.fieldByName(QStringLiteral("ID")).asInteger(), 8);
+    QCOMPARE(heldIds(ds), idRange(1, 8) << 900);
+
+    // A second append goes after the first; the select, read through, leaves them both last, in their order.
+    ds.append();
+    ds.fieldByName(QStringLiteral("ID")).setAsInteger(901);
+    ds.post();
+    QCOMPARE(ds.appendedCount(), 2);
+    const Bookmark second = ds.bookmark();
+    QCOMPARE(ds.recordCount(), 52);
+    // The select may hand the rows written meanwhile over again (read in key order): they are not held twice.
+    QCOMPARE(heldIds(ds), idRange(1, 50) << 900 << 901);
+    ds.gotoBookmark(second);
+    QCOMPARE(ds.fieldByName(QStringLiteral("ID")).asInteger(), 901);
+    ds.last();
+    QCOMPARE(ds.recNo(), 51);
+    QCOMPARE(ds.fieldByName(QStringLiteral("ID")).asInteger(), 901);
+}
+
+void TstDataSet::appendedRowsStayLastThroughDeleteCancelAndLocate()
+{
+    makeNotas(40);
+    DataSet &ds = notas();
+    ds.open();
+    ds.moveBy(2);
+    ds.append();
+    ds.fieldByName(QStringLiteral("ID")).setAsInteger(700);
+    ds.fieldByName(QStringLiteral("NOME")).setAsString(QStringLiteral("Anexada"));
+    ds.post();
+    QCOMPARE(heldIds(ds), QList<int>({1, 2, 3, 700}));
+
+    // A cancelled append leaves the rows as they were, the current row in range.
+    ds.append();
+    QCOMPARE(ds.appendedCount(), 2);
+    ds.cancel();
+    QCOMPARE(ds.appendedCount(), 1);
+    QCOMPARE(heldIds(ds), QList<int>({1, 2, 3, 700}));
+    QVERIFY(ds.recNo() >= 0 && ds.recNo() < ds.fetchedCount());
+
+    // Deleting the last row read puts the next row read in its place, not the appended row.
+    ds.setRecNo(2);
+    ds.remove();
+    QCOMPARE(ds.fieldByName(QStringLiteral("ID")).asInteger(), 4);
+    QCOMPARE(heldIds(ds), QList<int>({1, 2, 4, 700}));
+    QCOMPARE(countRows(QStringLiteral("ID = 3")), 0);
+
+    // A locate past the rows read reads on, in order, and still finds the appended row afterwards.
+    QVERIFY(ds.locate(QStringLiteral("ID"), 20));
+    QCOMPARE(heldIds(ds), (QList<int>{1, 2} << idRange(4, 20) << 700));
+    QVERIFY(ds.locate(QStringLiteral("NOME"), QStringLiteral("Anexada")));
+    QCOMPARE(ds.fieldByName(QStringLiteral("ID")).asInteger(), 700);
+
+    // Deleting the appended row leaves no appended row; the last row read is current.
+    ds.remove();
+    QCOMPARE(ds.appendedCount(), 0);
+    QCOMPARE(countRows(QStringLiteral("ID = 700")), 0);
+    QCOMPARE(ds.recordCount(), 39);
+    QCOMPARE(heldIds(ds), (QList<int>{1, 2} << idRange(4, 40)));
 }
 
 void TstDataSet::bookmarks()
