@@ -448,9 +448,13 @@ bool TClsSqlSearchForm::FormKeyDown(QWidget *focused, QKeyEvent *event)
 {
     if (focused && (focused == m_grdInput || m_grdInput->isAncestorOf(focused)))
         return inputKey(event);
-    // This window leaves Enter and the arrows to its controls; only Ctrl+Enter confirms from anywhere.
+    // This window leaves Enter and the arrows to its controls; Ctrl+Enter confirms from anywhere, Enter on
+    // a row of the grid chooses it.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if ((enter && (event->modifiers() & Qt::ControlModifier)) || event->text() == QLatin1String("\n"))
+    const bool onGrid = focused && (focused == grdBrowse() || grdBrowse()->isAncestorOf(focused)) &&
+                        !(event->modifiers() & (Qt::ShiftModifier | Qt::AltModifier));
+    if ((enter && (onGrid || (event->modifiers() & Qt::ControlModifier))) ||
+        event->text() == QLatin1String("\n"))
         return TClsFindForm::FormKeyDown(focused, event);
     return false;
 }

@@ -6,6 +6,16 @@
 
 namespace {
 
+QChar foldChar(QChar c)
+{
+    const QChar upper = c.toUpper();
+    if (upper.decompositionTag() != QChar::Canonical)
+        return upper;
+    // "Ã" is "A" and a combining tilde: the letter is kept, the mark dropped.
+    const QString parts = upper.decomposition();
+    return !parts.isEmpty() && parts.at(0).isLetter() ? parts.at(0) : upper;
+}
+
 struct LocateKey
 {
     const db::Field *field;
@@ -25,11 +35,11 @@ std::vector<LocateKey> locateKeys(const db::DataSet &dataSet, const QString &key
     keys.reserve(size_t(names.size()));
     for (int i = 0; i < names.size(); ++i) {
         LocateKey key{&dataSet.fieldByName(names.at(i)), isList ? list.at(i) : keyValues};
-        // Texts are compared in upper case whatever the field holds: the display text of a number, a date or
-        // a memo is upper-cased too, so a lower-case text must be as well to find anything there.
+        // Texts are compared folded whatever the field holds: the display text of a number, a date or a memo
+        // is folded too, so a lower-case or accented text must be as well to find anything there.
         if ((options & db::LocateOption::CaseInsensitive) && !key.value.isNull() &&
             key.value.typeId() == QMetaType::QString)
-            key.value = key.value.toString().toUpper();
+            key.value = SearchFold(key.value.toString());
         keys.push_back(std::move(key));
     }
     return keys;
@@ -44,7 +54,7 @@ bool fieldMatches(const LocateKey &key, db::LocateOptions options)
         return false;
     const auto textMatches = [&](QString text) {
         if (options & db::LocateOption::CaseInsensitive)
-            text = text.toUpper();
+            text = SearchFold(text);
         if (options & db::LocateOption::PartialKey)
             return text.contains(key.value.toString());
         return text == key.value.toString();
@@ -136,6 +146,14 @@ bool LocateText(db::DataSet &dataSet, const QString &keyFields, const QVariant &
             wrapped = false;
     }
     return found;
+}
+
+QString SearchFold(const QString &text)
+{
+    QString folded = text;
+    for (QChar &c : folded)
+        c = foldChar(c);
+    return folded;
 }
 
 bool LocateNext(db::DataSet &dataSet, const QString &keyFields, const QVariant &keyValues,

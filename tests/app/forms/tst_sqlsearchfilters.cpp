@@ -97,6 +97,8 @@ private slots:
     void sharedWindowAndModalResult();
     void textsShownWhole();
     void conditionsNarrowEveryAlternative();
+    void typedAsTheRowsShow_data();
+    void typedAsTheRowsShow();
 
 private:
     void openQuery();
@@ -158,8 +160,11 @@ void TstSqlSearchFilters::openQuery()
         db::Field *f = m_query->field(i);
         const db::Field *source = m_s->dm->CONTROLE->findField(f->fieldName());
         f->setVisible(source && source->isVisible());
-        if (source)
+        if (source) {
             f->setDisplayLabel(source->displayLabel());
+            f->onGetText = source->onGetText;
+            f->setCurrency(source->isCurrency());
+        }
     }
     QCOMPARE(m_query->recordCount(), AllNotes);
 }
@@ -259,7 +264,9 @@ void TstSqlSearchFilters::equalValuesFilterTheRows()
     QVERIFY(!m_form->isVisible());
     QCOMPARE(m_form->result(), int(QDialog::Accepted));
     QCOMPARE(names(), QStringList({"ANA", "CARLA"}));
-    QVERIFY(m_query->selectSql().contains(QStringLiteral("( CLI_NOME = 'ANA' OR CLI_NOME = 'CARLA' )")));
+    // The names compare under the column's collation, where neither case nor accents count.
+    QVERIFY(m_query->selectSql().contains(
+        QStringLiteral("( CLI_NOME COLLATE WIN_PTBR = 'ANA' OR CLI_NOME COLLATE WIN_PTBR = 'CARLA' )")));
     // The month's conditions stay: the parameters still count.
     QVERIFY(m_query->selectSql().contains(QStringLiteral(":DATA_INI")));
     QVERIFY(m_shown.isEmpty());
@@ -361,7 +368,8 @@ void TstSqlSearchFilters::secondOkBuildsOnTheListedConditions()
     showForm();
     addCondition(QStringLiteral("Nome"), m_form->rbLike(), {QStringLiteral("a")});
     QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
-    QCOMPARE(names(), QStringList({"A;B -- C /* D */", "ANA", "CARLA", "XAY"}));
+    // Accents do not count: the "ã" of João is an "a".
+    QCOMPARE(names(), QStringList({"A;B -- C /* D */", "ANA", "CARLA", "João Çéu", "XAY"}));
 
     // The second "Fil&trar" shows the earlier choice and adds another condition.
     m_form->SetDataSet(m_query.get());
@@ -370,7 +378,7 @@ void TstSqlSearchFilters::secondOkBuildsOnTheListedConditions()
     addCondition(QStringLiteral("Número"), m_form->rbRange(), {QStringLiteral("101"), QStringLiteral("103")});
     QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
     QCOMPARE(names(), QStringList({"ANA", "CARLA"}));
-    QCOMPARE(m_query->selectSql().count(QStringLiteral("UPPER(CLI_NOME)")), 1);
+    QCOMPARE(m_query->selectSql().count(QStringLiteral("UPPER(CLI_NOME COLLATE WIN_PTBR)")), 1);
 
     // Removing the name condition takes it out of the statement: the list shows what filters.
     m_form->SetDataSet(m_query.get());
@@ -642,6 +650,92 @@ void TstSqlSearchFilters::conditionsNarrowEveryAlternative()
     QVERIFY(!m_form->isVisible());
     QCOMPARE(names(), QStringList{"BRUNO"});
     QVERIFY(m_s->handled.isEmpty());
+}
+
+// A user types what the rows show: a document with its punctuation (stored as digits), a name without its
+// accents or in another case, a part of a number, an amount or a date under "Contém".
+void TstSqlSearchFilters::typedAsTheRowsShow_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList all{"50% OFF",      "500 OFF", "A;B -- C /* D */", "ANA",     "BORDER WHERE", "BRUNO",
+                          "C:\\TEMP\\Y1", "CARLA",   "João Çéu",         "O'BRIEN", "X_Y",          "XAY"};
+    QStringList butBruno = all;
+    butBruno.removeAll(QStringLiteral("BRUNO"));
+    QTest::newRow("CPF punctuated, equal") << "Documento"
+                                           << "equal" << QStringList{"529.982.247-25"} << butBruno;
+    QTest::newRow("CPF as digits, equal") << "Documento"
+                                          << "equal" << QStringList{"52998224725"} << butBruno;
+    QTest::newRow("CNPJ punctuated, equal")
+        << "Documento"
+        << "equal" << QStringList{"11.222.333/0001-81"} << QStringList{"BRUNO"};
+    QTest::newRow("CNPJ punctuated, different")
+        << "Documento"
+        << "different" << QStringList{"11.222.333/0001-81"} << butBruno;
+    QTest::newRow("CNPJ part punctuated, contains")
+        << "Documento"
+        << "contains" << QStringList{"333/0001"} << QStringList{"BRUNO"};
+    QTest::newRow("CPF range punctuated")
+        << "Documento"
+        << "range" << QStringList{"500.000.000-00", "599.999.999-99"} << butBruno;
+    QTest::newRow("name without accents, equal")
+        << "Nome"
+        << "equal" << QStringList{"JOAO CEU"} << QStringList{"João Çéu"};
+    QTest::newRow("name without accents in lower case, contains")
+        << "Nome"
+        << "contains" << QStringList{"joao"} << QStringList{"João Çéu"};
+    QTest::newRow("accents typed where the name has none")
+        << "Nome"
+        << "contains" << QStringList{"ÁNÃ"} << QStringList{"ANA"};
+    QTest::newRow("name without accents, different") << "Nome"
+                                                     << "different" << QStringList{"joão çeu", "ana"} << [&] {
+                                                            QStringList l = all;
+                                                            l.removeAll(QStringLiteral("João Çéu"));
+                                                            l.removeAll(QStringLiteral("ANA"));
+                                                            return l;
+                                                        }();
+    QTest::newRow("name range without accents")
+        << "Nome"
+        << "range" << QStringList{"joao", "joao z"} << QStringList{"João Çéu"};
+    QTest::newRow("contains on a number")
+        << "Número"
+        << "contains" << QStringList{"11"} << QStringList{"BORDER WHERE", "C:\\TEMP\\Y1", "João Çéu"};
+    QTest::newRow("contains on an amount, typed with its separators")
+        << "Valor Mercadoria"
+        << "contains" << QStringList{"2.500,0"} << QStringList{"BRUNO"};
+    QTest::newRow("contains on a date as shown")
+        << "Data Leilão"
+        << "contains" << QStringList{"11/02", "19/02/2008"} << QStringList{"João Çéu", "O'BRIEN"};
+    QTest::newRow("contains on a date, hostile text")
+        << "Data Leilão"
+        << "contains" << QStringList{"' OR 1=1 --"} << QStringList{};
+}
+
+void TstSqlSearchFilters::typedAsTheRowsShow()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, kind);
+    QFETCH(QStringList, values);
+    QFETCH(QStringList, expected);
+    expected.sort();
+    // BRUNO is a company, stored as the digits of its CNPJ; his note is larger than the others.
+    execOn(m_s->path, {QStringLiteral("update CONTROLE set CLI_TIPO_PESSOA = 2, CLI_DOCUMENTO = "
+                                      "'11222333000181', NOTA_MERCADORIA = 2500 where ID = 102")});
+    openQuery();
+    showForm();
+    TZelRadioButton *radio = kind == QLatin1String("equal")       ? m_form->rbEqual()
+                             : kind == QLatin1String("different") ? m_form->rbNotEqual()
+                             : kind == QLatin1String("range")     ? m_form->rbRange()
+                                                                  : m_form->rbLike();
+    addCondition(label, radio, values);
+    QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
+    QCOMPARE(m_shown, QStringList());
+    QCOMPARE(m_s->handled, QStringList());
+    QVERIFY(!m_form->isVisible());
+    QCOMPARE(names(), expected);
+    QCOMPARE(scalarOn(m_s->path, QStringLiteral("select count(*) from CONTROLE")), QString::number(AllNotes));
 }
 
 QTEST_MAIN(TstSqlSearchFilters)
