@@ -4,6 +4,7 @@
 
 #include "notesession.h"
 #include "sessiontestsupport.h"
+#include "testenv.h"
 
 #include "app/data/dmleilao.h"
 #include "framework/controls/zelbutton.h"
@@ -15,12 +16,16 @@
 #include "framework/data/zelmessage.h"
 #include "framework/forms/clssqlsearchfiltersform.h"
 #include "framework/session/clsdbdatamodule.h"
+#include "platform/db/database.h"
+#include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDate>
 #include <QLabel>
+#include <QScopeGuard>
+#include <QUuid>
 #include <QtTest>
 
 #include <memory>
@@ -99,10 +104,13 @@ private slots:
     void conditionsNarrowEveryAlternative();
     void typedAsTheRowsShow_data();
     void typedAsTheRowsShow();
+    void everyCharacterSetOfTheColumns_data();
+    void everyCharacterSetOfTheColumns();
 
 private:
     void openQuery();
     void showForm();
+    void showForm(TZelDataSet &query);
     /// Selects the field, picks the condition, types the values (one per line) and adds it.
     void addCondition(const QString &label, TZelRadioButton *kind, const QStringList &values);
     QStringList names();
@@ -171,7 +179,12 @@ void TstSqlSearchFilters::openQuery()
 
 void TstSqlSearchFilters::showForm()
 {
-    m_form->SetDataSet(m_query.get());
+    showForm(*m_query);
+}
+
+void TstSqlSearchFilters::showForm(TZelDataSet &query)
+{
+    m_form->SetDataSet(&query);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
 }
@@ -736,6 +749,90 @@ void TstSqlSearchFilters::typedAsTheRowsShow()
     QVERIFY(!m_form->isVisible());
     QCOMPARE(names(), expected);
     QCOMPARE(scalarOn(m_s->path, QStringLiteral("select count(*) from CONTROLE")), QString::number(AllNotes));
+}
+
+// Columns of each character set a database of the family may hold compare without accents or case, in a
+// database of the embedded engine and in one of the server (when a server is configured); a document shown
+// punctuated is found by its punctuation.
+void TstSqlSearchFilters::everyCharacterSetOfTheColumns_data()
+{
+    QTest::addColumn<bool>("server");
+    QTest::newRow("embedded") << false;
+    QTest::newRow("server") << true;
+}
+
+void TstSqlSearchFilters::everyCharacterSetOfTheColumns()
+{
+    QFETCH(bool, server);
+    if (server && testenv::serverHost().isEmpty())
+        QSKIP("No Firebird server configured (QUINTARIS_TEST_SERVER)");
+    const QString name = QStringLiteral("cs-%1.fdb").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+    db::Database database;
+    database.setDatabaseName(server ? testenv::serverHost() + u':' + testenv::serverDirectory() + u'/' + name
+                                    : m_template->folder() + u'/' + name);
+    database.setParams(
+        {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=") + testenv::serverPassword()});
+    database.createDatabase();
+    auto dropAtEnd = qScopeGuard([&] {
+        if (!database.isConnected())
+            database.open();
+        database.dropDatabase();
+    });
+    db::Transaction tr;
+    tr.setDefaultDatabase(&database);
+    tr.start();
+    const auto exec = [&](const QString &sql) {
+        db::Statement st(&database, &tr);
+        st.setParamCheck(false);
+        st.setSql(sql);
+        st.execute();
+    };
+    exec(QStringLiteral(
+        "create table T (ID integer, WIN varchar(40), ISO varchar(40) character set ISO8859_1, "
+        "UNI varchar(40) character set UTF8, DOC varchar(14))"));
+    tr.commitRetaining();
+    exec(QStringLiteral("insert into T values (1, 'SÃO PAULO', 'SÃO PAULO', 'SÃO PAULO', '52998224725')"));
+    exec(QStringLiteral("insert into T values (2, 'Joana', 'Joana', 'Joana', '11222333000181')"));
+    exec(QStringLiteral("insert into T values (3, 'AÇAÍ', 'AÇAÍ', 'AÇAÍ', null)"));
+    tr.commitRetaining();
+
+    TZelDataSet query;
+    query.setDatabase(&database);
+    query.setTransaction(&tr);
+    query.setOrderByFields(QStringLiteral("T.ID"));
+    const QString select = QStringLiteral("SELECT * FROM T");
+    const auto ids = [&](const QString &label, TZelRadioButton *(TClsSqlSearchFiltersForm::*kind)() const,
+                         const QString &value) {
+        query.close();
+        query.setSelectSql(select);
+        query.open();
+        // The document shows as the note window shows a CPF.
+        query.fieldByName(QStringLiteral("DOC")).onGetText = [](db::Field &f, QString &text, bool) {
+            const QString d = f.asString();
+            text = d.size() == 11 ? d.left(3) + u'.' + d.mid(3, 3) + u'.' + d.mid(6, 3) + u'-' + d.mid(9) : d;
+        };
+        m_form->ClearFilters();
+        showForm(query);
+        addCondition(label, (m_form.get()->*kind)(), {value});
+        QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
+        QStringList found;
+        for (query.first(); !query.eof(); query.next())
+            found << query.fieldByName(QStringLiteral("ID")).asString();
+        return found.join(u',');
+    };
+    for (const QString &column : {QStringLiteral("WIN"), QStringLiteral("ISO"), QStringLiteral("UNI")}) {
+        QCOMPARE(ids(column, &TClsSqlSearchFiltersForm::rbLike, QStringLiteral("sao")), QStringLiteral("1"));
+        QCOMPARE(ids(column, &TClsSqlSearchFiltersForm::rbEqual, QStringLiteral("acai")),
+                 QStringLiteral("3"));
+        QCOMPARE(ids(column, &TClsSqlSearchFiltersForm::rbNotEqual, QStringLiteral("JOANA")),
+                 QStringLiteral("1,3"));
+    }
+    QCOMPARE(ids(QStringLiteral("DOC"), &TClsSqlSearchFiltersForm::rbEqual, QStringLiteral("529.982.247-25")),
+             QStringLiteral("1"));
+    QCOMPARE(m_shown, QStringList());
+    QCOMPARE(m_s->handled, QStringList());
+    query.close();
+    tr.commit();
 }
 
 QTEST_MAIN(TstSqlSearchFilters)
