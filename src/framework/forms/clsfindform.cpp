@@ -327,16 +327,6 @@ bool TClsFindForm::FormKeyDown(QWidget *focused, QKeyEvent *event)
             m_btOk->click();
         return true;
     }
-    // Enter on a row of the grid chooses it, as a double click does; an empty list offers nothing to choose.
-    const Qt::KeyboardModifiers mods =
-        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (enter && mods == Qt::NoModifier && focused &&
-        (focused == m_grdBrowse || m_grdBrowse->isAncestorOf(focused))) {
-        const db::DataSet *shown = BrowseDataSet();
-        if (shown && shown->isActive() && !shown->isEmpty() && m_btOk->isEnabled() && m_btOk->isVisible())
-            m_btOk->click();
-        return true;
-    }
     return TClsForm::FormKeyDown(focused, event);
 }
 

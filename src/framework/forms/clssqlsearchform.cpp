@@ -448,14 +448,19 @@ bool TClsSqlSearchForm::FormKeyDown(QWidget *focused, QKeyEvent *event)
 {
     if (focused && (focused == m_grdInput || m_grdInput->isAncestorOf(focused)))
         return inputKey(event);
-    // This window leaves Enter and the arrows to its controls; Ctrl+Enter confirms from anywhere, Enter on
-    // a row of the grid chooses it.
+    // This window leaves Enter and the arrows to its controls; only Ctrl+Enter confirms from anywhere.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    const bool onGrid = focused && (focused == grdBrowse() || grdBrowse()->isAncestorOf(focused)) &&
-                        !(event->modifiers() & (Qt::ShiftModifier | Qt::AltModifier));
-    if ((enter && (onGrid || (event->modifiers() & Qt::ControlModifier))) ||
-        event->text() == QLatin1String("\n"))
+    if ((enter && (event->modifiers() & Qt::ControlModifier)) || event->text() == QLatin1String("\n"))
         return TClsFindForm::FormKeyDown(focused, event);
+    // Enter on a row of the grid chooses it, as a double click does; an empty list offers nothing to choose.
+    const Qt::KeyboardModifiers mods =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (enter && mods == Qt::NoModifier && focused &&
+        (focused == grdBrowse() || grdBrowse()->isAncestorOf(focused))) {
+        if (m_query->isActive() && !m_query->isEmpty() && btOk()->isEnabled() && btOk()->isVisible())
+            btOk()->click();
+        return true;
+    }
     return false;
 }
 
