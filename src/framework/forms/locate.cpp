@@ -11,9 +11,16 @@ QChar foldChar(QChar c)
     const QChar upper = c.toUpper();
     if (upper.decompositionTag() != QChar::Canonical)
         return upper;
-    // "Ã" is "A" and a combining tilde: the letter is kept, the mark dropped.
+    // "Ã" is "A" and a combining tilde: the letter is kept, the marks dropped. A character made of other
+    // parts (a Hangul syllable of its letters) stays whole.
     const QString parts = upper.decomposition();
-    return !parts.isEmpty() && parts.at(0).isLetter() ? parts.at(0) : upper;
+    if (parts.size() < 2 || !parts.at(0).isLetter())
+        return upper;
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        if (parts.at(i).category() != QChar::Mark_NonSpacing)
+            return upper;
+    }
+    return parts.at(0);
 }
 
 struct LocateKey
