@@ -789,11 +789,12 @@ void TstSqlSearchFilters::everyCharacterSetOfTheColumns()
     };
     exec(QStringLiteral(
         "create table T (ID integer, WIN varchar(40), ISO varchar(40) character set ISO8859_1, "
-        "UNI varchar(40) character set UTF8, DOC varchar(14))"));
+        "UNI varchar(40) character set UTF8, DOC varchar(14), RAW varchar(40) character set NONE)"));
     tr.commitRetaining();
-    exec(QStringLiteral("insert into T values (1, 'SÃO PAULO', 'SÃO PAULO', 'SÃO PAULO', '52998224725')"));
-    exec(QStringLiteral("insert into T values (2, 'Joana', 'Joana', 'Joana', '11222333000181')"));
-    exec(QStringLiteral("insert into T values (3, 'AÇAÍ', 'AÇAÍ', 'AÇAÍ', null)"));
+    exec(QStringLiteral(
+        "insert into T values (1, 'SÃO PAULO', 'SÃO PAULO', 'SÃO PAULO', '52998224725', 'SAO PAULO')"));
+    exec(QStringLiteral("insert into T values (2, 'Joana', 'Joana', 'Joana', '11222333000181', 'Joana')"));
+    exec(QStringLiteral("insert into T values (3, 'AÇAÍ', 'AÇAÍ', 'AÇAÍ', null, 'acai')"));
     tr.commitRetaining();
 
     TZelDataSet query;
@@ -829,6 +830,9 @@ void TstSqlSearchFilters::everyCharacterSetOfTheColumns()
     }
     QCOMPARE(ids(QStringLiteral("DOC"), &TClsSqlSearchFiltersForm::rbEqual, QStringLiteral("529.982.247-25")),
              QStringLiteral("1"));
+    // A column without a character set has no such collation: it still compares without case.
+    QCOMPARE(ids(QStringLiteral("RAW"), &TClsSqlSearchFiltersForm::rbLike, QStringLiteral("ACA")),
+             QStringLiteral("3"));
     QCOMPARE(m_shown, QStringList());
     QCOMPARE(m_s->handled, QStringList());
     query.close();
