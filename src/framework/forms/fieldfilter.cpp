@@ -119,23 +119,17 @@ QString storedForm(const QString &value)
     return stored;
 }
 
-/// The forms a typed value is looked for in: as typed and, for a text shown otherwise than stored, as stored.
-QStringList valueForms(const TFieldFilter &entry, const QString &value)
+/// Whether a typed value is also compared in its stored form: for a text shown otherwise than stored.
+bool comparesStored(const TFieldFilter &entry)
 {
-    QStringList forms{value};
-    if (entry.ShownOtherwise && isText(entry.FieldType)) {
-        const QString stored = storedForm(value);
-        if (!stored.isEmpty() && stored != value)
-            forms << stored;
-    }
-    return forms;
+    return entry.ShownOtherwise && isText(entry.FieldType);
 }
 
-/// A range bound compares with what the column stores.
-QString boundForm(const TFieldFilter &entry, const QString &value)
+/// The column without the punctuation a document is written with, whichever way a row holds it.
+QString strippedColumn(const QString &x)
 {
-    const QStringList forms = valueForms(entry, value);
-    return forms.last();
+    return QStringLiteral("REPLACE(REPLACE(REPLACE(REPLACE(%1, '.', ''), '-', ''), '/', ''), ' ', '')")
+        .arg(x);
 }
 
 /// The column as the field shows it, for "Contém": a text as it is, a number with "," before its decimals
@@ -257,12 +251,16 @@ QString FilterCondition(const TFieldFilter &entry, const QString &expression)
     if (values.isEmpty())
         return QString();
     const QString x = collated(entry, expression);
-    // Every form of every value, joined: each value as typed and, for a field shown otherwise, as stored.
+    // A value is compared as typed and, for a field shown otherwise (a document punctuated on the screen), by
+    // its letters and digits with the column's punctuation left out as well: rows stored either way match.
+    const bool stored = comparesStored(entry);
+    const QString bare = strippedColumn(x);
     const auto chain = [&](const QString &comparison, const QString &join) {
         QStringList terms;
         for (const QString &value : values) {
-            for (const QString &form : valueForms(entry, value))
-                terms << x + comparison + literal(entry, form);
+            terms << x + comparison + literal(entry, value);
+            if (stored && !storedForm(value).isEmpty())
+                terms << bare + comparison + literal(entry, storedForm(value));
         }
         return terms.join(join);
     };
@@ -278,15 +276,19 @@ QString FilterCondition(const TFieldFilter &entry, const QString &expression)
         const QString high = values.value(1);
         if (low.isEmpty() && high.isEmpty())
             return QString();
-        return QStringLiteral(" ( ") + x + QStringLiteral(" >= ") + literal(entry, boundForm(entry, low)) +
-               QStringLiteral(" AND ") + x + QStringLiteral(" <= ") + literal(entry, boundForm(entry, high)) +
+        // A range compares documents by their digits.
+        const QString column = stored ? bare : x;
+        const auto bound = [&](const QString &v) { return literal(entry, stored ? storedForm(v) : v); };
+        return QStringLiteral(" ( ") + column + QStringLiteral(" >= ") + bound(low) +
+               QStringLiteral(" AND ") + column + QStringLiteral(" <= ") + bound(high) +
                QStringLiteral(" ) ");
     }
     case TFieldFilter::opLike: {
         QStringList terms;
         for (const QString &value : values) {
-            for (const QString &form : valueForms(entry, value))
-                terms << likeTerm(entry, x, form);
+            terms << likeTerm(entry, x, value);
+            if (stored && !storedForm(value).isEmpty())
+                terms << likeTerm(entry, bare, storedForm(value));
         }
         return QStringLiteral(" ( ") + terms.join(QStringLiteral(" OR ")) + QStringLiteral(" )");
     }

@@ -23,6 +23,16 @@ QChar foldChar(QChar c)
     return parts.at(0);
 }
 
+QString lettersAndDigits(const QString &text)
+{
+    QString kept;
+    for (const QChar c : text) {
+        if (c.isLetterOrNumber())
+            kept += c;
+    }
+    return kept;
+}
+
 struct LocateKey
 {
     const db::Field *field;
@@ -59,21 +69,28 @@ bool fieldMatches(const LocateKey &key, db::LocateOptions options)
     QVariant shown(key.field->displayText());
     if (key.value.typeId() != QMetaType::QString && !shown.convert(key.value.metaType()))
         return false;
-    const auto textMatches = [&](QString text) {
+    const auto matches = [&](QString text, const QString &wanted) {
         if (options & db::LocateOption::CaseInsensitive)
             text = SearchFold(text);
         if (options & db::LocateOption::PartialKey)
-            return text.contains(key.value.toString());
-        return text == key.value.toString();
+            return text.contains(wanted);
+        return text == wanted;
     };
     if (key.value.typeId() != QMetaType::QString && !(options & db::LocateOption::PartialKey))
         return shown == key.value;
-    if (textMatches(shown.toString()))
+    const QString wanted = key.value.toString();
+    if (matches(shown.toString(), wanted))
         return true;
-    // A text shown otherwise than it is stored (a CPF with its punctuation, stored as digits) is found by
-    // either.
-    return key.value.typeId() == QMetaType::QString && key.field->onGetText && !key.field->isBlob() &&
-           textMatches(key.field->asString());
+    // A text shown otherwise than it is stored (a CPF with its punctuation, stored as digits or as typed long
+    // ago) is found by either, and by its letters and digits alone.
+    if (key.value.typeId() != QMetaType::QString || !key.field->onGetText || key.field->isBlob())
+        return false;
+    if (matches(key.field->asString(), wanted))
+        return true;
+    const QString bare = lettersAndDigits(wanted);
+    return !bare.isEmpty() && key.field->isString() &&
+           (matches(lettersAndDigits(shown.toString()), bare) ||
+            matches(lettersAndDigits(key.field->asString()), bare));
 }
 
 bool recordMatches(const db::DataSet &dataSet, const std::vector<LocateKey> &keys, db::LocateOptions options)

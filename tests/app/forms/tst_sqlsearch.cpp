@@ -198,6 +198,7 @@ private slots:
     void textsShownAsInTheNoteWindow();
     void enterOnARowChoosesIt();
     void accentsAndCaseDoNotCount();
+    void documentStoredPunctuatedFoundByItsDigits();
 
 private:
     /// Opens the search with F2 from the note window (or with open, when given) and runs the steps in it;
@@ -1058,6 +1059,27 @@ void TstSqlSearch::accentsAndCaseDoNotCount()
              QVector<bool>({false, false, false, false, true, true, true, true}));
     QCOMPARE(TClsFindForm::SearchRuns(QStringLiteral("Ação"), QStringLiteral("ACAO")),
              QVector<bool>({true, true, true, true}));
+}
+
+// A CPF stored long ago with its punctuation is found by its digits, as the others are by theirs.
+void TstSqlSearch::documentStoredPunctuatedFoundByItsDigits()
+{
+    execOn(m_s->path,
+           {noteInsert(141, QStringLiteral("2008-02-21"), QStringLiteral("ANTIGO")),
+            QStringLiteral("update CONTROLE set CLI_DOCUMENTO = '111.444.777-35' where ID = 141")});
+    QStringList seen;
+    search([&](TClsSqlSearchForm *form) {
+        TZelDataSet *query = form->Query();
+        for (const QString &typed :
+             {QStringLiteral("11144477735"), QStringLiteral("4447"), QStringLiteral("111.444.777-35")}) {
+            query->first();
+            QTest::mouseClick(form->btClear(), Qt::LeftButton);
+            typeUnder(form, QStringLiteral("CLI_DOCUMENTO"), typed);
+            enter(form);
+            seen << current(query) + message(form);
+        }
+    });
+    QCOMPARE(seen, QStringList({"ANTIGO", "ANTIGO", "ANTIGO"}));
 }
 
 QTEST_MAIN(TstSqlSearch)

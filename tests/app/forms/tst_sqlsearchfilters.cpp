@@ -733,9 +733,12 @@ void TstSqlSearchFilters::typedAsTheRowsShow()
     QFETCH(QStringList, values);
     QFETCH(QStringList, expected);
     expected.sort();
-    // BRUNO is a company, stored as the digits of its CNPJ; his note is larger than the others.
-    execOn(m_s->path, {QStringLiteral("update CONTROLE set CLI_TIPO_PESSOA = 2, CLI_DOCUMENTO = "
-                                      "'11222333000181', NOTA_MERCADORIA = 2500 where ID = 102")});
+    // BRUNO is a company, stored as the digits of its CNPJ; his note is larger than the others. CARLA's CPF
+    // was stored long ago with its punctuation.
+    execOn(m_s->path,
+           {QStringLiteral("update CONTROLE set CLI_TIPO_PESSOA = 2, CLI_DOCUMENTO = "
+                           "'11222333000181', NOTA_MERCADORIA = 2500 where ID = 102"),
+            QStringLiteral("update CONTROLE set CLI_DOCUMENTO = '529.982.247-25' where ID = 103")});
     openQuery();
     showForm();
     TZelRadioButton *radio = kind == QLatin1String("equal")       ? m_form->rbEqual()

@@ -309,20 +309,24 @@ void TstFieldFilter::conditionOnWhatTheColumnShows_data()
     QTest::newRow("numbers take no collation")
         << 0 << QStringList{"5"} << db::FieldType::Integer << "WIN_PTBR" << false << "X"
         << " ( X = 5 ) ";
+    // The column without a document's punctuation: rows stored as digits or punctuated match alike.
+    const QString bare =
+        QStringLiteral("REPLACE(REPLACE(REPLACE(REPLACE(X, '.', ''), '-', ''), '/', ''), ' ', '')");
     QTest::newRow("document typed punctuated, equal")
         << 0 << QStringList{"529.982.247-25"} << text << "" << true << "X"
-        << " ( X = '529.982.247-25' OR X = '52998224725' ) ";
-    QTest::newRow("document as digits: one form")
-        << 0 << QStringList{"52998224725"} << text << "" << true << "X"
-        << " ( X = '52998224725' ) ";
+        << " ( X = '529.982.247-25' OR " + bare + " = '52998224725' ) ";
+    QTest::newRow("document as digits, equal") << 0 << QStringList{"52998224725"} << text << "" << true << "X"
+                                               << " ( X = '52998224725' OR " + bare + " = '52998224725' ) ";
     QTest::newRow("document different")
         << 1 << QStringList{"11.222.333/0001-81", "1"} << text << "" << true << "X"
-        << " ( X <> '11.222.333/0001-81' AND X <> '11222333000181' AND X <> '1' ) ";
-    QTest::newRow("document contains") << 3 << QStringList{"982.247"} << text << "" << true << "X"
-                                       << " ( UPPER(X) like ('%982.247%') OR UPPER(X) like ('%982247%') )";
-    QTest::newRow("document range on the stored digits")
+        << " ( X <> '11.222.333/0001-81' AND " + bare + " <> '11222333000181' AND X <> '1' AND " + bare +
+               " <> '1' ) ";
+    QTest::newRow("document contains")
+        << 3 << QStringList{"982.247"} << text << "" << true << "X"
+        << " ( UPPER(X) like ('%982.247%') OR UPPER(" + bare + ") like ('%982247%') )";
+    QTest::newRow("document range on the digits")
         << 2 << QStringList{"100.000.000-00", "599.999.999-99"} << text << "" << true << "X"
-        << " ( X >= '10000000000' AND X <= '59999999999' ) ";
+        << " ( " + bare + " >= '10000000000' AND " + bare + " <= '59999999999' ) ";
     QTest::newRow("punctuation alone stays as typed") << 0 << QStringList{"-"} << text << "" << true << "X"
                                                       << " ( X = '-' ) ";
     QTest::newRow("contains on an integer")
