@@ -1027,6 +1027,35 @@ void TstSqlSearch::enterOnARowChoosesIt()
         QCOMPARE(chosen, row == 0 ? QStringLiteral("JOANA SILVA") : QStringLiteral("AAA"));
         QCOMPARE(current(m_s->dm->CONTROLE), chosen);
     }
+    // A filter that leaves no row: Enter on the empty grid chooses nothing and the window stays.
+    bool stayed = false;
+    search([&](TClsSqlSearchForm *form) {
+        ModalDriver filters;
+        filters.on(QStringLiteral("ClsSqlSearchFiltersForm"), [](QWidget *w) {
+            auto *f = static_cast<TClsSqlSearchFiltersForm *>(w);
+            TZelListBox *fields = f->lbFields();
+            for (int i = 0; i < fields->count(); ++i) {
+                if (fields->item(i)->text() == QLatin1String("Nome"))
+                    QTest::mouseClick(fields->viewport(), Qt::LeftButton, {},
+                                      fields->visualItemRect(fields->item(i)).center());
+            }
+            QTest::mouseClick(f->rbEqual(), Qt::LeftButton, {}, QPoint(6, f->rbEqual()->height() / 2));
+            QTest::mouseClick(f->mmEqualVals()->viewport(), Qt::LeftButton);
+            QTest::keyClicks(f->mmEqualVals(), QStringLiteral("NINGUEM"));
+            QTest::mouseClick(f->btnAdd(), Qt::LeftButton);
+            QTest::mouseClick(f->btnOK(), Qt::LeftButton);
+        });
+        QTest::mouseClick(form->btFilter(), Qt::LeftButton);
+        QVERIFY(filters.allAnswered());
+        form->activateWindow();
+        QTRY_VERIFY(form->isActiveWindow());
+        QVERIFY(form->Query()->isActive() && form->Query()->isEmpty());
+        QTest::mouseClick(form->grdBrowse()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+        QTRY_VERIFY(form->grdBrowse()->hasFocus());
+        QTest::keyClick(form->grdBrowse(), Qt::Key_Return);
+        stayed = form->isVisible();
+    });
+    QVERIFY(stayed);
     QVERIFY(m_s->handled.isEmpty());
 }
 
