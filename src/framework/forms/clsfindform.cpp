@@ -1,5 +1,6 @@
 #include "clsfindform.h"
 
+#include "locate.h"
 #include "zelformstorage.h"
 
 #include "framework/controls/commonproperties.h"
@@ -48,11 +49,6 @@ template <typename Fn> void guarded(Fn &&fn)
     } catch (...) {
         ZelErrorHandler::handle(std::current_exception());
     }
-}
-
-QChar upperChar(QChar c)
-{
-    return c.toUpper();
 }
 
 } // namespace
@@ -354,14 +350,12 @@ QVector<bool> TClsFindForm::SearchRuns(const QString &text, const QString &searc
     QVector<bool> bold(text.size(), false);
     if (search.isEmpty() || search.size() > text.size())
         return bold;
-    // Character by character, so that the positions in the upper-case texts are those of the originals.
-    QString upperText = text;
-    std::transform(upperText.begin(), upperText.end(), upperText.begin(), upperChar);
-    QString upperSearch = search;
-    std::transform(upperSearch.begin(), upperSearch.end(), upperSearch.begin(), upperChar);
-    for (qsizetype at = upperText.indexOf(upperSearch); at >= 0;
-         at = upperText.indexOf(upperSearch, at + 1)) {
-        for (qsizetype i = at; i < at + upperSearch.size(); ++i)
+    // Folded character by character, so that the positions in the folded texts are those of the originals.
+    const QString foldedText = SearchFold(text);
+    const QString foldedSearch = SearchFold(search);
+    for (qsizetype at = foldedText.indexOf(foldedSearch); at >= 0;
+         at = foldedText.indexOf(foldedSearch, at + 1)) {
+        for (qsizetype i = at; i < at + foldedSearch.size(); ++i)
             bold[i] = true;
     }
     return bold;

@@ -74,8 +74,8 @@ public:
     /// current record (the chosen one after "&OK"). Runs once, when the window goes; later calls do nothing.
     void RestoreTarget();
 
-    /// Where the occurrences of search (upper-case comparison, overlapping ones included) cover text: one
-    /// flag per character of text.
+    /// Where the occurrences of search (neither case nor accents count, overlapping ones included) cover
+    /// text: one flag per character of text.
     static QVector<bool> SearchRuns(const QString &text, const QString &search);
     /// Writes text at 2 pixels from the left and the top of rect, the characters SearchRuns marks in bold.
     static void DrawSearchText(QPainter *painter, const QRect &rect, const QString &text,

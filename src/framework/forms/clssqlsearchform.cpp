@@ -452,6 +452,15 @@ bool TClsSqlSearchForm::FormKeyDown(QWidget *focused, QKeyEvent *event)
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if ((enter && (event->modifiers() & Qt::ControlModifier)) || event->text() == QLatin1String("\n"))
         return TClsFindForm::FormKeyDown(focused, event);
+    // Enter on a row of the grid chooses it, as a double click does; an empty list offers nothing to choose.
+    const Qt::KeyboardModifiers mods =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (enter && mods == Qt::NoModifier && focused &&
+        (focused == grdBrowse() || grdBrowse()->isAncestorOf(focused))) {
+        if (m_query->isActive() && !m_query->isEmpty() && btOk()->isEnabled() && btOk()->isVisible())
+            btOk()->click();
+        return true;
+    }
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "fieldfilter.h"
 
 #include "framework/data/zeldataset.h"
+#include "framework/data/zelmessage.h"
 
 #include <algorithm>
 
@@ -78,12 +79,106 @@ bool hasOuterOr(const QString &where)
     return false;
 }
 
+bool isText(db::FieldType type)
+{
+    return type == db::FieldType::String || type == db::FieldType::FixedChar ||
+           type == db::FieldType::TextBlob;
+}
+
+bool isWholeNumber(db::FieldType type)
+{
+    return type == db::FieldType::SmallInt || type == db::FieldType::Integer || type == db::FieldType::BigInt;
+}
+
+bool isFractional(db::FieldType type)
+{
+    return type == db::FieldType::Float || type == db::FieldType::Numeric;
+}
+
+/// A column name, qualified or not, takes a COLLATE as it stands; any other expression goes in parentheses
+/// first, so that the collation applies to the whole of it.
+QString collated(const TFieldFilter &entry, const QString &expression)
+{
+    if (entry.Collation.isEmpty() || !isText(entry.FieldType))
+        return expression;
+    const bool name = std::all_of(expression.begin(), expression.end(),
+                                  [](QChar c) { return isNameChar(c) || c == QLatin1Char('.'); });
+    return (name ? expression : QLatin1Char('(') + expression + QLatin1Char(')')) +
+           QStringLiteral(" COLLATE ") + entry.Collation;
+}
+
+/// The letters and digits of a value: how a field shown otherwise (a document with its punctuation) stores
+/// it.
+QString storedForm(const QString &value)
+{
+    QString stored;
+    for (const QChar c : value) {
+        if (c.isLetterOrNumber())
+            stored += c;
+    }
+    return stored;
+}
+
+/// Whether a typed value is also compared in its stored form: for a text shown otherwise than stored.
+bool comparesStored(const TFieldFilter &entry)
+{
+    return entry.ShownOtherwise && isText(entry.FieldType);
+}
+
+/// The column without the punctuation a document is written with, whichever way a row holds it.
+QString strippedColumn(const QString &x)
+{
+    return QStringLiteral("REPLACE(REPLACE(REPLACE(REPLACE(%1, '.', ''), '-', ''), '/', ''), ' ', '')")
+        .arg(x);
+}
+
+/// The column as the field shows it, for "Contém": a text as it is, a number with "," before its decimals
+/// and no thousands separators, a date as dd/mm/yyyy, a time as hh:mm:ss.
+QString shownText(const TFieldFilter &entry, const QString &x)
+{
+    const auto datePart = [](const QString &d) {
+        return QStringLiteral("LPAD(EXTRACT(DAY FROM %1), 2, '0') || '/' || LPAD(EXTRACT(MONTH FROM %1), 2, "
+                              "'0') || '/' || LPAD(EXTRACT(YEAR FROM %1), 4, '0')")
+            .arg(d);
+    };
+    const auto timePart = [](const QString &t) {
+        return QStringLiteral("SUBSTRING(CAST(%1 AS VARCHAR(13)) FROM 1 FOR 8)").arg(t);
+    };
+    const db::FieldType type = entry.FieldType;
+    if (isText(type))
+        return x;
+    if (isWholeNumber(type))
+        return QStringLiteral("CAST(%1 AS VARCHAR(20))").arg(x);
+    if (isFractional(type)) {
+        // Written with the decimals shown; a number too large for that exact form goes as the server writes
+        // it.
+        const int decimals = std::clamp(entry.Decimals, 0, 4);
+        return QStringLiteral("REPLACE(CASE WHEN ABS(%1) < 1E14 THEN CAST(CAST(%1 AS NUMERIC(18, %2)) AS "
+                              "VARCHAR(40)) ELSE CAST(%1 AS VARCHAR(40)) END, '.', ',')")
+            .arg(x)
+            .arg(decimals);
+    }
+    if (type == db::FieldType::Date)
+        return datePart(x);
+    if (type == db::FieldType::Time)
+        return timePart(x);
+    if (type == db::FieldType::Timestamp)
+        return datePart(x) + QStringLiteral(" || ' ' || ") +
+               timePart(QStringLiteral("CAST(%1 AS TIME)").arg(x));
+    ZelMessage::ErrorAbort(QStringLiteral("O critério \"Contém\" não se aplica a este campo"));
+}
+
 QString likeTerm(const TFieldFilter &entry, const QString &expression, const QString &value)
 {
     QString text = value.toUpper();
+    // The thousands separators a number is typed with are not in the text it is looked for in.
+    if (isWholeNumber(entry.FieldType) || isFractional(entry.FieldType))
+        text.remove(QLatin1Char('.'));
     const bool escaped = escapeLikeText(text);
-    QString term = QStringLiteral("UPPER(") + expression + QStringLiteral(") like (") +
-                   literal(entry, QLatin1Char('%') + text + QLatin1Char('%')) + QLatin1Char(')');
+    const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
+    QString term = QStringLiteral("UPPER(") + shownText(entry, expression) + QStringLiteral(") like (") +
+                   (isText(entry.FieldType) ? literal(entry, pattern) : ZelDataSet::QuotedSql(pattern)) +
+                   QLatin1Char(')');
     if (escaped)
         term += QStringLiteral(" ESCAPE '\\'");
     return term;
@@ -155,36 +250,63 @@ QString FilterCondition(const TFieldFilter &entry, const QString &expression)
     const QStringList &values = entry.Values;
     if (values.isEmpty())
         return QString();
-    const QString &x = expression;
-    QString text;
+    const QString x = collated(entry, expression);
+    // A value is compared as typed and, for a field shown otherwise (a document punctuated on the screen), by
+    // its letters and digits with the column's punctuation left out as well: rows stored either way match.
+    const bool stored = comparesStored(entry);
+    const QString bare = strippedColumn(x);
+    const auto chain = [&](const QString &comparison, const QString &join) {
+        QStringList terms;
+        for (const QString &value : values) {
+            terms << x + comparison + literal(entry, value);
+            if (stored && !storedForm(value).isEmpty())
+                terms << bare + comparison + literal(entry, storedForm(value));
+        }
+        return terms.join(join);
+    };
     switch (entry.Operator) {
     case TFieldFilter::opEqual:
-        text = QStringLiteral(" ( ") + x + QStringLiteral(" = ") + literal(entry, values.first());
-        for (qsizetype i = 1; i < values.size(); ++i)
-            text += QStringLiteral(" OR ") + x + QStringLiteral(" = ") + literal(entry, values.at(i));
-        return text + QStringLiteral(" ) ");
+        return QStringLiteral(" ( ") + chain(QStringLiteral(" = "), QStringLiteral(" OR ")) +
+               QStringLiteral(" ) ");
     case TFieldFilter::opNotEqual:
-        text = QStringLiteral(" ( ") + x + QStringLiteral(" <> ") + literal(entry, values.first());
-        for (qsizetype i = 1; i < values.size(); ++i)
-            text += QStringLiteral(" AND ") + x + QStringLiteral(" <> ") + literal(entry, values.at(i));
-        return text + QStringLiteral(" ) ");
+        return QStringLiteral(" ( ") + chain(QStringLiteral(" <> "), QStringLiteral(" AND ")) +
+               QStringLiteral(" ) ");
     case TFieldFilter::opRange: {
         const QString low = values.value(0);
         const QString high = values.value(1);
         if (low.isEmpty() && high.isEmpty())
             return QString();
-        return QStringLiteral(" ( ") + x + QStringLiteral(" >= ") + literal(entry, low) +
-               QStringLiteral(" AND ") + x + QStringLiteral(" <= ") + literal(entry, high) +
+        // A range compares documents by their digits.
+        const QString column = stored ? bare : x;
+        const auto bound = [&](const QString &v) { return literal(entry, stored ? storedForm(v) : v); };
+        return QStringLiteral(" ( ") + column + QStringLiteral(" >= ") + bound(low) +
+               QStringLiteral(" AND ") + column + QStringLiteral(" <= ") + bound(high) +
                QStringLiteral(" ) ");
     }
-    case TFieldFilter::opLike:
-        text = QStringLiteral(" ( ") + likeTerm(entry, x, values.first());
-        for (qsizetype i = 1; i < values.size(); ++i)
-            text += QStringLiteral(" OR ") + likeTerm(entry, x, values.at(i));
-        return text + QStringLiteral(" )");
+    case TFieldFilter::opLike: {
+        QStringList terms;
+        for (const QString &value : values) {
+            terms << likeTerm(entry, x, value);
+            if (stored && !storedForm(value).isEmpty())
+                terms << likeTerm(entry, bare, storedForm(value));
+        }
+        return QStringLiteral(" ( ") + terms.join(QStringLiteral(" OR ")) + QStringLiteral(" )");
+    }
     default:
         return QString();
     }
+}
+
+QString AccentInsensitiveCollation(const QString &characterSet)
+{
+    const QString name = characterSet.trimmed().toUpper();
+    if (name == QLatin1String("WIN1252"))
+        return QStringLiteral("WIN_PTBR");
+    if (name == QLatin1String("ISO8859_1"))
+        return QStringLiteral("PT_BR");
+    if (name == QLatin1String("UTF8"))
+        return QStringLiteral("UNICODE_CI_AI");
+    return QString();
 }
 
 QString BuildFilterText(const QList<const TFieldFilter *> &entries, const QString &sql)

@@ -6,6 +6,33 @@
 
 namespace {
 
+QChar foldChar(QChar c)
+{
+    const QChar upper = c.toUpper();
+    if (upper.decompositionTag() != QChar::Canonical)
+        return upper;
+    // "Ã" is "A" and a combining tilde: the letter is kept, the marks dropped. A character made of other
+    // parts (a Hangul syllable of its letters) stays whole.
+    const QString parts = upper.decomposition();
+    if (parts.size() < 2 || !parts.at(0).isLetter())
+        return upper;
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        if (parts.at(i).category() != QChar::Mark_NonSpacing)
+            return upper;
+    }
+    return parts.at(0);
+}
+
+QString lettersAndDigits(const QString &text)
+{
+    QString kept;
+    for (const QChar c : text) {
+        if (c.isLetterOrNumber())
+            kept += c;
+    }
+    return kept;
+}
+
 struct LocateKey
 {
     const db::Field *field;
@@ -25,11 +52,11 @@ std::vector<LocateKey> locateKeys(const db::DataSet &dataSet, const QString &key
     keys.reserve(size_t(names.size()));
     for (int i = 0; i < names.size(); ++i) {
         LocateKey key{&dataSet.fieldByName(names.at(i)), isList ? list.at(i) : keyValues};
-        // Texts are compared in upper case whatever the field holds: the display text of a number, a date or
-        // a memo is upper-cased too, so a lower-case text must be as well to find anything there.
+        // Texts are compared folded whatever the field holds: the display text of a number, a date or a memo
+        // is folded too, so a lower-case or accented text must be as well to find anything there.
         if ((options & db::LocateOption::CaseInsensitive) && !key.value.isNull() &&
             key.value.typeId() == QMetaType::QString)
-            key.value = key.value.toString().toUpper();
+            key.value = SearchFold(key.value.toString());
         keys.push_back(std::move(key));
     }
     return keys;
@@ -42,21 +69,28 @@ bool fieldMatches(const LocateKey &key, db::LocateOptions options)
     QVariant shown(key.field->displayText());
     if (key.value.typeId() != QMetaType::QString && !shown.convert(key.value.metaType()))
         return false;
-    const auto textMatches = [&](QString text) {
+    const auto matches = [&](QString text, const QString &wanted) {
         if (options & db::LocateOption::CaseInsensitive)
-            text = text.toUpper();
+            text = SearchFold(text);
         if (options & db::LocateOption::PartialKey)
-            return text.contains(key.value.toString());
-        return text == key.value.toString();
+            return text.contains(wanted);
+        return text == wanted;
     };
     if (key.value.typeId() != QMetaType::QString && !(options & db::LocateOption::PartialKey))
         return shown == key.value;
-    if (textMatches(shown.toString()))
+    const QString wanted = key.value.toString();
+    if (matches(shown.toString(), wanted))
         return true;
-    // A text shown otherwise than it is stored (a CPF with its punctuation, stored as digits) is found by
-    // either.
-    return key.value.typeId() == QMetaType::QString && key.field->onGetText && !key.field->isBlob() &&
-           textMatches(key.field->asString());
+    // A text shown otherwise than it is stored (a CPF with its punctuation, stored as digits or as typed long
+    // ago) is found by either, and by its letters and digits alone.
+    if (key.value.typeId() != QMetaType::QString || !key.field->onGetText || key.field->isBlob())
+        return false;
+    if (matches(key.field->asString(), wanted))
+        return true;
+    const QString bare = lettersAndDigits(wanted);
+    return !bare.isEmpty() && key.field->isString() &&
+           (matches(lettersAndDigits(shown.toString()), bare) ||
+            matches(lettersAndDigits(key.field->asString()), bare));
 }
 
 bool recordMatches(const db::DataSet &dataSet, const std::vector<LocateKey> &keys, db::LocateOptions options)
@@ -137,6 +171,14 @@ bool LocateText(db::DataSet &dataSet, const QString &keyFields, const QVariant &
             wrapped = false;
     }
     return found;
+}
+
+QString SearchFold(const QString &text)
+{
+    QString folded = text;
+    for (QChar &c : folded)
+        c = foldChar(c);
+    return folded;
 }
 
 bool LocateNext(db::DataSet &dataSet, const QString &keyFields, const QVariant &keyValues,

@@ -291,6 +291,12 @@ void TstFindForms::searchRuns_data()
         << QStringLiteral("ana paula") << QStringLiteral("A") << QStringLiteral("#.#..#..#");
     QTest::newRow("accents in any case")
         << QStringLiteral("São João") << QStringLiteral("SÃO") << QStringLiteral("###.....");
+    QTest::newRow("accents left out of the search")
+        << QStringLiteral("São João") << QStringLiteral("joao") << QStringLiteral("....####");
+    QTest::newRow("accents typed where the text has none")
+        << QStringLiteral("CONCEICAO") << QStringLiteral("ção") << QStringLiteral("......###");
+    QTest::newRow("a syllable made of letters is no accented letter")
+        << QStringLiteral("한") << QStringLiteral("ᄒ") << QStringLiteral(".");
     QTest::newRow("no search") << QStringLiteral("ANA") << QString() << QStringLiteral("...");
     QTest::newRow("longer than the text")
         << QStringLiteral("AN") << QStringLiteral("ANA") << QStringLiteral("..");
@@ -780,8 +786,8 @@ void TstFindForms::lookUpEditPicksInLocateWindow()
     w.close();
 }
 
-// Nothing to choose from (no names yet, or none in the month): OK, by the mouse or by Ctrl+Enter, is no choice,
-// and the value the note had stays instead of being emptied.
+// Nothing to choose from (no names yet, or none in the month): OK, by the mouse or by Ctrl+Enter, is no
+// choice, and the value the note had stays instead of being emptied.
 void TstFindForms::okOnAnEmptyListKeepsTheValue_data()
 {
     QTest::addColumn<bool>("byKeyboard");

@@ -196,6 +196,9 @@ private slots:
     void registerWindowAddsTheNoteChosen();
     void parametersThatCannotBeCopied();
     void textsShownAsInTheNoteWindow();
+    void enterOnARowChoosesIt();
+    void accentsAndCaseDoNotCount();
+    void documentStoredPunctuatedFoundByItsDigits();
 
 private:
     /// Opens the search with F2 from the note window (or with open, when given) and runs the steps in it;
@@ -999,6 +1002,113 @@ void TstSqlSearch::textsShownAsInTheNoteWindow()
                                  "999.999.999.999,99", "2.999.999.999.999,97", "123 45",
                                  "-999.999.999.999,99", "-2.999.999.999.999,97"}));
     QCOMPARE(found, QStringLiteral("EMPRESA|EMPRESA"));
+}
+
+// Enter on a row of the grid chooses it, as a double click does; on the keypad as well. Shift+Enter does not.
+void TstSqlSearch::enterOnARowChoosesIt()
+{
+    const QList<QPair<Qt::Key, Qt::KeyboardModifiers>> keys{{Qt::Key_Return, Qt::NoModifier},
+                                                            {Qt::Key_Enter, Qt::KeypadModifier}};
+    for (int row = 0; row < keys.size(); ++row) {
+        QString chosen;
+        search([&](TClsSqlSearchForm *form) {
+            TZelDBGrid *grid = form->grdBrowse();
+            const int nome = grid->ColumnOfField(QStringLiteral("CLI_NOME"));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(grid->model()->index(row + 4, nome)).center());
+            QTRY_VERIFY(grid->hasFocus());
+            chosen = current(form->Query());
+            QTest::keyClick(grid, Qt::Key_Return, Qt::ShiftModifier);
+            QVERIFY(form->isVisible());
+            QTest::keyClick(grid, keys.at(row).first, keys.at(row).second);
+            QVERIFY(!form->isVisible());
+            QCOMPARE(form->result(), int(QDialog::Accepted));
+        });
+        QCOMPARE(chosen, row == 0 ? QStringLiteral("JOANA SILVA") : QStringLiteral("AAA"));
+        QCOMPARE(current(m_s->dm->CONTROLE), chosen);
+    }
+    // A filter that leaves no row: Enter on the empty grid chooses nothing and the window stays.
+    bool stayed = false;
+    search([&](TClsSqlSearchForm *form) {
+        ModalDriver filters;
+        filters.on(QStringLiteral("ClsSqlSearchFiltersForm"), [](QWidget *w) {
+            auto *f = static_cast<TClsSqlSearchFiltersForm *>(w);
+            TZelListBox *fields = f->lbFields();
+            for (int i = 0; i < fields->count(); ++i) {
+                if (fields->item(i)->text() == QLatin1String("Nome"))
+                    QTest::mouseClick(fields->viewport(), Qt::LeftButton, {},
+                                      fields->visualItemRect(fields->item(i)).center());
+            }
+            QTest::mouseClick(f->rbEqual(), Qt::LeftButton, {}, QPoint(6, f->rbEqual()->height() / 2));
+            QTest::mouseClick(f->mmEqualVals()->viewport(), Qt::LeftButton);
+            QTest::keyClicks(f->mmEqualVals(), QStringLiteral("NINGUEM"));
+            QTest::mouseClick(f->btnAdd(), Qt::LeftButton);
+            QTest::mouseClick(f->btnOK(), Qt::LeftButton);
+        });
+        QTest::mouseClick(form->btFilter(), Qt::LeftButton);
+        QVERIFY(filters.allAnswered());
+        form->activateWindow();
+        QTRY_VERIFY(form->isActiveWindow());
+        QVERIFY(form->Query()->isActive() && form->Query()->isEmpty());
+        QTest::mouseClick(form->grdBrowse()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+        QTRY_VERIFY(form->grdBrowse()->hasFocus());
+        QTest::keyClick(form->grdBrowse(), Qt::Key_Return);
+        stayed = form->isVisible();
+    });
+    QVERIFY(stayed);
+    QVERIFY(m_s->handled.isEmpty());
+}
+
+// Texts typed under a column find the names whatever their case and accents: "sao joao" finds SÃO JOÃO, and
+// the letters found are the ones drawn in bold.
+void TstSqlSearch::accentsAndCaseDoNotCount()
+{
+    execOn(m_s->path, {noteInsert(140, QStringLiteral("2008-02-20"), QStringLiteral("SÃO JOÃO"))});
+    QStringList seen;
+    search([&](TClsSqlSearchForm *form) {
+        TZelDataSet *query = form->Query();
+        typeUnder(form, QStringLiteral("CLI_NOME"), QStringLiteral("sao joao"));
+        enter(form);
+        seen << current(query) + message(form);
+        QTest::mouseClick(form->btClear(), Qt::LeftButton);
+        query->first();
+        typeUnder(form, QStringLiteral("CLI_NOME"), QStringLiteral("JOÃO"));
+        enter(form);
+        seen << current(query) + message(form);
+        // Accents typed where the name has none.
+        QTest::mouseClick(form->btClear(), Qt::LeftButton);
+        typeUnder(form, QStringLiteral("CLI_NOME"), QStringLiteral("jóána"));
+        enter(form);
+        seen << current(query) + message(form);
+        key(form, Qt::Key_Return, Qt::ControlModifier);
+    });
+    QCOMPARE(seen, QStringList({"SÃO JOÃO", "SÃO JOÃO", "JOANA SILVA[fim] " + EndReached}));
+    QCOMPARE(current(m_s->dm->CONTROLE), QStringLiteral("JOANA SILVA"));
+    QCOMPARE(TClsFindForm::SearchRuns(QStringLiteral("SÃO JOÃO"), QStringLiteral("joao")),
+             QVector<bool>({false, false, false, false, true, true, true, true}));
+    QCOMPARE(TClsFindForm::SearchRuns(QStringLiteral("Ação"), QStringLiteral("ACAO")),
+             QVector<bool>({true, true, true, true}));
+}
+
+// A CPF stored long ago with its punctuation is found by its digits, as the others are by theirs.
+void TstSqlSearch::documentStoredPunctuatedFoundByItsDigits()
+{
+    execOn(m_s->path,
+           {noteInsert(141, QStringLiteral("2008-02-21"), QStringLiteral("ANTIGO")),
+            QStringLiteral("update CONTROLE set CLI_DOCUMENTO = '111.444.777-35' where ID = 141")});
+    QStringList seen;
+    search([&](TClsSqlSearchForm *form) {
+        TZelDataSet *query = form->Query();
+        for (const QString &typed :
+             {QStringLiteral("11144477735"), QStringLiteral("4447"), QStringLiteral("111.444.777-35")}) {
+            query->first();
+            QTest::mouseClick(form->btClear(), Qt::LeftButton);
+            typeUnder(form, QStringLiteral("CLI_DOCUMENTO"), typed);
+            enter(form);
+            seen << current(query) + message(form);
+        }
+    });
+    QCOMPARE(seen, QStringList({"ANTIGO", "ANTIGO", "ANTIGO"}));
 }
 
 QTEST_MAIN(TstSqlSearch)
