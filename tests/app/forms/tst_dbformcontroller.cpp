@@ -755,6 +755,65 @@ void TstDbFormController::refusedByADatabaseRule_data()
         << "NOTA_MERCADORIA" << QVariant(50000000.0)
         << "Este registro não foi gravado: um número está fora dos limites que o banco de dados aceita" + kept
         << "numeric value is out of range";
+    QTest::newRow("variável de procedimento")
+        << QStringList{"create domain D_POSITIVO integer check (value > 0)", "commit",
+                       "create procedure P_CONFERE (N integer) as declare variable V D_POSITIVO; begin "
+                       "V = N; end",
+                       "commit",
+                       "create trigger TG_CONTROLE_CONFERE for CONTROLE before insert as begin "
+                       "execute procedure P_CONFERE(new.NOTA_NUMERO - 9000); end"}
+        << "new"
+        << "" << QVariant()
+        << "Este registro não foi gravado: o valor \"-999\" não é aceito por uma regra do banco de dados" +
+               kept
+        << "validation error for variable V";
+    QTest::newRow("variável de procedimento vazia")
+        << QStringList{"create procedure P_EXIGE (N integer) as declare variable V integer not null; begin "
+                       "V = N; end",
+                       "commit",
+                       "create trigger TG_CONTROLE_EXIGE for CONTROLE before insert as begin "
+                       "execute procedure P_EXIGE(new.NOTA_TAXA_ADMIN); end"}
+        << "new"
+        << "NOTA_TAXA_ADMIN" << QVariant()
+        << "Este registro não foi gravado: uma regra do banco de dados exige um valor que não foi informado" +
+               kept
+        << "validation error for variable V";
+    QTest::newRow("divisão por zero")
+        << QStringList{"create trigger TG_CONTROLE_DIVIDE for CONTROLE before insert as begin "
+                       "new.NOTA_NUMERO = 100 / (new.NOTA_NUMERO - 8001); end"}
+        << "new"
+        << "" << QVariant()
+        << "Este registro não foi gravado: um cálculo do banco de dados com esses valores dividiu por zero" +
+               kept
+        << "divide by zero";
+    QTest::newRow("estouro de inteiro")
+        << QStringList{"create trigger TG_CONTROLE_ESTOURO for CONTROLE before insert as begin "
+                       "new.NOTA_NUMERO = cast(new.NOTA_NUMERO as bigint) * 9223372036854775807; end"}
+        << "new"
+        << "" << QVariant()
+        << "Este registro não foi gravado: um número está fora dos limites que o banco de dados aceita" + kept
+        << "Integer overflow";
+    QTest::newRow("texto longo num procedimento")
+        << QStringList{"create procedure P_SIGLA (T varchar(50)) as declare variable V varchar(3); begin "
+                       "V = T; end",
+                       "commit",
+                       "create trigger TG_CONTROLE_SIGLA for CONTROLE before update as begin "
+                       "execute procedure P_SIGLA(new.CLI_NOME); end"}
+        << "edit"
+        << "CLI_NOME" << QVariant("MARIANA")
+        << "Este registro não foi gravado: o texto de Nome é mais longo do que o banco de dados aceita (até "
+           "3 caracteres)" +
+               kept
+        << "string right truncation";
+    QTest::newRow("ação cancelada por gatilho")
+        << QStringList{"create trigger TG_CONTROLE_INDICE for CONTROLE before insert as begin "
+                       "execute statement 'alter index PK_CONTROLE inactive'; end"}
+        << "new"
+        << "" << QVariant()
+        << "Este registro não foi gravado: o banco de dados recusou a operação para preservar a integridade "
+           "dos dados" +
+               kept
+        << "action cancelled by trigger";
 }
 
 // The database refuses a save or a delete by a rule of its own: the user reads in Portuguese what was
