@@ -1106,8 +1106,8 @@ QString TClsSpockDBFormController::EngineRefusalMessage(const db::DatabaseError 
     return reason.isEmpty() ? QString() : RefusedRecordMessage(reason, deleting);
 }
 
-QString TClsSpockDBFormController::EngineRefusalReason(const db::DatabaseError &e,
-                                                       const db::DataSet *dataSet, const ColumnLabel &label)
+QString TClsSpockDBFormController::EngineRefusalReason(const db::DatabaseError &e, const db::DataSet *dataSet,
+                                                       const ColumnLabel &label)
 {
     if (const std::optional<QString> text = exceptionText(e)) {
         if (!text->trimmed().isEmpty())
@@ -1145,7 +1145,8 @@ QString TClsSpockDBFormController::EngineRefusalReason(const db::DatabaseError &
         const QString constraint = unquotedName(a.value(0));
         const QString table = unquotedName(a.value(1));
         if (e.hasCode(isc_foreign_key_references_present))
-            return QStringLiteral("há registros na tabela %1 que dependem dele (regra %2)").arg(table, constraint);
+            return QStringLiteral("há registros na tabela %1 que dependem dele (regra %2)")
+                .arg(table, constraint);
         const QStringList values = DuplicateValues(e.engineMessage(), dataSet, label);
         const QString what =
             values.isEmpty() ? QStringLiteral("um valor") : values.join(QStringLiteral(" e "));
