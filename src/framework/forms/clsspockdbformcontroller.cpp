@@ -6,6 +6,7 @@
 #include "framework/data/zeldataset.h"
 #include "framework/data/zelsqlglobals.h"
 #include "framework/session/clsdbdatamodule.h"
+#include "framework/session/guardedapplication.h"
 #include "framework/validation/zelerrorlist.h"
 #include "platform/db/dberror.h"
 #include "platform/db/field.h"
@@ -1217,6 +1218,48 @@ std::exception_ptr TClsSpockDBFormController::ToldFailure(std::exception_ptr err
     } catch (...) {
     }
     return error;
+}
+
+std::exception_ptr TClsSpockDBFormController::ToldOperationFailure(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::DatabaseError &e) {
+        if (e.message() != e.engineMessage())
+            return error;
+        if (e.isConnectionLost())
+            return std::make_exception_ptr(e.withMessage(ConnectionLostMessage()));
+        if (e.hasCode(isc_lock_conflict) || e.hasCode(isc_update_conflict) || e.hasCode(isc_deadlock))
+            return std::make_exception_ptr(
+                e.withMessage(QStringLiteral("Outro usuário está alterando estes dados e a operação não pôde "
+                                             "ser concluída agora. Tente novamente em instantes.")));
+        if (const std::optional<QString> text = AuthoredText(e))
+            return std::make_exception_ptr(e.withMessage(*text));
+        QString reason;
+        if (e.isDuplicateKey()) {
+            const QStringList values = DuplicateValues(e.engineMessage(), nullptr);
+            reason = QStringLiteral("já existe um registro com ") +
+                     (values.isEmpty() ? QStringLiteral("o mesmo valor num campo que não pode se repetir")
+                                       : values.join(QStringLiteral(" e ")));
+        } else {
+            reason = EngineRefusalReason(e, nullptr);
+        }
+        if (!reason.isEmpty())
+            return std::make_exception_ptr(
+                e.withMessage(QStringLiteral("A operação não foi concluída: ") + reason + u'.'));
+    } catch (...) {
+    }
+    return error;
+}
+
+void TClsSpockDBFormController::InstallFailureWording()
+{
+    GuardedApplication::Handler handler = GuardedApplication::setHandler({});
+    if (!handler)
+        return;
+    GuardedApplication::setHandler([handler](QObject *sender, std::exception_ptr error) {
+        handler(sender, ToldOperationFailure(error));
+    });
 }
 
 void TClsSpockDBFormController::reportFailure(std::exception_ptr error, bool deleting)

@@ -199,6 +199,13 @@ public:
     /// own kept beside it); any other error unchanged. For windows that save a record without this logic.
     static std::exception_ptr ToldFailure(std::exception_ptr error, const db::DataSet *dataSet,
                                           bool deleting = false);
+    /// Any other failure that reaches the application's handler (a search, a move through the records, the
+    /// record history, a report) as the user reads it: a lost connection, another user's lock and a refusal
+    /// of the database told in Portuguese, in words that claim no record; an error told already (its text is
+    /// not the engine's), or of another kind, unchanged.
+    static std::exception_ptr ToldOperationFailure(std::exception_ptr error);
+    /// Makes the application's handler, once installed, tell what it gets through ToldOperationFailure.
+    static void InstallFailureWording();
     /// Tells the user of a failed record operation; a refused post (the silent abort) says nothing more.
     void reportFailure(std::exception_ptr error, bool deleting = false);
 

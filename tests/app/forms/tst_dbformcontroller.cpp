@@ -12,13 +12,18 @@
 #include "framework/forms/clsspockdbformcontroller.h"
 #include "framework/session/clsdbdatamodule.h"
 #include "framework/session/programdirectory.h"
+#include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/db/field.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+#include "testenv.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <QtTest>
 
 #include <deque>
@@ -101,6 +106,7 @@ private slots:
     void deleteConflictLogsNothing();
     void refusedByADatabaseRule_data();
     void refusedByADatabaseRule();
+    void connectionLostOnServerTold();
     void saveOverANoteChangedMeanwhile_data();
     void saveOverANoteChangedMeanwhile();
     void generatorKey();
@@ -886,6 +892,94 @@ void TstDbFormController::refusedByADatabaseRule()
     QCOMPARE(scalar(rows), QStringLiteral("4"));
     QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where NOTA_NUMERO = 8001")),
              QStringLiteral("0"));
+}
+
+// The server drops the program's attachment while a window is open (shut down, restarted, the attachment
+// ended by the administrator): the next read or write fails with the engine's English text, which the user
+// reads in Portuguese, for a record's save and for any other work alike.
+void TstDbFormController::connectionLostOnServerTold()
+{
+    const QString host = testenv::serverHost();
+    if (host.isEmpty())
+        QSKIP("No Firebird server configured (QUINTARIS_TEST_SERVER)");
+    const QString name =
+        host + u':' + testenv::serverDirectory() +
+        QStringLiteral("/perdida-%1.fdb").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+    const QStringList login{QStringLiteral("user_name=SYSDBA"),
+                            QStringLiteral("password=") + testenv::serverPassword()};
+    db::Database database;
+    database.setDatabaseName(name);
+    database.setParams(login);
+    database.createDatabase();
+    const auto drop = qScopeGuard([&] {
+        db::Database dropper;
+        dropper.setDatabaseName(name);
+        dropper.setParams(login);
+        try {
+            dropper.open();
+            dropper.dropDatabase();
+        } catch (...) {
+        }
+    });
+    if (!database.isConnected())
+        database.open();
+    db::Transaction tr;
+    tr.setDefaultDatabase(&database);
+    tr.start();
+    db::Statement mine(&database, &tr);
+    mine.setSql(QStringLiteral("select current_connection from rdb$database"));
+    mine.execute();
+    QVERIFY(mine.next());
+    const qint64 attachment = mine.field(0).asInt64();
+    mine.close();
+
+    // Only this test's own attachment: other programs use the same server.
+    {
+        db::Database admin;
+        admin.setDatabaseName(name);
+        admin.setParams(login);
+        admin.open();
+        db::Transaction adminTr;
+        adminTr.setDefaultDatabase(&admin);
+        adminTr.start();
+        db::Statement end(&admin, &adminTr);
+        end.setSql(
+            QStringLiteral("delete from mon$attachments where mon$attachment_id = %1").arg(attachment));
+        end.execute();
+        adminTr.commit();
+    }
+    std::exception_ptr failure;
+    try {
+        db::Statement after(&database, &tr);
+        after.setSql(QStringLiteral("select count(*) from rdb$relations"));
+        after.execute();
+        after.next();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    QVERIFY(failure);
+    const auto told = [](std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const db::DatabaseError &e) {
+            return QStringList{e.message(), e.engineMessage()};
+        } catch (...) {
+        }
+        return QStringList{};
+    };
+    const QStringList engine = told(failure);
+    QCOMPARE(engine.size(), 2);
+    QVERIFY2(!engine.first().isEmpty(), "no message");
+    for (const std::exception_ptr &wording : {TClsSpockDBFormController::ToldFailure(failure, nullptr),
+                                              TClsSpockDBFormController::ToldOperationFailure(failure)}) {
+        const QStringList pair = told(wording);
+        QCOMPARE(pair.value(0), TClsSpockDBFormController::ConnectionLostMessage());
+        QCOMPARE(pair.value(1), engine.first());
+    }
+    try {
+        tr.rollback();
+    } catch (...) {
+    }
 }
 
 void TstDbFormController::saveOverANoteChangedMeanwhile_data()
