@@ -75,6 +75,7 @@ private slots:
     void databaseRefusalsTold_data();
     void databaseRefusalsTold();
     void readOnlyDatabaseTold();
+    void lostConnectionTold();
     void renameFailureImportsNothing_data();
     void renameFailureImportsNothing();
     void readOnlyFolderRefused();
@@ -897,6 +898,38 @@ void TestDmImportaLeilao::readOnlyDatabaseTold()
         QVERIFY2(e.engineMessage().contains(QStringLiteral("read-only")), qPrintable(e.engineMessage()));
     }
     QVERIFY(!module.ZelTransaction().isActive());
+    expectUntouched(file);
+}
+
+// The connection drops in the middle of the notes (the server stopped, the administrator ended the
+// attachment): told in Portuguese, nothing stored, the file keeps its name.
+void TestDmImportaLeilao::lostConnectionTold()
+{
+    const QString file = filePath(QStringLiteral("leilao.txt"));
+    writeFile(file, threeNoteFile());
+    int inserts = 0;
+    m_db->setTraceFlags(db::TraceFlag::Execute);
+    m_db->setTraceHook([&](db::TraceFlag, const QString &text, const QDateTime &) {
+        if (!text.contains(QStringLiteral("insert into CONTROLE")) || ++inserts != 2)
+            return;
+        execOn(m_dbPath,
+               {QStringLiteral("delete from mon$attachments where mon$attachment_id <> current_connection")});
+    });
+    TdmImportaLeilao module;
+    module.setFileName(file);
+    QVERIFY(module.CheckFile());
+    try {
+        module.ImportFile();
+        QFAIL("the import went through");
+    } catch (const db::DatabaseError &e) {
+        QCOMPARE(e.message(),
+                 QStringLiteral("A conexão com o servidor foi perdida durante a importação e nenhuma "
+                                "nota foi importada. Saia, entre no sistema novamente e importe o "
+                                "arquivo de novo."));
+        QVERIFY2(e.engineMessage().contains(QStringLiteral("shutdown")), qPrintable(e.engineMessage()));
+    }
+    m_db->setTraceHook({});
+    // The engine dropped the transaction with the attachment: nothing of it is stored.
     expectUntouched(file);
 }
 
