@@ -20,8 +20,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <functional>
 #include <memory>
+
+#include <sys/resource.h>
 
 using namespace importtest;
 
@@ -76,6 +79,7 @@ private slots:
     void databaseRefusalsTold();
     void readOnlyDatabaseTold();
     void lostConnectionTold();
+    void fullDiskTold();
     void renameFailureImportsNothing_data();
     void renameFailureImportsNothing();
     void readOnlyFolderRefused();
@@ -931,6 +935,45 @@ void TestDmImportaLeilao::lostConnectionTold()
     m_db->setTraceHook({});
     // The engine dropped the transaction with the attachment: nothing of it is stored.
     expectUntouched(file);
+}
+
+// The database's file cannot grow (the disk is full, a quota reached): told in Portuguese, nothing stored,
+// the file keeps its name. A limit on the size of the files this process writes stands for the full disk.
+void TestDmImportaLeilao::fullDiskTold()
+{
+    const QString file = filePath(QStringLiteral("mil.txt"));
+    writeFile(file, bench::generateLeilaoFile(3000));
+    TdmImportaLeilao module;
+    module.setFileName(file);
+    QVERIFY(module.CheckFile());
+    rlimit previous{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = previous;
+    limit.rlim_cur = rlim_t(QFileInfo(m_dbPath).size());
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    QString told;
+    QString engineText;
+    try {
+        module.ImportFile();
+    } catch (const db::DatabaseError &e) {
+        told = e.message();
+        engineText = e.engineMessage();
+    }
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousSignal);
+    QCOMPARE(told,
+             QStringLiteral("As notas do arquivo não foram gravadas: o servidor não conseguiu gravar no "
+                            "arquivo do banco de dados (o disco pode estar cheio). Nenhuma nota foi "
+                            "importada."));
+    QVERIFY2(engineText.contains(QStringLiteral("\"write\"")), qPrintable(engineText));
+    expectUntouched(file);
+    // With room again, the same file goes in whole.
+    TdmImportaLeilao again;
+    again.setFileName(file);
+    QVERIFY(again.CheckFile());
+    QVERIFY(again.ImportFile());
+    QCOMPARE(storedCount(m_dbPath), 3000);
 }
 
 void TestDmImportaLeilao::renameFailureImportsNothing_data()
