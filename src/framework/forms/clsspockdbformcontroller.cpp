@@ -1177,7 +1177,7 @@ QString TClsSpockDBFormController::EngineRefusalReason(const db::DatabaseError &
         return QStringLiteral("um cálculo do banco de dados com esses valores falhou");
     if (e.hasCode(isc_integ_fail))
         return QStringLiteral("o banco de dados recusou a operação para preservar a integridade dos dados");
-    if (e.hasCode(isc_read_only_database) || e.hasCode(isc_read_only_trans))
+    if (e.hasCode(isc_read_only_database))
         return QStringLiteral("o banco de dados está aberto somente para leitura");
     if (e.hasCode(isc_io_write_err) || (e.hasCode(isc_io_error) && e.engineMessage().contains(u"write")))
         return QStringLiteral("o servidor não conseguiu gravar no arquivo do banco de dados (o disco pode "
