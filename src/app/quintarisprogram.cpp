@@ -8,6 +8,7 @@
 #include "framework/controls/zelfocuscontroller.h"
 #include "framework/data/zelmessage.h"
 #include "framework/forms/clserrorsform.h"
+#include "framework/forms/clsspockdbformcontroller.h"
 #include "framework/schema/version/clscustomversion.h"
 #include "framework/session/guardedapplication.h"
 #include "framework/session/hinthidepause.h"
@@ -51,6 +52,10 @@ QuintarisProgram::QuintarisProgram(TClsDBDataModule::StartSteps steps)
 
     // Connects and logs in while it is built.
     m_module.reset(TClsDataModule::create<TClsDBDataModule>(nullptr, std::move(steps)));
+    // Whatever reaches the handler with the engine's English text (a search or a move after the connection
+    // dropped, a rule of the database refusing other work) is told in the words the data-entry windows use;
+    // the engine's text stays in the details and the log.
+    TClsSpockDBFormController::InstallFailureWording();
     // Also after a refusal: nothing below touches the database until a window opens its data sets.
     m_mainMenu = std::make_unique<TfrmMainMenu>();
     m_errorsForm = TClsErrorsForm::instance();

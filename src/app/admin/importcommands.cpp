@@ -124,6 +124,9 @@ int importFile(const QStringList &args, QTextStream &out, QTextStream &err)
         return 1;
     } catch (const db::DatabaseError &e) {
         printMessage(err, e.message());
+        // What the engine said, for whoever looks into the database's rules.
+        if (e.engineMessage() != e.message())
+            printMessage(err, QStringLiteral("Mensagem do banco de dados: ") + e.engineMessage());
         return 1;
     } catch (const db::ValueError &e) {
         printMessage(err, e.message());

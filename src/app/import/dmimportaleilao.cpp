@@ -4,6 +4,7 @@
 #include "framework/data/mainconnection.h"
 #include "framework/data/zelsqlglobals.h"
 #include "framework/data/zelutils.h"
+#include "framework/forms/clsspockdbformcontroller.h"
 #include "platform/db/currency.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
@@ -13,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+
+#include <ibase.h>
 
 namespace {
 
@@ -63,6 +66,16 @@ void requireNotImported(const QString &fileName)
 ImportError renameRefused(const QString &fileName, const QString &newName)
 {
     const QString folder = QFileInfo(fileName).absolutePath();
+    // The name is held by a file imported earlier under this same name (the file itself is still here: no
+    // other user's import took it meanwhile).
+    if (QFileInfo(newName).isFile() && QFileInfo::exists(fileName))
+        return ImportError(
+            QStringLiteral(
+                "Um arquivo com o nome %1 já foi importado: a pasta %2 já tem o arquivo %3. Nenhuma "
+                "nota foi importada. Se este arquivo é outro leilão, dê a ele outro nome e importe-o "
+                "de novo.")
+                .arg(QFileInfo(fileName).fileName(), QDir::toNativeSeparators(folder),
+                     QFileInfo(newName).fileName()));
     if (!QFileInfo::exists(newName) && !QFileInfo(folder).isWritable())
         return ImportError(
             QStringLiteral(
@@ -83,6 +96,75 @@ void requireRenamable(const QString &fileName, const QString &newName)
 {
     if (QFileInfo::exists(newName) || !QFileInfo(QFileInfo(fileName).absolutePath()).isWritable())
         throw renameRefused(fileName, newName);
+}
+
+// The columns of CONTROLE as the file names the fields they come from.
+QString noteColumnLabel(const QString &table, const QString &column)
+{
+    if (!table.isEmpty() && table.compare(QLatin1String("CONTROLE"), Qt::CaseInsensitive) != 0)
+        return {};
+    static const QHash<QString, QString> labels{
+        {QStringLiteral("LEILAO_DATA"), QStringLiteral("data do leilão")},
+        {QStringLiteral("LEILAO_NUMERO"), QStringLiteral("número do leilão")},
+        {QStringLiteral("CLI_TIPO_PESSOA"), QStringLiteral("tipo de pessoa")},
+        {QStringLiteral("CLI_DOCUMENTO"), QStringLiteral("documento do cliente")},
+        {QStringLiteral("CLI_NOME"), QStringLiteral("nome do cliente")},
+        {QStringLiteral("NOTA_NUMERO"), QStringLiteral("número da nota")},
+        {QStringLiteral("NOTA_MERCADORIA"), QStringLiteral("valor da mercadoria")},
+        {QStringLiteral("NOTA_PER_COMISSAO"), QStringLiteral("percentual de comissão")},
+        {QStringLiteral("NOTA_COMISSAO"), QStringLiteral("valor da comissão")},
+        {QStringLiteral("NOTA_TAXA_ADMIN"), QStringLiteral("taxa administrativa")},
+        {QStringLiteral("NOTA_TOTAL"), QStringLiteral("total da nota")},
+        {QStringLiteral("USUARIOID"), QStringLiteral("usuário")},
+    };
+    return labels.value(column.toUpper());
+}
+
+// The engine's refusal of the note of a line (line 0: of the import's transaction as a whole, its start or
+// its commit) told to the user; the engine's own text stays beside it for the details and the log.
+db::DatabaseError toldRefusal(const db::DatabaseError &e, qsizetype line, int noteNumber)
+{
+    using Controller = TClsSpockDBFormController;
+    const QString nothing = QStringLiteral(" Nenhuma nota foi importada.");
+    if (e.isConnectionLost())
+        return e.withMessage(
+            QStringLiteral("A conexão com o servidor foi perdida durante a importação e nenhuma "
+                           "nota foi importada. Saia, entre no sistema novamente e importe o "
+                           "arquivo de novo."));
+    // A database that cannot be written refuses every note alike: the first one is no more at fault.
+    if (e.hasCode(isc_read_only_database) || e.hasCode(isc_io_write_err) || e.hasCode(isc_io_error))
+        line = 0;
+    const QString which = line > 0 ? QStringLiteral("Linha %1: a nota %2 não foi gravada")
+                                         .arg(QString::number(line), QString::number(noteNumber))
+                                   : QStringLiteral("As notas do arquivo não foram gravadas");
+    // A key that another user's unfinished work holds may still come free; one already stored will not.
+    if (e.hasCode(isc_lock_conflict) || e.hasCode(isc_update_conflict) || e.hasCode(isc_deadlock))
+        return e.withMessage(
+            which + QStringLiteral(" porque outro usuário está gravando os mesmos dados neste momento.") +
+            nothing + QStringLiteral(" Importe o arquivo novamente em instantes."));
+    if (e.isDuplicateKey()) {
+        const QStringList values = Controller::DuplicateValues(e.engineMessage(), nullptr, noteColumnLabel);
+        const QString what =
+            values.isEmpty()     ? QStringLiteral("o mesmo valor num campo que não pode se repetir")
+            : values.size() == 1 ? values.first() + QStringLiteral(", e esse valor não pode se repetir")
+                                 : values.join(QStringLiteral(" e ")) +
+                                       QStringLiteral(", e essa combinação não pode se repetir");
+        return e.withMessage(which + QStringLiteral(": já existe um registro com ") + what + u'.' + nothing);
+    }
+    if (const std::optional<QString> text = Controller::AuthoredText(e)) {
+        QString told = text->trimmed();
+        if (!told.endsWith(u'.') && !told.endsWith(u'!') && !told.endsWith(u'?'))
+            told += u'.';
+        const QString where = line > 0 ? QStringLiteral("Linha %1, nota %2: ")
+                                             .arg(QString::number(line), QString::number(noteNumber))
+                                       : QString();
+        return e.withMessage(where + told + nothing);
+    }
+    const QString reason = Controller::EngineRefusalReason(e, nullptr, noteColumnLabel);
+    if (!reason.isEmpty())
+        return e.withMessage(which + QStringLiteral(": ") + reason + u'.' + nothing);
+    return e.withMessage(which + QStringLiteral(" por um erro do banco de dados (veja os detalhes).") +
+                         nothing);
 }
 
 db::Database *publishedDatabase()
@@ -177,10 +259,10 @@ bool TdmImportaLeilao::ImportFile()
 
     if (!m_database->isConnected())
         m_database->open();
-    m_transaction.start();
     int count = 0;
     qint64 sum = 0;
     try {
+        m_transaction.start();
         const bool checked = m_checkedFile && m_checkedName == m_fileName;
         const LeilaoFile file = checked ? *m_checkedFile : LeilaoFile::load(m_fileName);
         TLeilao::RecordType lastType = TLeilao::RecordType::Ignored;
@@ -191,7 +273,11 @@ bool TdmImportaLeilao::ImportFile()
         file.forEachRecord([&](const TLeilao &record, qsizetype line) {
             lastType = record.recordType;
             if (record.recordType == TLeilao::RecordType::Note) {
-                InsertNote(record);
+                try {
+                    InsertNote(record);
+                } catch (const db::DatabaseError &e) {
+                    throw toldRefusal(e, line, record.noteNumber);
+                }
                 if (!sumOverflows && __builtin_add_overflow(sum, record.noteTotal, &sum))
                     sumOverflows = true;
                 ++count;
@@ -237,6 +323,12 @@ bool TdmImportaLeilao::ImportFile()
                         .arg(QDir::toNativeSeparators(m_fileName), QFileInfo(newName).fileName()));
             throw;
         }
+    } catch (const db::DatabaseError &e) {
+        rollbackQuietly();
+        // A note's refusal is told already, with its line.
+        if (e.message() != e.engineMessage())
+            throw;
+        throw toldRefusal(e, 0, 0);
     } catch (...) {
         rollbackQuietly();
         throw;

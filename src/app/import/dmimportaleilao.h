@@ -74,7 +74,11 @@ public:
     /// written). Any failure, the rename included, rolls everything back and passes the error on; the file
     /// then keeps its name (when the commit fails the rename is undone). A file that no longer holds the
     /// bytes imported once it has the new name (changed or replaced meanwhile) gets its name back and
-    /// nothing is stored.
+    /// nothing is stored. A note the database refuses (a rule of its own, a value too long or repeated,
+    /// another user's unfinished work on the same data, a read-only database) stops the import with a
+    /// db::DatabaseError told in Portuguese and naming the file's line; the engine's text stays in its
+    /// engineMessage(). A file whose new name an earlier import of a file of the same name holds is refused
+    /// before any note goes in, saying so.
     bool ImportFile();
     /// How many notes of the file CONTROLE holds already: notes of the same auction date and number, note
     /// number, document and total, each stored note standing for one note of the file. A file imported

@@ -6,6 +6,7 @@
 #include "framework/data/zeldataset.h"
 #include "framework/data/zelsqlglobals.h"
 #include "framework/session/clsdbdatamodule.h"
+#include "framework/session/guardedapplication.h"
 #include "framework/validation/zelerrorlist.h"
 #include "platform/db/dberror.h"
 #include "platform/db/field.h"
@@ -949,7 +950,7 @@ QString TClsSpockDBFormController::ConnectionLostMessage()
 }
 
 QStringList TClsSpockDBFormController::DuplicateValues(const QString &engineMessage,
-                                                       const db::DataSet *dataSet)
+                                                       const db::DataSet *dataSet, const ColumnLabel &label)
 {
     // The engine names the refused values last, as: Problematic key value is ("COLUMN" = 'text', "OTHER" =
     // 12) Texts are written as they are, quotes included, so a value runs up to the next column's name.
@@ -974,17 +975,19 @@ QStringList TClsSpockDBFormController::DuplicateValues(const QString &engineMess
         if (value.size() >= 2 && value.startsWith(u'\'') && value.endsWith(u'\''))
             value = value.mid(1, value.size() - 2);
         const QString column = names.at(i).captured(1).replace(QLatin1String("\"\""), QLatin1String("\""));
-        QString label = column;
+        QString name = label ? label(QString(), column) : QString();
+        if (name.isEmpty())
+            name = column;
         for (int f = 0; dataSet && f < dataSet->fieldCount(); ++f) {
             const db::Field *field = dataSet->field(f);
             if (field->fieldName().compare(column, Qt::CaseInsensitive) == 0) {
                 // What the record holds is the value as typed; the engine's copy may have lost its accents.
-                label = field->displayLabel();
+                name = field->displayLabel();
                 value = field->displayText();
                 break;
             }
         }
-        parts << label + QStringLiteral(" \"") + value + u'"';
+        parts << name + QStringLiteral(" \"") + value + u'"';
     }
     return parts;
 }
@@ -1027,11 +1030,17 @@ const db::Field *fieldOfColumn(const db::DataSet *dataSet, const QString &table,
     return nullptr;
 }
 
-/// How a text names a column: the field's label when the window shows it, else the column and its table.
-QString columnName(const db::Field *field, const QString &table, const QString &column)
+/// How a text names a column: the field's label when the window shows it, or the caller's label, else the
+/// column and its table.
+QString columnName(const db::Field *field, const QString &table, const QString &column,
+                   const TClsSpockDBFormController::ColumnLabel &label)
 {
     if (field)
         return field->displayLabel();
+    if (label) {
+        if (const QString given = label(table, column); !given.isEmpty())
+            return given;
+    }
     return table.isEmpty() ? column : column + QStringLiteral(" da tabela ") + table;
 }
 
@@ -1080,53 +1089,70 @@ QString TClsSpockDBFormController::RefusedRecordMessage(const QString &reason, b
            QStringLiteral(". Suas alterações foram mantidas: corrija o valor e grave novamente.");
 }
 
+std::optional<QString> TClsSpockDBFormController::AuthoredText(const db::DatabaseError &e)
+{
+    const std::optional<QString> text = exceptionText(e);
+    if (text && !text->trimmed().isEmpty())
+        return text;
+    return std::nullopt;
+}
+
 QString TClsSpockDBFormController::EngineRefusalMessage(const db::DatabaseError &e,
                                                         const db::DataSet *dataSet, bool deleting)
 {
+    // The author of the exception wrote it for the user: it is told as it is.
+    if (const std::optional<QString> text = AuthoredText(e))
+        return *text;
+    const QString reason = EngineRefusalReason(e, dataSet);
+    return reason.isEmpty() ? QString() : RefusedRecordMessage(reason, deleting);
+}
+
+QString TClsSpockDBFormController::EngineRefusalReason(const db::DatabaseError &e, const db::DataSet *dataSet,
+                                                       const ColumnLabel &label)
+{
     if (const std::optional<QString> text = exceptionText(e)) {
-        // The author of the exception wrote it for the user: it is told as it is.
         if (!text->trimmed().isEmpty())
-            return *text;
+            return {};
         const QString name = e.arguments().value(e.codes().indexOf(isc_random)).value(0);
-        return RefusedRecordMessage(QStringLiteral("o banco de dados recusou a operação (%1)").arg(name),
-                                    deleting);
+        return QStringLiteral("o banco de dados recusou a operação (%1)").arg(name);
     }
     if (e.hasCode(isc_check_constraint)) {
         const QStringList a = e.argumentsOf(isc_check_constraint);
-        return RefusedRecordMessage(QStringLiteral("os valores não atendem à regra %1 da tabela %2")
-                                        .arg(unquotedName(a.value(0)), unquotedName(a.value(1))),
-                                    deleting);
+        return QStringLiteral("os valores não atendem à regra %1 da tabela %2")
+            .arg(unquotedName(a.value(0)), unquotedName(a.value(1)));
     }
     if (e.hasCode(isc_not_valid)) {
         const QStringList a = e.argumentsOf(isc_not_valid);
         const auto [table, column] = tableAndColumn(a.value(0));
         const db::Field *field = fieldOfColumn(dataSet, table, column);
-        const QString name = columnName(field, table, column);
+        const QString name = columnName(field, table, column, label);
         if (a.value(1) == QLatin1String("*** null ***"))
-            return RefusedRecordMessage(QStringLiteral("o campo %1 deve ser preenchido").arg(name), deleting);
+            return QStringLiteral("o campo %1 deve ser preenchido").arg(name);
         // What the record holds is the value as typed; the engine's copy is its own rendering of it.
         const QString value = field && !field->isNull() ? field->displayText() : a.value(1);
-        return RefusedRecordMessage(
-            QStringLiteral("o valor \"%1\" não é aceito no campo %2").arg(value, name), deleting);
+        return QStringLiteral("o valor \"%1\" não é aceito no campo %2").arg(value, name);
+    }
+    if (e.hasCode(isc_not_valid_for_var)) {
+        // A variable of a procedure or trigger whose domain refuses the value: the record's values led
+        // there, but no field of the record is the one refused.
+        // The variable's name means nothing to the user; it stays in the engine's text.
+        const QStringList a = e.argumentsOf(isc_not_valid_for_var);
+        if (a.value(1) == QLatin1String("*** null ***"))
+            return QStringLiteral("uma regra do banco de dados exige um valor que não foi informado");
+        return QStringLiteral("o valor \"%1\" não é aceito por uma regra do banco de dados").arg(a.value(1));
     }
     if (e.hasCode(isc_foreign_key)) {
         const QStringList a = e.argumentsOf(isc_foreign_key);
         const QString constraint = unquotedName(a.value(0));
         const QString table = unquotedName(a.value(1));
-        if (e.hasCode(isc_foreign_key_references_present)) {
-            return RefusedRecordMessage(
-                QStringLiteral("há registros na tabela %1 que dependem dele (regra %2)")
-                    .arg(table, constraint),
-                deleting);
-        }
-        const QStringList values = DuplicateValues(e.engineMessage(), dataSet);
+        if (e.hasCode(isc_foreign_key_references_present))
+            return QStringLiteral("há registros na tabela %1 que dependem dele (regra %2)")
+                .arg(table, constraint);
+        const QStringList values = DuplicateValues(e.engineMessage(), dataSet, label);
         const QString what =
             values.isEmpty() ? QStringLiteral("um valor") : values.join(QStringLiteral(" e "));
-        return RefusedRecordMessage(
-            QStringLiteral("%1 não corresponde a nenhum registro cadastrado (regra %2 "
-                           "da tabela %3)")
-                .arg(what, constraint, table),
-            deleting);
+        return QStringLiteral("%1 não corresponde a nenhum registro cadastrado (regra %2 da tabela %3)")
+            .arg(what, constraint, table);
     }
     if (e.hasCode(isc_string_truncation)) {
         const QStringList limits = e.argumentsOf(isc_trunc_limits);
@@ -1134,20 +1160,28 @@ QString TClsSpockDBFormController::EngineRefusalMessage(const db::DatabaseError 
         const int allowed = limits.value(0).toInt(&known);
         const int actual = limits.value(1).toInt();
         if (!known)
-            return RefusedRecordMessage(
-                QStringLiteral("um texto é mais longo do que o banco de dados aceita"), deleting);
+            return QStringLiteral("um texto é mais longo do que o banco de dados aceita");
         const db::Field *field = tooLongText(dataSet, allowed, actual);
         const QString what =
             field ? QStringLiteral("o texto de %1").arg(field->displayLabel()) : QStringLiteral("um texto");
-        return RefusedRecordMessage(
-            QStringLiteral("%1 é mais longo do que o banco de dados aceita (até %2 caracteres)")
-                .arg(what)
-                .arg(allowed),
-            deleting);
+        return QStringLiteral("%1 é mais longo do que o banco de dados aceita (até %2 caracteres)")
+            .arg(what)
+            .arg(allowed);
     }
-    if (e.hasCode(isc_numeric_out_of_range))
-        return RefusedRecordMessage(
-            QStringLiteral("um número está fora dos limites que o banco de dados aceita"), deleting);
+    if (e.hasCode(isc_numeric_out_of_range) || e.hasCode(isc_exception_integer_overflow) ||
+        e.hasCode(isc_exception_float_overflow))
+        return QStringLiteral("um número está fora dos limites que o banco de dados aceita");
+    if (e.hasCode(isc_exception_integer_divide_by_zero) || e.hasCode(isc_exception_float_divide_by_zero))
+        return QStringLiteral("um cálculo do banco de dados com esses valores dividiu por zero");
+    if (e.hasCode(isc_arith_except))
+        return QStringLiteral("um cálculo do banco de dados com esses valores falhou");
+    if (e.hasCode(isc_integ_fail))
+        return QStringLiteral("o banco de dados recusou a operação para preservar a integridade dos dados");
+    if (e.hasCode(isc_read_only_database))
+        return QStringLiteral("o banco de dados está aberto somente para leitura");
+    if (e.hasCode(isc_io_write_err) || (e.hasCode(isc_io_error) && e.engineMessage().contains(u"write")))
+        return QStringLiteral("o servidor não conseguiu gravar no arquivo do banco de dados (o disco pode "
+                              "estar cheio)");
     return {};
 }
 
@@ -1184,6 +1218,48 @@ std::exception_ptr TClsSpockDBFormController::ToldFailure(std::exception_ptr err
     } catch (...) {
     }
     return error;
+}
+
+std::exception_ptr TClsSpockDBFormController::ToldOperationFailure(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::DatabaseError &e) {
+        if (e.message() != e.engineMessage())
+            return error;
+        if (e.isConnectionLost())
+            return std::make_exception_ptr(e.withMessage(ConnectionLostMessage()));
+        if (e.hasCode(isc_lock_conflict) || e.hasCode(isc_update_conflict) || e.hasCode(isc_deadlock))
+            return std::make_exception_ptr(
+                e.withMessage(QStringLiteral("Outro usuário está alterando estes dados e a operação não pôde "
+                                             "ser concluída agora. Tente novamente em instantes.")));
+        if (const std::optional<QString> text = AuthoredText(e))
+            return std::make_exception_ptr(e.withMessage(*text));
+        QString reason;
+        if (e.isDuplicateKey()) {
+            const QStringList values = DuplicateValues(e.engineMessage(), nullptr);
+            reason = QStringLiteral("já existe um registro com ") +
+                     (values.isEmpty() ? QStringLiteral("o mesmo valor num campo que não pode se repetir")
+                                       : values.join(QStringLiteral(" e ")));
+        } else {
+            reason = EngineRefusalReason(e, nullptr);
+        }
+        if (!reason.isEmpty())
+            return std::make_exception_ptr(
+                e.withMessage(QStringLiteral("A operação não foi concluída: ") + reason + u'.'));
+    } catch (...) {
+    }
+    return error;
+}
+
+void TClsSpockDBFormController::InstallFailureWording()
+{
+    GuardedApplication::Handler handler = GuardedApplication::setHandler({});
+    if (!handler)
+        return;
+    GuardedApplication::setHandler([handler](QObject *sender, std::exception_ptr error) {
+        handler(sender, ToldOperationFailure(error));
+    });
 }
 
 void TClsSpockDBFormController::reportFailure(std::exception_ptr error, bool deleting)

@@ -19,6 +19,7 @@ class DatabaseError;
 
 #include <exception>
 #include <functional>
+#include <optional>
 
 /// The behaviour of a data-entry window without the window: the data sets it opens under its own
 /// transaction, the record operations its buttons call, the checks and the activity-log row around every
@@ -170,8 +171,12 @@ public:
     /// The text for a value the database holds once only; values name it ("Nome \"ANA\""), when known.
     static QString DuplicateKeyMessage(const QStringList &values);
     static QString ConnectionLostMessage();
-    /// The refused values of the engine's duplicate-key message, labelled after the data set's fields.
-    static QStringList DuplicateValues(const QString &engineMessage, const db::DataSet *dataSet);
+    /// How a caller without a data set names a column the engine names: empty leaves the engine's name.
+    using ColumnLabel = std::function<QString(const QString &table, const QString &column)>;
+    /// The refused values of the engine's duplicate-key message, labelled after the data set's fields (or by
+    /// label, for a column the data set does not hold).
+    static QStringList DuplicateValues(const QString &engineMessage, const db::DataSet *dataSet,
+                                       const ColumnLabel &label = {});
     /// The text for a save over a row that another user changed or deleted since the window read it.
     static QString ChangedMeanwhileMessage();
     /// The text for a save or delete the database refused by a rule of its own (a CHECK, a required or
@@ -180,12 +185,27 @@ public:
     /// told as its author wrote it.
     static QString EngineRefusalMessage(const db::DatabaseError &error, const db::DataSet *dataSet,
                                         bool deleting);
+    /// Why the database refused the work by a rule of its own or could not do it (a read-only database, a
+    /// failed write to its disk, a division by zero in a trigger), as a clause that follows "não foi gravado:
+    /// "; empty for any other failure and for an exception raised with a text (see AuthoredText). Columns
+    /// are named after dataSet's fields, or by label when the data set does not hold them.
+    static QString EngineRefusalReason(const db::DatabaseError &error, const db::DataSet *dataSet,
+                                       const ColumnLabel &label = {});
+    /// The text the author of an exception raised by a trigger or procedure gave it, when it has one.
+    static std::optional<QString> AuthoredText(const db::DatabaseError &error);
     /// "Este registro não foi gravado: " + reason, and that the edit is kept; or, deleting, not deleted.
     static QString RefusedRecordMessage(const QString &reason, bool deleting);
     /// The failure as the user reads it: a database error carrying the text of FailureMessage (the engine's
     /// own kept beside it); any other error unchanged. For windows that save a record without this logic.
     static std::exception_ptr ToldFailure(std::exception_ptr error, const db::DataSet *dataSet,
                                           bool deleting = false);
+    /// Any other failure that reaches the application's handler (a search, a move through the records, the
+    /// record history, a report) as the user reads it: a lost connection, another user's lock and a refusal
+    /// of the database told in Portuguese, in words that claim no record; an error told already (its text is
+    /// not the engine's), or of another kind, unchanged.
+    static std::exception_ptr ToldOperationFailure(std::exception_ptr error);
+    /// Makes the application's handler, once installed, tell what it gets through ToldOperationFailure.
+    static void InstallFailureWording();
     /// Tells the user of a failed record operation; a refused post (the silent abort) says nothing more.
     void reportFailure(std::exception_ptr error, bool deleting = false);
 

@@ -12,13 +12,18 @@
 #include "framework/forms/clsspockdbformcontroller.h"
 #include "framework/session/clsdbdatamodule.h"
 #include "framework/session/programdirectory.h"
+#include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/db/field.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
+#include "testenv.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <QtTest>
 
 #include <deque>
@@ -101,6 +106,7 @@ private slots:
     void deleteConflictLogsNothing();
     void refusedByADatabaseRule_data();
     void refusedByADatabaseRule();
+    void connectionLostOnServerTold();
     void saveOverANoteChangedMeanwhile_data();
     void saveOverANoteChangedMeanwhile();
     void generatorKey();
@@ -755,6 +761,65 @@ void TstDbFormController::refusedByADatabaseRule_data()
         << "NOTA_MERCADORIA" << QVariant(50000000.0)
         << "Este registro não foi gravado: um número está fora dos limites que o banco de dados aceita" + kept
         << "numeric value is out of range";
+    QTest::newRow("variável de procedimento")
+        << QStringList{"create domain D_POSITIVO integer check (value > 0)", "commit",
+                       "create procedure P_CONFERE (N integer) as declare variable V D_POSITIVO; begin "
+                       "V = N; end",
+                       "commit",
+                       "create trigger TG_CONTROLE_CONFERE for CONTROLE before insert as begin "
+                       "execute procedure P_CONFERE(new.NOTA_NUMERO - 9000); end"}
+        << "new"
+        << "" << QVariant()
+        << "Este registro não foi gravado: o valor \"-999\" não é aceito por uma regra do banco de dados" +
+               kept
+        << "validation error for variable V";
+    QTest::newRow("variável de procedimento vazia")
+        << QStringList{"create procedure P_EXIGE (N integer) as declare variable V integer not null; begin "
+                       "V = N; end",
+                       "commit",
+                       "create trigger TG_CONTROLE_EXIGE for CONTROLE before insert as begin "
+                       "execute procedure P_EXIGE(new.NOTA_TAXA_ADMIN); end"}
+        << "new"
+        << "NOTA_TAXA_ADMIN" << QVariant()
+        << "Este registro não foi gravado: uma regra do banco de dados exige um valor que não foi informado" +
+               kept
+        << "validation error for variable V";
+    QTest::newRow("divisão por zero")
+        << QStringList{"create trigger TG_CONTROLE_DIVIDE for CONTROLE before insert as begin "
+                       "new.NOTA_NUMERO = 100 / (new.NOTA_NUMERO - 8001); end"}
+        << "new"
+        << "" << QVariant()
+        << "Este registro não foi gravado: um cálculo do banco de dados com esses valores dividiu por zero" +
+               kept
+        << "divide by zero";
+    QTest::newRow("estouro de inteiro")
+        << QStringList{"create trigger TG_CONTROLE_ESTOURO for CONTROLE before insert as begin "
+                       "new.NOTA_NUMERO = cast(new.NOTA_NUMERO as bigint) * 9223372036854775807; end"}
+        << "new"
+        << "" << QVariant()
+        << "Este registro não foi gravado: um número está fora dos limites que o banco de dados aceita" + kept
+        << "Integer overflow";
+    QTest::newRow("texto longo num procedimento")
+        << QStringList{"create procedure P_SIGLA (T varchar(50)) as declare variable V varchar(3); begin "
+                       "V = T; end",
+                       "commit",
+                       "create trigger TG_CONTROLE_SIGLA for CONTROLE before update as begin "
+                       "execute procedure P_SIGLA(new.CLI_NOME); end"}
+        << "edit"
+        << "CLI_NOME" << QVariant("MARIANA")
+        << "Este registro não foi gravado: o texto de Nome é mais longo do que o banco de dados aceita (até "
+           "3 caracteres)" +
+               kept
+        << "string right truncation";
+    QTest::newRow("ação cancelada por gatilho")
+        << QStringList{"create trigger TG_CONTROLE_INDICE for CONTROLE before insert as begin "
+                       "execute statement 'alter index PK_CONTROLE inactive'; end"}
+        << "new"
+        << "" << QVariant()
+        << "Este registro não foi gravado: o banco de dados recusou a operação para preservar a integridade "
+           "dos dados" +
+               kept
+        << "action cancelled by trigger";
 }
 
 // The database refuses a save or a delete by a rule of its own: the user reads in Portuguese what was
@@ -827,6 +892,94 @@ void TstDbFormController::refusedByADatabaseRule()
     QCOMPARE(scalar(rows), QStringLiteral("4"));
     QCOMPARE(scalar(QStringLiteral("select count(*) from CONTROLE where NOTA_NUMERO = 8001")),
              QStringLiteral("0"));
+}
+
+// The server drops the program's attachment while a window is open (shut down, restarted, the attachment
+// ended by the administrator): the next read or write fails with the engine's English text, which the user
+// reads in Portuguese, for a record's save and for any other work alike.
+void TstDbFormController::connectionLostOnServerTold()
+{
+    const QString host = testenv::serverHost();
+    if (host.isEmpty())
+        QSKIP("No Firebird server configured (QUINTARIS_TEST_SERVER)");
+    const QString name =
+        host + u':' + testenv::serverDirectory() +
+        QStringLiteral("/perdida-%1.fdb").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+    const QStringList login{QStringLiteral("user_name=SYSDBA"),
+                            QStringLiteral("password=") + testenv::serverPassword()};
+    db::Database database;
+    database.setDatabaseName(name);
+    database.setParams(login);
+    database.createDatabase();
+    const auto drop = qScopeGuard([&] {
+        db::Database dropper;
+        dropper.setDatabaseName(name);
+        dropper.setParams(login);
+        try {
+            dropper.open();
+            dropper.dropDatabase();
+        } catch (...) {
+        }
+    });
+    if (!database.isConnected())
+        database.open();
+    db::Transaction tr;
+    tr.setDefaultDatabase(&database);
+    tr.start();
+    db::Statement mine(&database, &tr);
+    mine.setSql(QStringLiteral("select current_connection from rdb$database"));
+    mine.execute();
+    QVERIFY(mine.next());
+    const qint64 attachment = mine.field(0).asInt64();
+    mine.close();
+
+    // Only this test's own attachment: other programs use the same server.
+    {
+        db::Database admin;
+        admin.setDatabaseName(name);
+        admin.setParams(login);
+        admin.open();
+        db::Transaction adminTr;
+        adminTr.setDefaultDatabase(&admin);
+        adminTr.start();
+        db::Statement end(&admin, &adminTr);
+        end.setSql(
+            QStringLiteral("delete from mon$attachments where mon$attachment_id = %1").arg(attachment));
+        end.execute();
+        adminTr.commit();
+    }
+    std::exception_ptr failure;
+    try {
+        db::Statement after(&database, &tr);
+        after.setSql(QStringLiteral("select count(*) from rdb$relations"));
+        after.execute();
+        after.next();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    QVERIFY(failure);
+    const auto told = [](std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const db::DatabaseError &e) {
+            return QStringList{e.message(), e.engineMessage()};
+        } catch (...) {
+        }
+        return QStringList{};
+    };
+    const QStringList engine = told(failure);
+    QCOMPARE(engine.size(), 2);
+    QVERIFY2(!engine.first().isEmpty(), "no message");
+    for (const std::exception_ptr &wording : {TClsSpockDBFormController::ToldFailure(failure, nullptr),
+                                              TClsSpockDBFormController::ToldOperationFailure(failure)}) {
+        const QStringList pair = told(wording);
+        QCOMPARE(pair.value(0), TClsSpockDBFormController::ConnectionLostMessage());
+        QCOMPARE(pair.value(1), engine.first());
+    }
+    try {
+        tr.rollback();
+    } catch (...) {
+    }
 }
 
 void TstDbFormController::saveOverANoteChangedMeanwhile_data()

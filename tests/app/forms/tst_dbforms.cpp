@@ -21,8 +21,10 @@
 #include "framework/forms/clsnavdbform.h"
 #include "framework/forms/clsspockdbformcontroller.h"
 #include "framework/session/clsdbdatamodule.h"
+#include "framework/session/guardedapplication.h"
 #include "framework/session/programdirectory.h"
 #include "platform/db/database.h"
+#include "platform/db/dberror.h"
 #include "platform/db/field.h"
 #include "platform/db/statement.h"
 
@@ -317,6 +319,8 @@ private slots:
     void deletingEveryRecord();
     void keysThatDoNothingWhileEditing();
     void lostConnection();
+    void lostConnectionToldInPortuguese_data();
+    void lostConnectionToldInPortuguese();
     void refusedSaveKeepsFocus();
     void toolBarCaptionsOrderAndMnemonics();
     void failedOpeningLeavesNothingToActOn();
@@ -1513,6 +1517,77 @@ void TstDbForms::lostConnection()
     // Told once: cancelling and closing after it say nothing more.
     QCOMPARE(m_s->handled.size(), 1);
     QVERIFY(answerer.unexpected().isEmpty());
+}
+
+void TstDbForms::lostConnectionToldInPortuguese_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Pesquisar (F2)") << int(Qt::Key_F2) << 0;
+    QTest::newRow("Pesquisar (Ctrl+P)") << int(Qt::Key_P) << int(Qt::ControlModifier);
+    QTest::newRow("Histórico (F6)") << int(Qt::Key_F6) << 0;
+    QTest::newRow("Atualizar (F5)") << int(Qt::Key_F5) << 0;
+    QTest::newRow("Excluir (Ctrl+E)") << int(Qt::Key_E) << int(Qt::ControlModifier);
+}
+
+// The server went away while the window was open: whatever the user does next (a search, the record
+// history, a refresh, a delete) is told in Portuguese through the application's handler, as the program
+// wires it; the engine's text stays under it for the details and the log.
+void TstDbForms::lostConnectionToldInPortuguese()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QStringList told;
+    QStringList engineTexts;
+    const auto previousApp = GuardedApplication::setHandler([&](QObject *, std::exception_ptr e) {
+        told << GuardedApplication::messageOf(e);
+        try {
+            std::rethrow_exception(e);
+        } catch (const db::DatabaseError &d) {
+            engineTexts << d.engineMessage();
+        } catch (...) {
+        }
+    });
+    TClsSpockDBFormController::InstallFailureWording();
+    const auto previousZel = ZelErrorHandler::install(
+        [](std::exception_ptr e) { GuardedApplication::handleException(nullptr, e); });
+    const auto restore = qScopeGuard([&] {
+        ZelErrorHandler::install(previousZel);
+        GuardedApplication::setHandler(previousApp);
+    });
+    auto w = std::make_unique<NoteTestWindow>(m_s->dm->CONTROLE);
+    showWindow(*w);
+    DialogAnswerer answerer(w.get());
+    {
+        db::Database other;
+        other.setDatabaseName(m_s->path);
+        other.setParams(m_s->module->dbMain->params());
+        other.open();
+        db::Transaction otherTr;
+        otherTr.setDefaultDatabase(&other);
+        otherTr.start();
+        db::Statement st(&other, &otherTr);
+        st.setSql(
+            QStringLiteral("delete from mon$attachments where mon$attachment_id <> current_connection"));
+        st.execute();
+        otherTr.commit();
+    }
+    Question asked;
+    if (key == Qt::Key_E)
+        answerer.expect(answer(asked, QMessageBox::Yes));
+    press(*w, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    w->close();
+    QTRY_VERIFY(!w->isVisible());
+    w.reset();
+    QVERIFY(!told.isEmpty());
+    for (const QString &text : std::as_const(told))
+        QCOMPARE(text, TClsSpockDBFormController::ConnectionLostMessage());
+    QCOMPARE(engineTexts.size(), told.size());
+    QVERIFY2(engineTexts.first().contains(QStringLiteral("shutdown")), qPrintable(engineTexts.first()));
+    QVERIFY(m_s->handled.isEmpty());
+    // The search and history windows open before their query fails; the answerer closes them.
+    if (key == Qt::Key_E)
+        QCOMPARE(asked.text, QStringLiteral("Deseja realmente excluir este registro?"));
 }
 
 // A save the rules refuse, by Ctrl+G or by Ctrl+Space, leaves the user typing where the focus was; Esc then

@@ -6,6 +6,8 @@
 #include "framework/data/zelsqlglobals.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
 
 #include "leilaofilegen.h"
 
@@ -18,8 +20,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <functional>
 #include <memory>
+
+#include <sys/resource.h>
 
 using namespace importtest;
 
@@ -70,6 +75,11 @@ private slots:
     void utf8Files();
     void databaseFailureRollsBackEverything_data();
     void databaseFailureRollsBackEverything();
+    void databaseRefusalsTold_data();
+    void databaseRefusalsTold();
+    void readOnlyDatabaseTold();
+    void lostConnectionTold();
+    void fullDiskTold();
     void renameFailureImportsNothing_data();
     void renameFailureImportsNothing();
     void readOnlyFolderRefused();
@@ -732,6 +742,240 @@ void TestDmImportaLeilao::databaseFailureRollsBackEverything()
     QCOMPARE(storedCount(m_dbPath), 1000);
 }
 
+void TestDmImportaLeilao::databaseRefusalsTold_data()
+{
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<QStringList>("held"); // run by another user whose transaction stays open meanwhile
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<QString>("engineSaid"); // part of the engine's own text, kept for the details and log
+
+    const QString nothing = QStringLiteral(" Nenhuma nota foi importada.");
+    const QString line2 = QStringLiteral("Linha 2: a nota 2 não foi gravada");
+    QTest::newRow("regra CHECK")
+        << QStringList{"alter table CONTROLE add constraint CK_NOTA_2 check (NOTA_NUMERO <> 2)"}
+        << QStringList{} << line2 + ": os valores não atendem à regra CK_NOTA_2 da tabela CONTROLE." + nothing
+        << "Operation violates CHECK constraint CK_NOTA_2";
+    QTest::newRow("valor recusado pelo domínio")
+        << QStringList{"create domain D_NOTA_PEQUENA integer check (value < 2)", "commit",
+                       "alter table CONTROLE alter column NOTA_NUMERO type D_NOTA_PEQUENA"}
+        << QStringList{} << line2 + ": o valor \"2\" não é aceito no campo número da nota." + nothing
+        << "validation error for column \"CONTROLE\".\"NOTA_NUMERO\"";
+    QTest::newRow("texto longo")
+        << QStringList{"create trigger TG_NOME_LONGO for CONTROLE before insert as begin if (new.NOTA_NUMERO "
+                       "= "
+                       "2) then new.CLI_NOME = new.CLI_NOME || ' - importado do arquivo de leilão, "
+                       "conferir'; "
+                       "end"}
+        << QStringList{}
+        << line2 + ": um texto é mais longo do que o banco de dados aceita (até 50 caracteres)." + nothing
+        << "string right truncation";
+    QTest::newRow("referência inexistente")
+        << QStringList{"create table TALAO (NUMERO integer not null primary key)", "commit",
+                       "insert into TALAO values (1)", "insert into TALAO values (3)",
+                       "alter table CONTROLE add constraint FK_CONTROLE_TALAO foreign key (NOTA_NUMERO) "
+                       "references TALAO (NUMERO)"}
+        << QStringList{}
+        << line2 +
+               ": número da nota \"2\" não corresponde a nenhum registro cadastrado (regra "
+               "FK_CONTROLE_TALAO da tabela CONTROLE)." +
+               nothing
+        << "violation of FOREIGN KEY constraint";
+    QTest::newRow("valor repetido")
+        << QStringList{"create unique index UQ_CONTROLE_NOTA on CONTROLE (NOTA_NUMERO)", "commit",
+                       "insert into CONTROLE (NOTA_NUMERO) values (2)"}
+        << QStringList{}
+        << line2 + ": já existe um registro com número da nota \"2\", e esse valor não pode se repetir." +
+               nothing
+        << "attempt to store duplicate value";
+    // Another user's work, not committed yet, holds the row a trigger of the table keeps its sums in.
+    QTest::newRow("outro usuário gravando")
+        << QStringList{"create table RESUMO (ID integer not null primary key, TOTAL double precision)",
+                       "commit", "insert into RESUMO values (1, 0)",
+                       "create trigger TG_RESUMO for CONTROLE after insert as begin update RESUMO set TOTAL "
+                       "= "
+                       "TOTAL + new.NOTA_TOTAL where ID = 1; end"}
+        << QStringList{"update RESUMO set TOTAL = 0 where ID = 1"}
+        << "Linha 1: a nota 1 não foi gravada porque outro usuário está gravando os mesmos dados neste "
+           "momento." +
+               nothing + " Importe o arquivo novamente em instantes."
+        << "update conflicts with concurrent update";
+    QTest::newRow("exceção com texto")
+        << QStringList{"create exception E_NOTA_FATURADA 'Nota já faturada'", "commit",
+                       "create trigger TG_NOTA_FATURADA for CONTROLE before insert as begin if "
+                       "(new.NOTA_NUMERO = 2) then exception E_NOTA_FATURADA; end"}
+        << QStringList{} << "Linha 2, nota 2: Nota já faturada." + nothing << "E_NOTA_FATURADA";
+    QTest::newRow("divisão por zero")
+        << QStringList{"create trigger TG_DIVIDE for CONTROLE before insert as begin "
+                       "new.NOTA_NUMERO = 100 / (new.NOTA_NUMERO - 2); end"}
+        << QStringList{}
+        << line2 + ": um cálculo do banco de dados com esses valores dividiu por zero." + nothing
+        << "divide by zero";
+    QTest::newRow("gravação recusada no fim")
+        << QStringList{"create exception E_FECHAMENTO 'Mês fechado: nada pode ser gravado'", "commit",
+                       "create trigger TG_COMMIT_FECHADO on transaction commit as begin "
+                       "if (exists(select 1 from CONTROLE)) then exception E_FECHAMENTO; end"}
+        << QStringList{} << "Mês fechado: nada pode ser gravado." + nothing << "E_FECHAMENTO";
+}
+
+// A database that refuses a note of the file tells the user, in Portuguese, which line and why; the engine's
+// text stays under it for the details and the log; nothing of the file is stored and it keeps its name.
+void TestDmImportaLeilao::databaseRefusalsTold()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(QStringList, held);
+    QFETCH(QString, told);
+    QFETCH(QString, engineSaid);
+    MainConnection::withdraw();
+    m_db->close();
+    QStringList batch;
+    for (const QString &sql : setup + QStringList{QStringLiteral("commit")}) {
+        if (sql != QLatin1String("commit")) {
+            batch << sql;
+        } else if (!batch.isEmpty()) {
+            execOn(m_dbPath, batch);
+            batch.clear();
+        }
+    }
+    const int before = storedCount(m_dbPath);
+    m_db->open();
+    MainConnection::publish(m_db.get(), m_globals.get());
+
+    db::Database other;
+    other.setDatabaseName(m_dbPath);
+    other.open();
+    db::Transaction otherTr;
+    otherTr.setDefaultDatabase(&other);
+    otherTr.setDefaultAction(db::EndAction::Rollback);
+    otherTr.start();
+    for (const QString &sql : held) {
+        db::Statement st(&other, &otherTr);
+        st.setSql(sql);
+        st.execute();
+    }
+
+    const QString file = filePath(QStringLiteral("leilao.txt"));
+    writeFile(file, threeNoteFile());
+    TdmImportaLeilao module;
+    module.setFileName(file);
+    QVERIFY(module.CheckFile());
+    QString engineText;
+    try {
+        module.ImportFile();
+        QFAIL("the import went through");
+    } catch (const db::DatabaseError &e) {
+        QCOMPARE(e.message(), told);
+        engineText = e.engineMessage();
+    }
+    QVERIFY2(engineText.contains(engineSaid), qPrintable(engineText));
+    QVERIFY(!module.ZelTransaction().isActive());
+    otherTr.rollback();
+    QCOMPARE(storedCount(m_dbPath), before);
+    QVERIFY(QFileInfo::exists(file));
+    QVERIFY(!QFileInfo::exists(TdmImportaLeilao::ImportedFileName(file)));
+}
+
+// A database set read-only (for a copy, a check) refuses the import before any note, in Portuguese.
+void TestDmImportaLeilao::readOnlyDatabaseTold()
+{
+    MainConnection::withdraw();
+    m_db->close();
+    const int gfix = QProcess::execute(QStringLiteral("gfix"),
+                                       {QStringLiteral("-mode"), QStringLiteral("read_only"),
+                                        QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                        QStringLiteral("-password"), QStringLiteral("x"), m_dbPath});
+    if (gfix != 0)
+        QSKIP("gfix could not set the database read-only");
+    m_db->open();
+    MainConnection::publish(m_db.get(), m_globals.get());
+    const QString file = filePath(QStringLiteral("leilao.txt"));
+    writeFile(file, threeNoteFile());
+    TdmImportaLeilao module;
+    module.setFileName(file);
+    QVERIFY(module.CheckFile());
+    try {
+        module.ImportFile();
+        QFAIL("the import went through");
+    } catch (const db::DatabaseError &e) {
+        QCOMPARE(e.message(),
+                 QStringLiteral("As notas do arquivo não foram gravadas: o banco de dados está aberto "
+                                "somente para leitura. Nenhuma nota foi importada."));
+        QVERIFY2(e.engineMessage().contains(QStringLiteral("read-only")), qPrintable(e.engineMessage()));
+    }
+    QVERIFY(!module.ZelTransaction().isActive());
+    expectUntouched(file);
+}
+
+// The connection drops in the middle of the notes (the server stopped, the administrator ended the
+// attachment): told in Portuguese, nothing stored, the file keeps its name.
+void TestDmImportaLeilao::lostConnectionTold()
+{
+    const QString file = filePath(QStringLiteral("leilao.txt"));
+    writeFile(file, threeNoteFile());
+    int inserts = 0;
+    m_db->setTraceFlags(db::TraceFlag::Execute);
+    m_db->setTraceHook([&](db::TraceFlag, const QString &text, const QDateTime &) {
+        if (!text.contains(QStringLiteral("insert into CONTROLE")) || ++inserts != 2)
+            return;
+        execOn(m_dbPath,
+               {QStringLiteral("delete from mon$attachments where mon$attachment_id <> current_connection")});
+    });
+    TdmImportaLeilao module;
+    module.setFileName(file);
+    QVERIFY(module.CheckFile());
+    try {
+        module.ImportFile();
+        QFAIL("the import went through");
+    } catch (const db::DatabaseError &e) {
+        QCOMPARE(e.message(),
+                 QStringLiteral("A conexão com o servidor foi perdida durante a importação e nenhuma "
+                                "nota foi importada. Saia, entre no sistema novamente e importe o "
+                                "arquivo de novo."));
+        QVERIFY2(e.engineMessage().contains(QStringLiteral("shutdown")), qPrintable(e.engineMessage()));
+    }
+    m_db->setTraceHook({});
+    // The engine dropped the transaction with the attachment: nothing of it is stored.
+    expectUntouched(file);
+}
+
+// The database's file cannot grow (the disk is full, a quota reached): told in Portuguese, nothing stored,
+// the file keeps its name. A limit on the size of the files this process writes stands for the full disk.
+void TestDmImportaLeilao::fullDiskTold()
+{
+    const QString file = filePath(QStringLiteral("mil.txt"));
+    writeFile(file, bench::generateLeilaoFile(3000));
+    TdmImportaLeilao module;
+    module.setFileName(file);
+    QVERIFY(module.CheckFile());
+    rlimit previous{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = previous;
+    limit.rlim_cur = rlim_t(QFileInfo(m_dbPath).size());
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    QString told;
+    QString engineText;
+    try {
+        module.ImportFile();
+    } catch (const db::DatabaseError &e) {
+        told = e.message();
+        engineText = e.engineMessage();
+    }
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousSignal);
+    QCOMPARE(told,
+             QStringLiteral("As notas do arquivo não foram gravadas: o servidor não conseguiu gravar no "
+                            "arquivo do banco de dados (o disco pode estar cheio). Nenhuma nota foi "
+                            "importada."));
+    QVERIFY2(engineText.contains(QStringLiteral("\"write\"")), qPrintable(engineText));
+    expectUntouched(file);
+    // With room again, the same file goes in whole.
+    TdmImportaLeilao again;
+    again.setFileName(file);
+    QVERIFY(again.CheckFile());
+    QVERIFY(again.ImportFile());
+    QCOMPARE(storedCount(m_dbPath), 3000);
+}
+
 void TestDmImportaLeilao::renameFailureImportsNothing_data()
 {
     QTest::addColumn<QString>("obstacle");
@@ -764,11 +1008,18 @@ void TestDmImportaLeilao::renameFailureImportsNothing()
     TdmImportaLeilao module;
     module.setFileName(file);
     QVERIFY(module.CheckFile());
-    QCOMPARE(errorOf([&] { module.ImportFile(); }),
-             QStringLiteral("Não foi possível renomear o arquivo %1 para leilao.txt_IMPORTADO. Nenhuma nota "
-                            "foi importada. Verifique se já existe um arquivo com esse nome ou se o arquivo "
-                            "está sendo importado por outro usuário.")
-                 .arg(QDir::toNativeSeparators(file)));
+    const QString told =
+        obstacle == QLatin1String("file")
+            ? QStringLiteral(
+                  "Um arquivo com o nome leilao.txt já foi importado: a pasta %1 já tem o arquivo "
+                  "leilao.txt_IMPORTADO. Nenhuma nota foi importada. Se este arquivo é outro leilão, "
+                  "dê a ele outro nome e importe-o de novo.")
+                  .arg(QDir::toNativeSeparators(m_work.absolutePath()))
+            : QStringLiteral("Não foi possível renomear o arquivo %1 para leilao.txt_IMPORTADO. Nenhuma nota "
+                             "foi importada. Verifique se já existe um arquivo com esse nome ou se o arquivo "
+                             "está sendo importado por outro usuário.")
+                  .arg(QDir::toNativeSeparators(file));
+    QCOMPARE(errorOf([&] { module.ImportFile(); }), told);
     m_db->setTraceHook({});
     // A name taken from the start is refused before the first note goes in.
     QCOMPARE(inserts, obstacle == QLatin1String("taken") ? 3 : 0);

@@ -9,11 +9,13 @@
 #include "framework/data/zelsqlglobals.h"
 #include "framework/session/guardedapplication.h"
 #include "platform/db/database.h"
+#include "platform/db/dberror.h"
 
 #include "leilaofilegen.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -115,6 +117,7 @@ private slots:
     void failureGoesToHandler();
     void failureWithoutHandlerShowsMessage();
     void failureReachesTheApplicationHandler();
+    void databaseRefusalTold();
     void longImportShowsProgress();
     void longImportCancelled_data();
     void longImportCancelled();
@@ -431,7 +434,7 @@ void TestFrmImportarLeilao::failureGoesToHandler_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("message"); // %1 is the file's path
+    QTest::addColumn<QString>("message"); // %1 is the file's path, %2 its folder
     QTest::addColumn<bool>("renameBlocked");
 
     QStringList fourCounted = threeNoteFile();
@@ -452,10 +455,9 @@ void TestFrmImportarLeilao::failureGoesToHandler_data()
     // after moving it away cannot import the notes twice.
     QTest::newRow("rename refused")
         << "leilao.txt" << fileBytes(threeNoteFile())
-        << QStringLiteral(
-               "Não foi possível renomear o arquivo %1 para leilao.txt_IMPORTADO. Nenhuma nota foi "
-               "importada. Verifique se já existe um arquivo com esse nome ou se o arquivo está "
-               "sendo importado por outro usuário.")
+        << QStringLiteral("Um arquivo com o nome leilao.txt já foi importado: a pasta %2 já tem o arquivo "
+                          "leilao.txt_IMPORTADO. Nenhuma nota foi importada. Se este arquivo é outro leilão, "
+                          "dê a ele outro nome e importe-o de novo.")
         << true;
     QTest::newRow("already imported")
         << "leilao.txt_IMPORTADO" << fileBytes(threeNoteFile())
@@ -486,7 +488,10 @@ void TestFrmImportarLeilao::failureGoesToHandler()
     QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
     QTest::qWait(400);
     QVERIFY(!shown.has_value()); // no success box after a failure
-    QCOMPARE(messages, QStringList{message.contains(QStringLiteral("%1")) ? message.arg(file) : message});
+    QString expected = message;
+    expected.replace(QStringLiteral("%1"), file);
+    expected.replace(QStringLiteral("%2"), QDir::toNativeSeparators(QFileInfo(file).absolutePath()));
+    QCOMPARE(messages, QStringList{expected});
     QVERIFY(!hourglassAtError);
     QVERIFY(QFileInfo::exists(file));
     QCOMPARE(storedCount(m_dbPath), 0);
@@ -535,6 +540,49 @@ void TestFrmImportarLeilao::failureReachesTheApplicationHandler()
     QVERIFY(!shown.has_value());
     QVERIFY(m_form->isVisible());
     QCOMPARE(storedCount(m_dbPath), 0);
+}
+
+// A rule of the database refuses a note: the application's handler gets the Portuguese text naming the line,
+// with the engine's own text kept under it for the details and the log; nothing is stored.
+void TestFrmImportarLeilao::databaseRefusalTold()
+{
+    MainConnection::withdraw();
+    m_db->close();
+    execOn(m_dbPath,
+           {QStringLiteral("alter table CONTROLE add constraint CK_NOTA_3 check (NOTA_NUMERO <> 3)")});
+    m_db->open();
+    MainConnection::publish(m_db.get(), m_globals.get());
+    const QString file = m_workDir->filePath(QStringLiteral("leilao.txt"));
+    writeFile(file, threeNoteFile());
+    m_form->edtFileNamePagadoria()->setText(file);
+    QStringList handled;
+    QStringList engineTexts;
+    const GuardedApplication::Handler previous =
+        GuardedApplication::setHandler([&](QObject *, std::exception_ptr error) {
+            handled << GuardedApplication::messageOf(error);
+            try {
+                std::rethrow_exception(error);
+            } catch (const db::DatabaseError &e) {
+                engineTexts << e.engineMessage();
+            } catch (...) {
+            }
+        });
+    std::optional<ShownBox> shown;
+    ModalWatcher watcher(recordBox(shown), 300);
+    QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
+    QTest::qWait(400);
+    GuardedApplication::setHandler(previous);
+    QCOMPARE(handled,
+             QStringList{QStringLiteral("Linha 3: a nota 3 não foi gravada: os valores não atendem à "
+                                        "regra CK_NOTA_3 da tabela CONTROLE. Nenhuma nota foi "
+                                        "importada.")});
+    QCOMPARE(engineTexts.size(), 1);
+    QVERIFY2(engineTexts.first().contains(QStringLiteral("Operation violates CHECK constraint CK_NOTA_3")),
+             qPrintable(engineTexts.first()));
+    QVERIFY(!shown.has_value());
+    QCOMPARE(storedCount(m_dbPath), 0);
+    QVERIFY(QFileInfo::exists(file));
+    QVERIFY(!QFileInfo::exists(TdmImportaLeilao::ImportedFileName(file)));
 }
 
 namespace {

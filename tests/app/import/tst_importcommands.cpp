@@ -52,6 +52,7 @@ private slots:
     void refusedImports_data();
     void refusedImports();
     void renameFailure();
+    void databaseRefusal();
     void storedNotesNeedRepeat();
     void usage_data();
     void usage();
@@ -231,12 +232,34 @@ void TestImportCommands::renameFailure()
     const Run r = run(
         {QStringLiteral("importar"), m_dbPath, file, QStringLiteral("--usuario"), QStringLiteral("ADMIN")});
     QCOMPARE(r.status, 1);
-    QCOMPARE(r.err,
-             QStringLiteral("Não foi possível renomear o arquivo %1 para leilao.txt_IMPORTADO. Nenhuma "
-                            "nota foi importada. Verifique se já existe um arquivo com esse nome ou se o "
-                            "arquivo está sendo importado por outro usuário.\n")
-                 .arg(file));
+    QCOMPARE(r.err, QStringLiteral(
+                        "Um arquivo com o nome leilao.txt já foi importado: a pasta %1 já tem o arquivo "
+                        "leilao.txt_IMPORTADO. Nenhuma nota foi importada. Se este arquivo é outro leilão, "
+                        "dê a ele outro nome e importe-o de novo.\n")
+                        .arg(QFileInfo(file).absolutePath()));
     QCOMPARE(r.out, QString());
+    QCOMPARE(storedCount(m_dbPath), 0);
+    QVERIFY(QFileInfo::exists(file));
+}
+
+// A rule of the database refuses a note: the line and the reason in Portuguese, then the engine's own text.
+void TestImportCommands::databaseRefusal()
+{
+    execOn(m_dbPath,
+           {QStringLiteral("alter table CONTROLE add constraint CK_NOTA_2 check (NOTA_NUMERO <> 2)")});
+    const QString file = filePath(QStringLiteral("leilao.txt"));
+    writeFile(file, threeNoteFile());
+    const Run r = run(
+        {QStringLiteral("importar"), m_dbPath, file, QStringLiteral("--usuario"), QStringLiteral("ADMIN")});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.out, QString());
+    const QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() >= 2, qPrintable(r.err));
+    QCOMPARE(lines.first(),
+             QStringLiteral("Linha 2: a nota 2 não foi gravada: os valores não atendem à regra "
+                            "CK_NOTA_2 da tabela CONTROLE. Nenhuma nota foi importada."));
+    QCOMPARE(lines.at(1), QStringLiteral("Mensagem do banco de dados: Operation violates CHECK constraint "
+                                         "CK_NOTA_2 on view or table CONTROLE"));
     QCOMPARE(storedCount(m_dbPath), 0);
     QVERIFY(QFileInfo::exists(file));
 }

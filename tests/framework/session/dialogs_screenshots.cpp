@@ -11,6 +11,7 @@
 #include "framework/schema/upgrade/clsbackupauth.h"
 #include "framework/session/clscreatedatabase.h"
 #include "framework/session/clsdbdatamodule.h"
+#include "framework/session/clserrorhandler.h"
 #include "framework/session/clslogin.h"
 #include "framework/session/clsloginconfirmuser.h"
 #include "framework/session/clsloginserver.h"
@@ -18,6 +19,7 @@
 #include "framework/session/programdirectory.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QLineEdit>
 #include <QProcess>
@@ -168,6 +170,30 @@ int main(int argc, char *argv[])
     {
         TClsBackupAuth backup;
         exact &= shoot(&backup, folder + QStringLiteral("/backup-warning.png"));
+    }
+    {
+        // A note of an import refused by a rule of the database: the user's text, the engine's beneath it.
+        TLogErrorDataBase refused;
+        refused.sqlCode = -901;
+        refused.message = QStringLiteral("Linha 2: a nota 2 não foi gravada: os valores não atendem à regra "
+                                         "CK_NOTA_2 da tabela CONTROLE. Nenhuma nota foi importada.");
+        refused.engineMessage =
+            QStringLiteral("Operation violates CHECK constraint CK_NOTA_2 on view or table CONTROLE\n"
+                           "At trigger 'CHECK_1'");
+        refused.dateTime = QDateTime(QDate(2026, 12, 14), QTime(0, 50, 12));
+        refused.server = QStringLiteral("servidor:/dados/quintaris/leilao.fdb");
+        refused.computerName = QStringLiteral("ESCRITORIO-01");
+        TClsErrorHandler errors({refused}, 0);
+        exact &= shoot(&errors, folder + QStringLiteral("/database-error-import.png"));
+        exact &= shoot(&errors, folder + QStringLiteral("/database-error-import-details.png"),
+                       [&] { errors.toggleDetails(); });
+        // The longest of the import's texts.
+        refused.message =
+            QStringLiteral("Linha 1: a nota 1 não foi gravada porque outro usuário está gravando os "
+                           "mesmos dados neste momento. Nenhuma nota foi importada. Importe o "
+                           "arquivo novamente em instantes.");
+        TClsErrorHandler locked({refused}, 0);
+        exact &= shoot(&locked, folder + QStringLiteral("/database-error-import-locked.png"));
     }
     if (module->trMain->isActive())
         module->trMain->commit();
