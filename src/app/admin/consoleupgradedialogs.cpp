@@ -36,3 +36,11 @@ void ConsoleUpgradeDialogs::showMessage(const QString &text)
 {
     m_out << QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << Qt::endl;
 }
+
+bool ConsoleUpgradeDialogs::restoreBackup(const QString &databaseName, const QString &backupFile,
+                                          QString *error)
+{
+    m_out << QStringLiteral("Aguarde enquanto o banco de dados é restaurado do backup...") << Qt::endl;
+    return VersionBackup::RestoreBackup(databaseName, backupFile, error,
+                                        [&](const QString &line) { m_out << line << Qt::endl; });
+}

@@ -88,12 +88,11 @@ void TClsControlVersion::showEvent(QShowEvent *event)
 
 QString TClsControlVersion::backupWithProgress()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    TClsControlVersionBackup progress(this);
-    progress.show();
-    const QString file =
-        VersionBackup::RunBackup(m_databaseName, [&](const QString &line) { progress.appendLine(line); });
-    QApplication::restoreOverrideCursor();
+    QString file;
+    TClsControlVersionBackup::showWhile(this, TClsControlVersionBackup::backupWaitText(),
+                                        [&](const TClsControlVersionBackup::LineHandler &onLine) {
+                                            file = VersionBackup::RunBackup(m_databaseName, onLine);
+                                        });
     return file;
 }
 

@@ -15,6 +15,17 @@ namespace {
 // Names tried for the backups of one minute before the backup gives up rather than replace one.
 constexpr int kMaxBackupsPerMinute = 99;
 
+/// The service of the database's server (the local engine without one), logged in as the administrator.
+db::BackupService administratorService(const QString &server, const QString &path)
+{
+    db::BackupService service;
+    service.setHost(server);
+    service.setDatabasePath(path);
+    service.setUser(Administrator::user());
+    service.setPassword(Administrator::password());
+    return service;
+}
+
 } // namespace
 
 QString BackupFileName(const QString &databasePath, const QDateTime &when)
@@ -56,11 +67,7 @@ QString RunBackup(const QString &databaseName, const std::function<void(const QS
     QString server, path;
     SplitDatabaseName(databaseName, server, path);
     try {
-        db::BackupService service;
-        service.setHost(server);
-        service.setDatabasePath(path);
-        service.setUser(Administrator::user());
-        service.setPassword(Administrator::password());
+        db::BackupService service = administratorService(server, path);
         service.setVerbose(true);
         // A second upgrade within the same minute, typically a retry after a version failed midway, must not
         // write over the first one's backup: that is the database as it was before any version ran.
@@ -105,19 +112,16 @@ void dropTrial(const QString &server, const QString &path)
 
 } // namespace
 
-bool RestoreBackup(const QString &databaseName, const QString &backupFile, QString *error)
+bool RestoreBackup(const QString &databaseName, const QString &backupFile, QString *error,
+                   const std::function<void(const QString &)> &onLine)
 {
     QString server, path;
     SplitDatabaseName(databaseName, server, path);
     const auto restore = [&](const QString &target, bool replace) {
-        db::BackupService service;
-        service.setHost(server);
-        service.setDatabasePath(target);
-        service.setUser(Administrator::user());
-        service.setPassword(Administrator::password());
+        db::BackupService service = administratorService(server, target);
         service.setBackupFile(backupFile);
         service.setReplace(replace);
-        service.restore();
+        service.restore(onLine);
     };
     try {
         // A backup that cannot be restored whole must not take the database's place: it is first restored

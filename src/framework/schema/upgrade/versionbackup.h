@@ -32,8 +32,10 @@ QString RunBackup(const QString &databaseName, const std::function<void(const QS
                   const QDateTime &when = {});
 
 /// Puts the database back as `backupFile` holds it, replacing it (nobody may be attached). False on failure,
-/// with the engine's reason in `error`; the backup file stays in every case.
-bool RestoreBackup(const QString &databaseName, const QString &backupFile, QString *error = nullptr);
+/// with the engine's reason in `error`; the backup file stays in every case. Each output line of the service
+/// goes to `onLine`.
+bool RestoreBackup(const QString &databaseName, const QString &backupFile, QString *error = nullptr,
+                   const std::function<void(const QString &)> &onLine = {});
 
 /// Why "&Atualizar" cannot go on yet, or empty when it may. `attachedUsers` counts this program too.
 QString ProceedRefusal(int attachedUsers, const QString &backupFile, bool skipBackup);

@@ -3,7 +3,6 @@
 #include "framework/schema/administrator.h"
 #include "framework/schema/eisqlexception.h"
 #include "framework/schema/upgrade/upgradedialogs.h"
-#include "framework/schema/upgrade/versionbackup.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -122,13 +121,14 @@ QString versionFailedMessage(const TVersion &version, const QString &reason)
 /// After a version failed (`database` closed): puts the backup made before the upgrade back, so that no
 /// version is left half applied (its first statements would fail when it runs again), and says how it went.
 QString failedVersionMessage(const TVersion &version, const std::exception &error,
-                             const QString &databaseName, const QString &backupFile)
+                             const QString &databaseName, UpgradeDialogs &dialogs)
 {
     const auto *scriptError = dynamic_cast<const EISQLException *>(&error);
+    const QString backupFile = dialogs.backupFile();
     if (backupFile.isEmpty())
         return versionFailedMessage(version, QString::fromUtf8(error.what()));
     QString reason;
-    if (VersionBackup::RestoreBackup(databaseName, backupFile, &reason))
+    if (dialogs.restoreBackup(databaseName, backupFile, &reason))
         // What the script left is undone: the words on what stays in the database no longer hold.
         return versionFailedMessage(version,
                                     scriptError ? scriptError->message() : QString::fromUtf8(error.what())) +
@@ -317,7 +317,7 @@ bool UpdateDatabase(TClsCustomVersion &module, const QString &databaseName, Upgr
                     // A restore needs the database to itself.
                     releaseGuard();
                     // Without this the user would only be asked to try again, not told what went wrong.
-                    dialogs.showMessage(failedVersionMessage(version, e, databaseName, dialogs.backupFile()));
+                    dialogs.showMessage(failedVersionMessage(version, e, databaseName, dialogs));
                     throw;
                 } catch (...) {
                     database.close();

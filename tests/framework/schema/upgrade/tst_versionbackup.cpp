@@ -2,6 +2,8 @@
 
 #include "framework/schema/upgrade/clsbackupauth.h"
 #include "framework/schema/upgrade/clscontrolversion.h"
+#include "framework/schema/upgrade/clscontrolversionbackup.h"
+#include "framework/schema/upgrade/upgradedialogs.h"
 #include "framework/schema/upgrade/versionbackup.h"
 #include "platform/db/backupservice.h"
 #include "platform/db/database.h"
@@ -12,10 +14,12 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QTimer>
 #include <QUuid>
 #include <QtTest>
 
@@ -37,6 +41,7 @@ private slots:
     void backupKeepsAnEarlierBackupOfTheSameMinute();
     void unusedBackupFileName();
     void restorePutsTheBackupBackOrLeavesTheDatabase();
+    void backupAndRestoreShowTheirProgress();
     void serverBackupNeverReplacesAnEarlierOne();
     void failedBackupRefusesUpgrade();
 };
@@ -318,6 +323,93 @@ void TstVersionBackup::restorePutsTheBackupBackOrLeavesTheDatabase()
     QCOMPARE(tables(), QStringList{QStringLiteral("ANTES")});
     QVERIFY(QFileInfo::exists(backup));
     QCOMPARE(QDir(t.folder()).entryList(QDir::Files), filesBefore);
+}
+
+namespace {
+
+/// What the progress window showed while the work ran, looked at between the lines it listed.
+struct ProgressSeen
+{
+    QString waitText;
+    int lines = 0;
+    bool modal = false;
+    bool blocksInput = false;
+    QTimer timer;
+
+    ProgressSeen()
+    {
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *progress = qobject_cast<TClsControlVersionBackup *>(w);
+                if (!progress || !progress->isVisible())
+                    continue;
+                waitText = progress->findChild<QLabel *>(QStringLiteral("lblTitulo"))->text();
+                lines = std::max(lines, progress->Memo->blockCount());
+                modal = progress->windowModality() == Qt::ApplicationModal;
+                blocksInput = QApplication::activeModalWidget() == progress;
+            }
+        });
+        timer.start();
+    }
+};
+
+bool progressWindowLeft()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<TClsControlVersionBackup *>(w))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// Backup and restore take long on a large database: both list the service's output in the same window, which
+// keeps repainting and lets nothing else be clicked meanwhile, and goes away at the end.
+void TstVersionBackup::backupAndRestoreShowTheirProgress()
+{
+    TestDatabase t;
+    t.exec(QStringLiteral("create table ANTES (A integer)"));
+    QString backup;
+    {
+        TClsControlVersion dialog(t.database(), t.path(), false);
+        ProgressSeen seen;
+        dialog.show();
+        backup = dialog.backupFile();
+        QVERIFY(!backup.isEmpty());
+        QCOMPARE(seen.waitText, QStringLiteral("Aguarde enquanto o backup é realizado..."));
+        QVERIFY2(seen.lines > 10, qPrintable(QString::number(seen.lines)));
+        QVERIFY(seen.modal);
+        QVERIFY(seen.blocksInput);
+        QVERIFY(!progressWindowLeft());
+    }
+    t.exec(QStringLiteral("create table DEPOIS (A integer)"));
+    t.database().close();
+
+    WidgetUpgradeDialogs dialogs;
+    ProgressSeen seen;
+    QString error;
+    QVERIFY2(dialogs.restoreBackup(t.path(), backup, &error), qPrintable(error));
+    QCOMPARE(seen.waitText, QStringLiteral("Aguarde enquanto o banco de dados é restaurado do backup..."));
+    QVERIFY2(seen.lines > 10, qPrintable(QString::number(seen.lines)));
+    QVERIFY(seen.modal);
+    QVERIFY(seen.blocksInput);
+    QVERIFY(!progressWindowLeft());
+    t.database().open();
+    db::Transaction tr;
+    tr.setDefaultDatabase(&t.database());
+    tr.start();
+    db::Statement st(&t.database(), &tr);
+    st.setSql(QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'DEPOIS'"));
+    st.execute();
+    QVERIFY(st.next());
+    QCOMPARE(st.field(0).asInteger(), 0);
+
+    // A restore that fails closes its window too, and says why.
+    seen.waitText.clear();
+    QVERIFY(!dialogs.restoreBackup(t.path(), t.folder() + QStringLiteral("/nao-existe.gbk"), &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!progressWindowLeft());
 }
 
 void TstVersionBackup::unusedBackupFileName()

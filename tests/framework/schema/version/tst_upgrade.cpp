@@ -43,6 +43,12 @@ public:
     }
     void showMessage(const QString &text) override { messages << text; }
     QString backupFile() const override { return backup; }
+    bool restoreBackup(const QString &databaseName, const QString &backupFile, QString *error) override
+    {
+        ++restores;
+        return UpgradeDialogs::restoreBackup(databaseName, backupFile, error);
+    }
+    int restores = 0;
 
     /// Whether a confirmation makes the server backup as the program's window does.
     bool backUpForReal = false;
@@ -140,6 +146,7 @@ private slots:
     void consoleRefusesWhileOthersAreAttached();
     void consoleBackupFailureStopsUpgrade();
     void consoleBacksUpAndUpgrades();
+    void consoleListsTheRestoreOfAFailedVersion();
     void adminCommandsThroughServer();
 
 private:
@@ -437,6 +444,8 @@ void TstUpgrade::failedVersionPutsTheBackupBack()
                                                    "O script COMMON.SQL - 1.07 falhou:\r\n")),
                  qPrintable(message));
         QVERIFY2(message.contains(QStringLiteral("NAO_EXISTE")), qPrintable(message));
+        // The restore goes through the dialogs, which show its progress.
+        QCOMPARE(dialogs.restores, withBackup ? 1 : 0);
         if (withBackup) {
             QVERIFY(!dialogs.backup.isEmpty());
             QVERIFY(QFileInfo::exists(dialogs.backup));
@@ -584,6 +593,26 @@ void TstUpgrade::consoleBacksUpAndUpgrades()
     QVERIFY(dialogs.backupFile().startsWith(path + QLatin1Char('-')));
     QVERIFY(outText.contains(QStringLiteral("Banco de Dados foi atualizado com sucesso.")));
     QCOMPARE(installed(path).first(), QStringLiteral("COMMON.SQL-1.08"));
+}
+
+void TstUpgrade::consoleListsTheRestoreOfAFailedVersion()
+{
+    const QString path = copyOf(m_common105, QStringLiteral("r.fdb"));
+    QString outText, errText;
+    QTextStream out(&outText), err(&errText);
+    ConsoleUpgradeDialogs dialogs(true, out, err);
+    TdmVersaoLeilao module;
+    module.ScriptsCommon->Versions[6].Script =
+        QStringList{QStringLiteral("create table XPTO (A integer);"), QStringLiteral("commit;"),
+                    QStringLiteral("insert into NAO_EXISTE values (1);")};
+    QVERIFY(!UpdateDatabase(module, path, dialogs));
+    const qsizetype wait = outText.indexOf(QStringLiteral("Aguarde enquanto o banco de dados é restaurado"));
+    QVERIFY2(wait > 0, qPrintable(outText));
+    // The service's own lines follow, then the message that says the database is as it was.
+    const QStringList after = outText.mid(wait).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(after.size() > 10, qPrintable(outText));
+    QVERIFY2(outText.indexOf(QStringLiteral("O banco de dados foi restaurado")) > wait, qPrintable(outText));
+    QCOMPARE(installed(path).first(), QStringLiteral("COMMON.SQL-1.05"));
 }
 
 void TstUpgrade::adminCommandsThroughServer()
