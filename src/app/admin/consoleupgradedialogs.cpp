@@ -9,6 +9,12 @@ bool ConsoleUpgradeDialogs::confirmUpgrade(db::Database &connection, const QStri
     // Nobody else may be working while the schema changes: look before spending time on a backup.
     int users = 0;
     try {
+        if (VersionBackup::UpgradesElsewhere(connection) > 0) {
+            m_err << QString(VersionBackup::UpgradeElsewhereMessage()).replace(QStringLiteral("\r\n"),
+                                                                                QStringLiteral("\n"))
+                  << Qt::endl;
+            return false;
+        }
         users = int(connection.attachedUsers().size());
     } catch (const std::exception &e) {
         m_err << QStringLiteral("Não foi possível verificar os usuários conectados a Base de Dados.")

@@ -100,6 +100,11 @@ void TClsControlVersion::atualizar()
 {
     int users = 0;
     try {
+        // Its connections would be counted as users below, which would not tell what to wait for.
+        if (VersionBackup::UpgradesElsewhere(m_connection) > 0) {
+            showMessage(VersionBackup::UpgradeElsewhereMessage());
+            return;
+        }
         users = int(m_connection.attachedUsers().size());
     } catch (const std::exception &e) {
         // Without the list nobody can tell whether others are working: do not upgrade blindly.

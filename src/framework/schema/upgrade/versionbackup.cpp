@@ -3,6 +3,8 @@
 #include "framework/schema/administrator.h"
 #include "platform/db/backupservice.h"
 #include "platform/db/database.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -144,6 +146,51 @@ bool RestoreBackup(const QString &databaseName, const QString &backupFile, QStri
             *error = QString::fromUtf8(e.what());
         return false;
     }
+}
+
+namespace {
+
+// A variable of the upgrade connection's session: the monitoring tables show it to every administrator
+// connection, and it ends with the connection (a program that dies leaves no mark behind).
+const QString kUpgradingVariable = QStringLiteral("QUINTARIS_ATUALIZANDO");
+
+int runCount(db::Database &connection, const QString &sql)
+{
+    db::Transaction transaction;
+    transaction.setDefaultDatabase(&connection);
+    transaction.setParams({QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+                           QStringLiteral("nowait")});
+    transaction.start();
+    db::Statement statement(&connection, &transaction);
+    statement.setSql(sql);
+    statement.execute();
+    const int count = statement.next() ? statement.field(0).asInteger() : 0;
+    statement.close();
+    transaction.commit();
+    return count;
+}
+
+} // namespace
+
+void MarkUpgrading(db::Database &connection)
+{
+    runCount(connection,
+             QStringLiteral("select rdb$set_context('USER_SESSION', '%1', 'T') from RDB$DATABASE")
+                 .arg(kUpgradingVariable));
+}
+
+int UpgradesElsewhere(db::Database &connection)
+{
+    return runCount(connection, QStringLiteral("select count(*) from MON$CONTEXT_VARIABLES "
+                                               "where MON$VARIABLE_NAME = '%1' "
+                                               "and MON$ATTACHMENT_ID <> current_connection")
+                                    .arg(kUpgradingVariable));
+}
+
+QString UpgradeElsewhereMessage()
+{
+    return QStringLiteral("Processo não pode continuar pois o banco de dados está sendo atualizado por outro "
+                          "usuário.\r\nAguarde o fim da atualização e tente novamente.");
 }
 
 QString ProceedRefusal(int attachedUsers, const QString &backupFile, bool skipBackup)

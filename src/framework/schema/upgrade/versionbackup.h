@@ -37,6 +37,14 @@ QString RunBackup(const QString &databaseName, const std::function<void(const QS
 bool RestoreBackup(const QString &databaseName, const QString &backupFile, QString *error = nullptr,
                    const std::function<void(const QString &)> &onLine = {});
 
+/// Marks the connection an upgrade holds while its versions run, so that other programs can tell it from a
+/// user at work; the mark goes with the connection.
+void MarkUpgrading(db::Database &connection);
+/// How many other connections to the database are upgrading it now.
+int UpgradesElsewhere(db::Database &connection);
+/// What a program that would upgrade is told while another program upgrades the same database.
+QString UpgradeElsewhereMessage();
+
 /// Why "&Atualizar" cannot go on yet, or empty when it may. `attachedUsers` counts this program too.
 QString ProceedRefusal(int attachedUsers, const QString &backupFile, bool skipBackup);
 

@@ -3,6 +3,7 @@
 #include "framework/schema/administrator.h"
 #include "framework/schema/eisqlexception.h"
 #include "framework/schema/upgrade/upgradedialogs.h"
+#include "framework/schema/upgrade/versionbackup.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -289,12 +290,20 @@ bool UpdateDatabase(TClsCustomVersion &module, const QString &databaseName, Upgr
                 database.open();
             if (!asked) {
                 asked = true;
+                // Another program is running these versions now: asking for a backup and a confirmation
+                // would only end in a count of "users" that are that program's connections.
+                if (VersionBackup::UpgradesElsewhere(database) > 0) {
+                    database.close();
+                    dialogs.showMessage(VersionBackup::UpgradeElsewhereMessage());
+                    return false;
+                }
                 const bool skipBackup = !dialogs.askMakeBackup();
                 proceed = dialogs.confirmUpgrade(database, databaseName, skipBackup);
                 if (proceed) {
                     guard.setDatabaseName(databaseName);
                     guard.setParams(database.params());
                     guard.open();
+                    VersionBackup::MarkUpgrading(guard);
                 }
             }
             if (proceed) {

@@ -212,10 +212,21 @@ void TstVersionBackup::otherUserAttachedKeepsDialogOpen()
              QStringLiteral("Existe(m) 1 usuário(s) conectados."));
     QVERIFY(dialog.isVisible());
     QVERIFY(!dialog.proceed());
+    // The other one starts upgrading: the person is told so, not that two users are at work.
+    auto upgrading = t.connectAgain();
+    VersionBackup::MarkUpgrading(*upgrading);
+    QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
+    QCOMPARE(messages.size(), 2);
+    QCOMPARE(messages.last(),
+             QStringLiteral("Processo não pode continuar pois o banco de dados está sendo atualizado por outro "
+                            "usuário.\r\nAguarde o fim da atualização e tente novamente."));
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!dialog.proceed());
+    upgrading->close();
     other->close();
     QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
     QVERIFY(dialog.proceed());
-    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.size(), 2);
 }
 
 void TstVersionBackup::backupRunsOnceOnShowAndWritesTheFile()

@@ -141,6 +141,7 @@ private slots:
     void failedVersionPutsTheBackupBack();
     void versionsAnotherProgramRanMeanwhileRunOnce();
     void secondProgramIsRefusedBetweenVersions();
+    void secondProgramIsToldOfTheUpgradeUnderway();
     void scriptThatConnectsKeepsOnlyWhatEnds_data();
     void scriptThatConnectsKeepsOnlyWhatEnds();
     void consoleRefusesWhileOthersAreAttached();
@@ -495,6 +496,50 @@ void TstUpgrade::secondProgramIsRefusedBetweenVersions()
     after.setDatabaseName(path);
     after.open();
     QCOMPARE(after.attachedUsers().size(), qsizetype(1));
+}
+
+// A second program started while the first runs the versions is told that the database is being upgraded,
+// without backup questions and without counting the first program's connections as users at work.
+void TstUpgrade::secondProgramIsToldOfTheUpgradeUnderway()
+{
+    const QString path = copyOf(m_common105, QStringLiteral("u.fdb"));
+    TdmVersaoLeilao first;
+    ScriptedDialogs firstDialogs;
+    QStringList seen;
+    int secondResults = 0;
+    first.onVersionRun = [&](const TVersion &version) {
+        if (version.Version != QStringLiteral("1.07"))
+            return;
+        TdmVersaoLeilao second;
+        ScriptedDialogs secondDialogs;
+        secondResults += UpdateDatabase(second, path, secondDialogs) ? 1 : 0;
+        seen << secondDialogs.messages;
+        QCOMPARE(secondDialogs.backupQuestions, 0);
+        QCOMPARE(secondDialogs.confirmations, 0);
+        // The console's confirmation tells the same, also when it comes to ask after the first began.
+        db::Database connection;
+        connection.setDatabaseName(path);
+        connection.open();
+        QString outText, errText;
+        QTextStream out(&outText), err(&errText);
+        ConsoleUpgradeDialogs console(false, out, err);
+        QVERIFY(!console.confirmUpgrade(connection, path, true));
+        seen << errText.trimmed();
+    };
+    QVERIFY(UpdateDatabase(first, path, firstDialogs));
+    QCOMPARE(secondResults, 0);
+    QCOMPARE(seen, (QStringList{VersionBackup::UpgradeElsewhereMessage(),
+                                QStringLiteral("Processo não pode continuar pois o banco de dados está sendo "
+                                               "atualizado por outro usuário.\nAguarde o fim da atualização e "
+                                               "tente novamente.")}));
+    QCOMPARE(installed(path).first(), QStringLiteral("COMMON.SQL-1.08"));
+
+    // Once the first is done nothing of the mark stays: the next program upgrades as usual.
+    const QString again = copyOf(m_common105, QStringLiteral("u2.fdb"));
+    TdmVersaoLeilao next;
+    ScriptedDialogs nextDialogs;
+    QVERIFY(UpdateDatabase(next, again, nextDialogs));
+    QCOMPARE(nextDialogs.confirmations, 1);
 }
 
 void TstUpgrade::versionsAnotherProgramRanMeanwhileRunOnce()
