@@ -99,6 +99,25 @@ int recordedNumberOn(TClsCustomVersion &module, const QString &script)
     return number;
 }
 
+/// Whether another program is running versions on the database now; false when that cannot be told.
+bool upgradeUnderway(TClsCustomVersion &module, const QString &databaseName)
+{
+    db::Database &database = *module.FDataBase;
+    try {
+        database.setDatabaseName(databaseName);
+        database.open();
+        const bool underway = VersionBackup::UpgradesElsewhere(database) > 0;
+        database.close();
+        return underway;
+    } catch (...) {
+        try {
+            database.close();
+        } catch (...) {
+        }
+        return false;
+    }
+}
+
 const Installed *findInstalled(const std::vector<Installed> &rows, const QString &script)
 {
     for (const Installed &row : rows)
@@ -243,6 +262,14 @@ bool TClsCustomVersion::CreateSchema(const QString &databaseName)
         return false;
     bindTransactions(databaseName);
     FDataBase->setDefaultTransaction(DefaultTrans);
+    // Held, marked, from the first version to the last, as an upgrade holds its own: a program that opens
+    // the new database meanwhile finds versions missing and must be told that they are on their way, not
+    // run them at the same time.
+    db::Database guard;
+    guard.setDatabaseName(databaseName);
+    guard.setParams(FDataBase->params());
+    guard.open();
+    VersionBackup::MarkUpgrading(guard);
     for (const TVersion &version : combinedVersions()) {
         if (!FDataBase->isConnected())
             FDataBase->open();
@@ -274,7 +301,15 @@ bool UpdateDatabase(TClsCustomVersion &module, const QString &databaseName, Upgr
         }
     };
     try {
-        const std::vector<Installed> installed = readInstalled(module, databaseName);
+        std::vector<Installed> installed;
+        try {
+            installed = readInstalled(module, databaseName);
+        } catch (...) {
+            // A database another program is making has no version table until its first version ends.
+            if (upgradeUnderway(module, databaseName))
+                dialogs.showMessage(VersionBackup::UpgradeElsewhereMessage());
+            throw;
+        }
         module.DefaultTrans->setDefaultDatabase(&database);
         module.DDLTrans->setDefaultDatabase(&database);
         database.setDatabaseName(databaseName);

@@ -142,6 +142,8 @@ private slots:
     void versionsAnotherProgramRanMeanwhileRunOnce();
     void secondProgramIsRefusedBetweenVersions();
     void secondProgramIsToldOfTheUpgradeUnderway();
+    void secondProgramWaitsForANewDatabase_data();
+    void secondProgramWaitsForANewDatabase();
     void scriptThatConnectsKeepsOnlyWhatEnds_data();
     void scriptThatConnectsKeepsOnlyWhatEnds();
     void consoleRefusesWhileOthersAreAttached();
@@ -540,6 +542,42 @@ void TstUpgrade::secondProgramIsToldOfTheUpgradeUnderway()
     ScriptedDialogs nextDialogs;
     QVERIFY(UpdateDatabase(next, again, nextDialogs));
     QCOMPARE(nextDialogs.confirmations, 1);
+}
+
+void TstUpgrade::secondProgramWaitsForANewDatabase_data()
+{
+    QTest::addColumn<QString>("during");
+    QTest::newRow("before the version table") << "COMMON.SQL - 1.00";
+    QTest::newRow("between versions") << "COMMON.SQL - 1.05";
+}
+
+// One office creates a database while another already opens it: the second finds versions missing and is
+// told the database is being made, rather than running the same versions at the same time.
+void TstUpgrade::secondProgramWaitsForANewDatabase()
+{
+    QFETCH(QString, during);
+    const QString path = m_dir.filePath(QStringLiteral("novo-%1.fdb").arg(QTest::currentDataTag()));
+    createEmpty(path);
+    TdmVersaoLeilao first;
+    int seconds = 0;
+    first.onVersionRun = [&](const TVersion &version) {
+        if (version.displayText() != during)
+            return;
+        ++seconds;
+        TdmVersaoLeilao second;
+        ScriptedDialogs secondDialogs;
+        QVERIFY(!UpdateDatabase(second, path, secondDialogs));
+        QCOMPARE(secondDialogs.messages, QStringList{VersionBackup::UpgradeElsewhereMessage()});
+        QCOMPARE(secondDialogs.backupQuestions, 0);
+    };
+    QVERIFY(first.CreateSchema(path));
+    QCOMPARE(seconds, 1);
+    QCOMPARE(installed(path),
+             (QStringList{QStringLiteral("COMMON.SQL-1.08"), QStringLiteral("LEILAO.SQL-1.03")}));
+    TdmVersaoLeilao after;
+    ScriptedDialogs afterDialogs;
+    QVERIFY(UpdateDatabase(after, path, afterDialogs));
+    QVERIFY(afterDialogs.messages.isEmpty());
 }
 
 void TstUpgrade::versionsAnotherProgramRanMeanwhileRunOnce()
