@@ -68,6 +68,7 @@ QString RunBackup(const QString &databaseName, const std::function<void(const QS
 {
     QString server, path;
     SplitDatabaseName(databaseName, server, path);
+    QString reserved;
     try {
         db::BackupService service = administratorService(server, path);
         service.setVerbose(true);
@@ -75,8 +76,17 @@ QString RunBackup(const QString &databaseName, const std::function<void(const QS
         // write over the first one's backup: that is the database as it was before any version ran.
         const auto taken = [&](const QString &candidate) {
             if (server.isEmpty()) {
-                const QFileInfo info(candidate);
-                return info.exists() && !info.isDir();
+                // Anything but a file in the way makes the backup fail, as it would.
+                if (QFileInfo(candidate).isDir())
+                    return false;
+                // Made here, not only looked for: two programs backing up in the same minute would both
+                // find the name free and write into one file. The service writes over the empty file.
+                QFile reserve(candidate);
+                if (reserve.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+                    reserved = candidate;
+                    return false;
+                }
+                return QFileInfo::exists(candidate);
             }
             // The folder of a server's database cannot be seen from here: the server is asked.
             service.setBackupFile(candidate);
@@ -90,6 +100,9 @@ QString RunBackup(const QString &databaseName, const std::function<void(const QS
         service.backup(onLine);
         return file;
     } catch (...) {
+        // The name taken for this backup is given back (the service removes what it wrote itself).
+        if (!reserved.isEmpty() && QFileInfo(reserved).size() == 0)
+            QFile::remove(reserved);
         return {};
     }
 }

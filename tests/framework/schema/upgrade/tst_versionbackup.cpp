@@ -23,6 +23,8 @@
 #include <QUuid>
 #include <QtTest>
 
+#include <thread>
+
 class TstVersionBackup : public QObject
 {
     Q_OBJECT
@@ -39,6 +41,7 @@ private slots:
     void otherUserAttachedKeepsDialogOpen();
     void backupRunsOnceOnShowAndWritesTheFile();
     void backupKeepsAnEarlierBackupOfTheSameMinute();
+    void backupsStartedTogetherWriteTheirOwnFiles();
     void unusedBackupFileName();
     void restorePutsTheBackupBackOrLeavesTheDatabase();
     void backupAndRestoreShowTheirProgress();
@@ -276,6 +279,38 @@ void TstVersionBackup::backupKeepsAnEarlierBackupOfTheSameMinute()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("backup anterior"));
     }
+}
+
+// Two programs starting at once on one database both back it up within the same minute: each backup gets a
+// file of its own (one file written by both would hold neither), and a failed one leaves no name taken.
+void TstVersionBackup::backupsStartedTogetherWriteTheirOwnFiles()
+{
+    TestDatabase t;
+    t.exec(QStringLiteral("create table NOTAS (N integer)"));
+    const QDateTime when = QDateTime::currentDateTime();
+    QString first, second;
+    {
+        std::thread other([&] { second = VersionBackup::RunBackup(t.path(), {}, when); });
+        first = VersionBackup::RunBackup(t.path(), {}, when);
+        other.join();
+    }
+    QVERIFY(!first.isEmpty() && !second.isEmpty());
+    QVERIFY2(first != second, qPrintable(first));
+    const QString name = VersionBackup::BackupFileName(t.path(), when);
+    QStringList made{first, second};
+    made.sort();
+    QCOMPARE(made, (QStringList{name.chopped(4) + QStringLiteral("-2.gbk"), name}));
+    t.database().close();
+    for (const QString &backup : {first, second}) {
+        QVERIFY(QFileInfo(backup).size() > 0);
+        QString error;
+        QVERIFY2(VersionBackup::RestoreBackup(t.path(), backup, &error), qPrintable(error));
+    }
+
+    // A backup that fails gives its name back.
+    const QString missing = t.folder() + QStringLiteral("/nao-existe.fdb");
+    QCOMPARE(VersionBackup::RunBackup(missing, {}, when), QString());
+    QVERIFY(!QFileInfo::exists(VersionBackup::BackupFileName(missing, when)));
 }
 
 // A restore replaces the database only when it can run to its end and nobody is attached: otherwise the
