@@ -3,6 +3,7 @@
 #include "framework/schema/administrator.h"
 #include "platform/db/backupservice.h"
 #include "platform/db/database.h"
+#include "platform/db/dberror.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 
@@ -154,6 +155,12 @@ bool RestoreBackup(const QString &databaseName, const QString &backupFile, QStri
         // leave such a program writing into a file nobody sees again).
         restore(path, true);
         return true;
+    } catch (const db::DatabaseError &e) {
+        if (error)
+            *error = e.hasCode(isc_gbak_db_in_use)
+                         ? QStringLiteral("O banco de dados está sendo usado por outro usuário.")
+                         : e.message();
+        return false;
     } catch (const std::exception &e) {
         if (error)
             *error = QString::fromUtf8(e.what());

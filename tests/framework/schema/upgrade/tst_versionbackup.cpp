@@ -360,6 +360,8 @@ void TstVersionBackup::restorePutsTheBackupBackOrLeavesTheDatabase()
         // Another program still attached: its work would go on in a file nobody sees again.
         std::unique_ptr<db::Database> other = t.connectAgain();
         QVERIFY(!VersionBackup::RestoreBackup(t.path(), backup, &error));
+        // The person is told in words of the office, not in the engine's.
+        QCOMPARE(error, QStringLiteral("O banco de dados está sendo usado por outro usuário."));
         QVERIFY(other->isConnected());
     }
     QCOMPARE(tables(), (QStringList{QStringLiteral("ANTES"), QStringLiteral("DEPOIS")}));
