@@ -17,9 +17,8 @@ bool ConsoleUpgradeDialogs::confirmUpgrade(db::Database &connection, const QStri
         }
         users = int(connection.attachedUsers().size());
     } catch (const std::exception &e) {
-        m_err << QStringLiteral("Não foi possível verificar os usuários conectados a Base de Dados.")
-              << Qt::endl
-              << QString::fromUtf8(e.what()) << Qt::endl;
+        m_err << VersionBackup::UsersUnknownMessage(e).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+              << Qt::endl;
         return false;
     }
     QString refusal = VersionBackup::ProceedRefusal(users, QStringLiteral("-"), true);

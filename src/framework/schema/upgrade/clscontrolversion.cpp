@@ -108,8 +108,7 @@ void TClsControlVersion::atualizar()
         users = int(m_connection.attachedUsers().size());
     } catch (const std::exception &e) {
         // Without the list nobody can tell whether others are working: do not upgrade blindly.
-        showMessage(QStringLiteral("Não foi possível verificar os usuários conectados a Base de Dados.\r\n%1")
-                        .arg(QString::fromUtf8(e.what())));
+        showMessage(VersionBackup::UsersUnknownMessage(e));
         return;
     }
     const QString refusal = VersionBackup::ProceedRefusal(users, m_backupFile, m_skipBackup);

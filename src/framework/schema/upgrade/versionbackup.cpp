@@ -213,6 +213,15 @@ QString UpgradeElsewhereMessage()
                           "usuário.\r\nAguarde o fim da atualização e tente novamente.");
 }
 
+QString UsersUnknownMessage(const std::exception &error)
+{
+    const auto *databaseError = dynamic_cast<const db::DatabaseError *>(&error);
+    return QStringLiteral("Não foi possível verificar os usuários conectados a Base de Dados.\r\n") +
+           (databaseError && databaseError->isConnectionLost()
+                ? QStringLiteral("A conexão com o servidor foi perdida.")
+                : QString::fromUtf8(error.what()));
+}
+
 QString ProceedRefusal(int attachedUsers, const QString &backupFile, bool skipBackup)
 {
     if (attachedUsers > 1)

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <exception>
 #include <functional>
 
 namespace db {
@@ -44,6 +45,9 @@ void MarkUpgrading(db::Database &connection);
 int UpgradesElsewhere(db::Database &connection);
 /// What a program that would upgrade is told while another program upgrades the same database.
 QString UpgradeElsewhereMessage();
+
+/// What the person is told when the users attached to the database cannot be listed.
+QString UsersUnknownMessage(const std::exception &error);
 
 /// Why "&Atualizar" cannot go on yet, or empty when it may. `attachedUsers` counts this program too.
 QString ProceedRefusal(int attachedUsers, const QString &backupFile, bool skipBackup);

@@ -47,6 +47,7 @@ private slots:
     void backupAndRestoreShowTheirProgress();
     void serverBackupNeverReplacesAnEarlierOne();
     void failedBackupRefusesUpgrade();
+    void lostConnectionIsToldInPortuguese();
 };
 
 void TstVersionBackup::backupFileName_data()
@@ -602,6 +603,32 @@ void TstVersionBackup::failedBackupRefusesUpgrade()
     QVERIFY(dialog.isVisible());
     QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
+    QVERIFY(!dialog.proceed());
+}
+
+// The server drops the connection while the dialog waits (restarted, or the attachment ended by an
+// administrator): "&Atualizar" cannot count the users and says why in words of the office.
+void TstVersionBackup::lostConnectionIsToldInPortuguese()
+{
+    TestDatabase t;
+    TClsControlVersion dialog(t.database(), t.path(), true);
+    QStringList messages;
+    dialog.showMessage = [&](const QString &m) { messages << m; };
+    dialog.show();
+    {
+        auto admin = t.connectAgain();
+        db::Transaction tr;
+        tr.setDefaultDatabase(admin.get());
+        tr.start();
+        db::Statement st(admin.get(), &tr);
+        st.setSql(QStringLiteral("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> current_connection"));
+        st.execute();
+        tr.commit();
+    }
+    QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
+    QCOMPARE(messages, QStringList{QStringLiteral("Não foi possível verificar os usuários conectados a Base de "
+                                                  "Dados.\r\nA conexão com o servidor foi perdida.")});
+    QVERIFY(dialog.isVisible());
     QVERIFY(!dialog.proceed());
 }
 
