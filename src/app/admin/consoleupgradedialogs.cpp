@@ -10,8 +10,8 @@ bool ConsoleUpgradeDialogs::confirmUpgrade(db::Database &connection, const QStri
     int users = 0;
     try {
         if (VersionBackup::UpgradesElsewhere(connection) > 0) {
-            m_err << QString(VersionBackup::UpgradeElsewhereMessage()).replace(QStringLiteral("\r\n"),
-                                                                                QStringLiteral("\n"))
+            m_err << QString(VersionBackup::UpgradeElsewhereMessage())
+                         .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
                   << Qt::endl;
             return false;
         }

@@ -174,10 +174,11 @@ int main(int argc, char *argv[])
     {
         TClsControlVersionBackup restore(TClsControlVersionBackup::restoreWaitText());
         exact &= shoot(&restore, folder + QStringLiteral("/restore-progress.png"), [&] {
-            for (const char *line : {"gbak:opened file /dados/quintaris/leilao.fdb-2026-12-09-14-05.gbk",
-                                     "gbak:transportable backup -- data in XDR format",
-                                     "gbak:		backup file is compressed", "gbak:created database leilao.fdb",
-                                     "gbak:restoring domain RDB$1", "gbak:restoring table NOTAS"})
+            for (const char *line :
+                 {"gbak:opened file /dados/quintaris/leilao.fdb-2026-12-09-14-05.gbk",
+                  "gbak:transportable backup -- data in XDR format",
+                  "gbak:		backup file is compressed", "gbak:created database leilao.fdb",
+                  "gbak:restoring domain RDB$1", "gbak:restoring table NOTAS"})
                 restore.Memo->appendPlainText(QString::fromLatin1(line));
         });
     }

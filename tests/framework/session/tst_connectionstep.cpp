@@ -155,7 +155,8 @@ void TstConnectionStep::oddConnectionIniStillConnects()
         QVERIFY(QFile::copy(local, path));
         // Written by the server's own user.
         QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                   QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
+                                   QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                                   QFileDevice::WriteOther);
         name = testenv::serverHost() + QStringLiteral("/3050:") + path;
     }
     const QString ini = m_programDir->filePath(QStringLiteral("connection.ini"));

@@ -38,10 +38,10 @@ bool WidgetUpgradeDialogs::restoreBackup(const QString &databaseName, const QStr
                                          QString *error)
 {
     bool restored = false;
-    TClsControlVersionBackup::showWhile(QApplication::activeWindow(), TClsControlVersionBackup::restoreWaitText(),
-                                        [&](const TClsControlVersionBackup::LineHandler &onLine) {
-                                            restored = VersionBackup::RestoreBackup(databaseName, backupFile,
-                                                                                    error, onLine);
-                                        });
+    TClsControlVersionBackup::showWhile(
+        QApplication::activeWindow(), TClsControlVersionBackup::restoreWaitText(),
+        [&](const TClsControlVersionBackup::LineHandler &onLine) {
+            restored = VersionBackup::RestoreBackup(databaseName, backupFile, error, onLine);
+        });
     return restored;
 }

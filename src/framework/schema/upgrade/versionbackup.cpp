@@ -156,10 +156,15 @@ bool RestoreBackup(const QString &databaseName, const QString &backupFile, QStri
         restore(path, true);
         return true;
     } catch (const db::DatabaseError &e) {
-        if (error)
-            *error = e.hasCode(isc_gbak_db_in_use)
-                         ? QStringLiteral("O banco de dados está sendo usado por outro usuário.")
-                         : e.message();
+        if (error) {
+            if (e.hasCode(isc_gbak_db_in_use))
+                *error = QStringLiteral("O banco de dados está sendo usado por outro usuário.");
+            else if (e.hasCode(isc_io_write_err) || e.hasCode(isc_gbak_disk_space_ex))
+                *error = QStringLiteral("O banco de dados restaurado não pôde ser gravado no disco: o disco "
+                                        "está cheio ou não permite gravação.");
+            else
+                *error = e.message();
+        }
         return false;
     } catch (const std::exception &e) {
         if (error)
@@ -178,8 +183,8 @@ int runCount(db::Database &connection, const QString &sql)
 {
     db::Transaction transaction;
     transaction.setDefaultDatabase(&connection);
-    transaction.setParams({QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                           QStringLiteral("nowait")});
+    transaction.setParams(
+        {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
     transaction.start();
     db::Statement statement(&connection, &transaction);
     statement.setSql(sql);
@@ -194,9 +199,8 @@ int runCount(db::Database &connection, const QString &sql)
 
 void MarkUpgrading(db::Database &connection)
 {
-    runCount(connection,
-             QStringLiteral("select rdb$set_context('USER_SESSION', '%1', 'T') from RDB$DATABASE")
-                 .arg(kUpgradingVariable));
+    runCount(connection, QStringLiteral("select rdb$set_context('USER_SESSION', '%1', 'T') from RDB$DATABASE")
+                             .arg(kUpgradingVariable));
 }
 
 int UpgradesElsewhere(db::Database &connection)

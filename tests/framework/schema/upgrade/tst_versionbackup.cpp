@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -48,6 +49,7 @@ private slots:
     void serverBackupNeverReplacesAnEarlierOne();
     void failedBackupRefusesUpgrade();
     void lostConnectionIsToldInPortuguese();
+    void fullDiskLosesNothing();
 };
 
 void TstVersionBackup::backupFileName_data()
@@ -221,9 +223,10 @@ void TstVersionBackup::otherUserAttachedKeepsDialogOpen()
     VersionBackup::MarkUpgrading(*upgrading);
     QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
     QCOMPARE(messages.size(), 2);
-    QCOMPARE(messages.last(),
-             QStringLiteral("Processo não pode continuar pois o banco de dados está sendo atualizado por outro "
-                            "usuário.\r\nAguarde o fim da atualização e tente novamente."));
+    QCOMPARE(
+        messages.last(),
+        QStringLiteral("Processo não pode continuar pois o banco de dados está sendo atualizado por outro "
+                       "usuário.\r\nAguarde o fim da atualização e tente novamente."));
     QVERIFY(dialog.isVisible());
     QVERIFY(!dialog.proceed());
     upgrading->close();
@@ -621,15 +624,88 @@ void TstVersionBackup::lostConnectionIsToldInPortuguese()
         tr.setDefaultDatabase(admin.get());
         tr.start();
         db::Statement st(admin.get(), &tr);
-        st.setSql(QStringLiteral("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> current_connection"));
+        st.setSql(
+            QStringLiteral("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> current_connection"));
         st.execute();
         tr.commit();
     }
     QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
-    QCOMPARE(messages, QStringList{QStringLiteral("Não foi possível verificar os usuários conectados a Base de "
-                                                  "Dados.\r\nA conexão com o servidor foi perdida.")});
+    QCOMPARE(messages,
+             QStringList{QStringLiteral("Não foi possível verificar os usuários conectados a Base de "
+                                        "Dados.\r\nA conexão com o servidor foi perdida.")});
     QVERIFY(dialog.isVisible());
     QVERIFY(!dialog.proceed());
+}
+
+// The disk of the database fills while the backup or the restore writes: the backup leaves no file behind
+// and is refused as any failed backup; the restore leaves the database as it was and says why.
+void TstVersionBackup::fullDiskLosesNothing()
+{
+    QTemporaryDir dir;
+    const QString disk = dir.filePath(QStringLiteral("disco"));
+    QDir().mkpath(disk);
+    if (QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                           QStringLiteral("size=6m"), QStringLiteral("tmpfs"), disk}) != 0)
+        QSKIP("A small disk cannot be mounted here (needs root)");
+    auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {disk}); });
+    const QString path = disk + QStringLiteral("/cheio.fdb");
+    try {
+        db::Database database;
+        database.setDatabaseName(path);
+        database.setParams({QStringLiteral("USER 'SYSDBA' PASSWORD 'x' PAGE_SIZE 4096")});
+        database.createDatabase();
+        db::Transaction tr;
+        tr.setDefaultDatabase(&database);
+        tr.start();
+        for (const char *sql : {"create table NOTAS (N integer, T varchar(200))", "commit",
+                                "insert into NOTAS select first 4000 0, lpad('', 200, 'x') "
+                                "from RDB$FIELDS a, RDB$FIELDS b"}) {
+            db::Statement st(&database, &tr);
+            if (qstrcmp(sql, "commit") == 0) {
+                tr.commit();
+                tr.start();
+                continue;
+            }
+            st.setSql(QString::fromLatin1(sql));
+            st.execute();
+        }
+        tr.commit();
+    } catch (const std::exception &e) {
+        QFAIL(e.what());
+    }
+    const QString backup = VersionBackup::RunBackup(path, {});
+    QVERIFY(!backup.isEmpty());
+    const auto fill = [&] {
+        QFile filler(disk + QStringLiteral("/enchimento"));
+        QVERIFY(filler.open(QIODevice::Append));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    };
+    fill();
+    const QStringList before = QDir(disk).entryList(QDir::Files);
+
+    QCOMPARE(VersionBackup::RunBackup(path, {}), QString());
+    QCOMPARE(QDir(disk).entryList(QDir::Files), before);
+
+    QString error;
+    QVERIFY(!VersionBackup::RestoreBackup(path, backup, &error));
+    QCOMPARE(error,
+             QStringLiteral("O banco de dados restaurado não pôde ser gravado no disco: o disco está cheio "
+                            "ou não permite gravação."));
+    QCOMPARE(QDir(disk).entryList(QDir::Files), before);
+    db::Database database;
+    database.setDatabaseName(path);
+    database.open();
+    db::Transaction tr;
+    tr.setDefaultDatabase(&database);
+    tr.start();
+    db::Statement st(&database, &tr);
+    st.setSql(QStringLiteral("select count(*) from NOTAS"));
+    st.execute();
+    QVERIFY(st.next());
+    QCOMPARE(st.field(0).asInteger(), 4000);
 }
 
 QTEST_MAIN(TstVersionBackup)

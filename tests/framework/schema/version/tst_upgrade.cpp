@@ -530,10 +530,11 @@ void TstUpgrade::secondProgramIsToldOfTheUpgradeUnderway()
     };
     QVERIFY(UpdateDatabase(first, path, firstDialogs));
     QCOMPARE(secondResults, 0);
-    QCOMPARE(seen, (QStringList{VersionBackup::UpgradeElsewhereMessage(),
-                                QStringLiteral("Processo não pode continuar pois o banco de dados está sendo "
-                                               "atualizado por outro usuário.\nAguarde o fim da atualização e "
-                                               "tente novamente.")}));
+    QCOMPARE(seen,
+             (QStringList{VersionBackup::UpgradeElsewhereMessage(),
+                          QStringLiteral("Processo não pode continuar pois o banco de dados está sendo "
+                                         "atualizado por outro usuário.\nAguarde o fim da atualização e "
+                                         "tente novamente.")}));
     QCOMPARE(installed(path).first(), QStringLiteral("COMMON.SQL-1.08"));
 
     // Once the first is done nothing of the mark stays: the next program upgrades as usual.
