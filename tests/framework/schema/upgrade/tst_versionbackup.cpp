@@ -371,6 +371,12 @@ void TstVersionBackup::restorePutsTheBackupBackOrLeavesTheDatabase()
     QCOMPARE(tables(), (QStringList{QStringLiteral("ANTES"), QStringLiteral("DEPOIS")}));
     QCOMPARE(QDir(t.folder()).entryList(QDir::Files), filesBefore);
 
+    // A server that stopped (nobody listens on that port): the database there is not touched.
+    QVERIFY(!VersionBackup::RestoreBackup(QStringLiteral("127.0.0.1/3999:") + t.path(), backup, &error));
+    QCOMPARE(error, QStringLiteral("Não foi possível falar com o servidor do banco de dados: ele parou ou a rede "
+                                   "caiu."));
+    QCOMPARE(tables(), (QStringList{QStringLiteral("ANTES"), QStringLiteral("DEPOIS")}));
+
     QVERIFY2(VersionBackup::RestoreBackup(t.path(), backup, &error), qPrintable(error));
     QCOMPARE(tables(), QStringList{QStringLiteral("ANTES")});
     QVERIFY(QFileInfo::exists(backup));
