@@ -3,6 +3,7 @@
 #include "titlestrip.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -53,19 +54,31 @@ void TClsControlVersionBackup::appendLine(const QString &line)
     QCoreApplication::processEvents();
 }
 
+void TClsControlVersionBackup::closeEvent(QCloseEvent *event)
+{
+    if (m_working) {
+        event->ignore();
+        return;
+    }
+    TClsCustomDialog::closeEvent(event);
+}
+
 void TClsControlVersionBackup::showWhile(QWidget *parent, const QString &waitText,
                                          const std::function<void(const LineHandler &)> &work)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TClsControlVersionBackup progress(waitText, parent);
     progress.setWindowModality(Qt::ApplicationModal);
+    progress.m_working = true;
     progress.show();
     QCoreApplication::processEvents();
     try {
         work([&progress](const QString &line) { progress.appendLine(line); });
     } catch (...) {
+        progress.m_working = false;
         QApplication::restoreOverrideCursor();
         throw;
     }
+    progress.m_working = false;
     QApplication::restoreOverrideCursor();
 }

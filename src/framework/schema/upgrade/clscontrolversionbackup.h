@@ -32,4 +32,10 @@ public:
 protected:
     /// None: the window closes when the work ends.
     QAbstractButton *CancelButton() const override;
+    /// Refused while the work runs (the window manager's close, Alt+F4): the work would go on unseen and
+    /// the other windows would take clicks in the middle of it.
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool m_working = false;
 };

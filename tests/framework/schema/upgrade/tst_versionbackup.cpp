@@ -373,8 +373,9 @@ void TstVersionBackup::restorePutsTheBackupBackOrLeavesTheDatabase()
 
     // A server that stopped (nobody listens on that port): the database there is not touched.
     QVERIFY(!VersionBackup::RestoreBackup(QStringLiteral("127.0.0.1/3999:") + t.path(), backup, &error));
-    QCOMPARE(error, QStringLiteral("Não foi possível falar com o servidor do banco de dados: ele parou ou a rede "
-                                   "caiu."));
+    QCOMPARE(error,
+             QStringLiteral("Não foi possível falar com o servidor do banco de dados: ele parou ou a rede "
+                            "caiu."));
     QCOMPARE(tables(), (QStringList{QStringLiteral("ANTES"), QStringLiteral("DEPOIS")}));
 
     QVERIFY2(VersionBackup::RestoreBackup(t.path(), backup, &error), qPrintable(error));
@@ -392,6 +393,7 @@ struct ProgressSeen
     int lines = 0;
     bool modal = false;
     bool blocksInput = false;
+    bool stayedOpen = false;
     QTimer timer;
 
     ProgressSeen()
@@ -402,6 +404,9 @@ struct ProgressSeen
                 auto *progress = qobject_cast<TClsControlVersionBackup *>(w);
                 if (!progress || !progress->isVisible())
                     continue;
+                // Closing it from the window manager does nothing while the work runs.
+                progress->close();
+                stayedOpen = progress->isVisible();
                 waitText = progress->findChild<QLabel *>(QStringLiteral("lblTitulo"))->text();
                 lines = std::max(lines, progress->Memo->blockCount());
                 modal = progress->windowModality() == Qt::ApplicationModal;
@@ -439,6 +444,7 @@ void TstVersionBackup::backupAndRestoreShowTheirProgress()
         QVERIFY2(seen.lines > 10, qPrintable(QString::number(seen.lines)));
         QVERIFY(seen.modal);
         QVERIFY(seen.blocksInput);
+        QVERIFY(seen.stayedOpen);
         QVERIFY(!progressWindowLeft());
     }
     t.exec(QStringLiteral("create table DEPOIS (A integer)"));
@@ -452,6 +458,7 @@ void TstVersionBackup::backupAndRestoreShowTheirProgress()
     QVERIFY2(seen.lines > 10, qPrintable(QString::number(seen.lines)));
     QVERIFY(seen.modal);
     QVERIFY(seen.blocksInput);
+    QVERIFY(seen.stayedOpen);
     QVERIFY(!progressWindowLeft());
     t.database().open();
     db::Transaction tr;
