@@ -24,8 +24,11 @@ bool ConsoleUpgradeDialogs::confirmUpgrade(db::Database &connection, const QStri
     QString refusal = VersionBackup::ProceedRefusal(users, QStringLiteral("-"), true);
     if (refusal.isEmpty() && !skipBackup) {
         m_out << QStringLiteral("Aguarde enquanto o backup é realizado...") << Qt::endl;
+        // A program starting meanwhile is told to wait for this upgrade, as the windows do.
+        VersionBackup::MarkUpgrading(connection);
         m_backupFile =
             VersionBackup::RunBackup(databaseName, [&](const QString &line) { m_out << line << Qt::endl; });
+        VersionBackup::MarkUpgrading(connection, false);
         refusal = VersionBackup::ProceedRefusal(users, m_backupFile, skipBackup);
         if (!m_backupFile.isEmpty())
             m_out << QStringLiteral("Backup gravado em %1").arg(m_backupFile) << Qt::endl;

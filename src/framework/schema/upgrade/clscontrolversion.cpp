@@ -88,11 +88,21 @@ void TClsControlVersion::showEvent(QShowEvent *event)
 
 QString TClsControlVersion::backupWithProgress()
 {
+    // The backup is the upgrade's first step: a program starting meanwhile is told to wait for it rather than
+    // asked for a backup of its own (and then shown this one's connections as users at work).
+    const auto mark = [this](bool on) {
+        try {
+            VersionBackup::MarkUpgrading(m_connection, on);
+        } catch (...) {
+        }
+    };
+    mark(true);
     QString file;
     TClsControlVersionBackup::showWhile(this, TClsControlVersionBackup::backupWaitText(),
                                         [&](const TClsControlVersionBackup::LineHandler &onLine) {
                                             file = VersionBackup::RunBackup(m_databaseName, onLine);
                                         });
+    mark(false);
     return file;
 }
 

@@ -160,8 +160,9 @@ bool RestoreBackup(const QString &databaseName, const QString &backupFile, QStri
             if (e.hasCode(isc_gbak_db_in_use))
                 *error = QStringLiteral("O banco de dados está sendo usado por outro usuário.");
             else if (e.isConnectionLost() || e.hasCode(isc_net_connect_err))
-                *error = QStringLiteral("Não foi possível falar com o servidor do banco de dados: ele parou ou a "
-                                        "rede caiu.");
+                *error =
+                    QStringLiteral("Não foi possível falar com o servidor do banco de dados: ele parou ou a "
+                                   "rede caiu.");
             else if (e.hasCode(isc_io_write_err) || e.hasCode(isc_gbak_disk_space_ex))
                 *error = QStringLiteral("O banco de dados restaurado não pôde ser gravado no disco: o disco "
                                         "está cheio ou não permite gravação.");
@@ -200,10 +201,10 @@ int runCount(db::Database &connection, const QString &sql)
 
 } // namespace
 
-void MarkUpgrading(db::Database &connection)
+void MarkUpgrading(db::Database &connection, bool on)
 {
-    runCount(connection, QStringLiteral("select rdb$set_context('USER_SESSION', '%1', 'T') from RDB$DATABASE")
-                             .arg(kUpgradingVariable));
+    runCount(connection, QStringLiteral("select rdb$set_context('USER_SESSION', '%1', %2) from RDB$DATABASE")
+                             .arg(kUpgradingVariable, on ? QStringLiteral("'T'") : QStringLiteral("null")));
 }
 
 int UpgradesElsewhere(db::Database &connection)

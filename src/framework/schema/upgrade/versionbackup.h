@@ -38,9 +38,9 @@ QString RunBackup(const QString &databaseName, const std::function<void(const QS
 bool RestoreBackup(const QString &databaseName, const QString &backupFile, QString *error = nullptr,
                    const std::function<void(const QString &)> &onLine = {});
 
-/// Marks the connection an upgrade holds while its versions run, so that other programs can tell it from a
-/// user at work; the mark goes with the connection.
-void MarkUpgrading(db::Database &connection);
+/// Marks the connection an upgrade holds while its backup and its versions run, so that other programs can
+/// tell it from a user at work; the mark goes with the connection, or when `on` is false.
+void MarkUpgrading(db::Database &connection, bool on = true);
 /// How many other connections to the database are upgrading it now.
 int UpgradesElsewhere(db::Database &connection);
 /// What a program that would upgrade is told while another program upgrades the same database.

@@ -437,7 +437,18 @@ void TstVersionBackup::backupAndRestoreShowTheirProgress()
     {
         TClsControlVersion dialog(t.database(), t.path(), false);
         ProgressSeen seen;
+        // Another program starting meanwhile sees an upgrade under way, not one more user.
+        auto other = t.connectAgain();
+        int upgradesSeen = 0;
+        QTimer look;
+        look.setInterval(0);
+        connect(&look, &QTimer::timeout,
+                [&] { upgradesSeen = std::max(upgradesSeen, VersionBackup::UpgradesElsewhere(*other)); });
+        look.start();
         dialog.show();
+        look.stop();
+        QCOMPARE(upgradesSeen, 1);
+        QCOMPARE(VersionBackup::UpgradesElsewhere(*other), 0);
         backup = dialog.backupFile();
         QVERIFY(!backup.isEmpty());
         QCOMPARE(seen.waitText, QStringLiteral("Aguarde enquanto o backup é realizado..."));
