@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Takes the pictures of the session's dialogs (server choice, login, first password, database creation, backup
-# warning) on a private X display with a window manager, as a person sees them, into docs/screenshots/.
+# warning, restore progress) on a private X display with a window manager, as a person sees them, into docs/screenshots/.
 # Needs xvfb, openbox and x11-utils (xprop); builds the picture program first.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

@@ -18,6 +18,8 @@ public:
     void showMessage(const QString &text) override;
 
     QString backupFile() const override { return m_backupFile; }
+    /// Prints the restore's progress as the backup's.
+    bool restoreBackup(const QString &databaseName, const QString &backupFile, QString *error) override;
 
 private:
     bool m_makeBackup;

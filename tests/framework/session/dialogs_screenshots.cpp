@@ -9,6 +9,7 @@
 
 #include "app/schema/dmversaoleilao.h"
 #include "framework/schema/upgrade/clsbackupauth.h"
+#include "framework/schema/upgrade/clscontrolversionbackup.h"
 #include "framework/session/clscreatedatabase.h"
 #include "framework/session/clsdbdatamodule.h"
 #include "framework/session/clserrorhandler.h"
@@ -22,6 +23,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
@@ -194,6 +196,17 @@ int main(int argc, char *argv[])
                            "arquivo novamente em instantes.");
         TClsErrorHandler locked({refused}, 0);
         exact &= shoot(&locked, folder + QStringLiteral("/database-error-import-locked.png"));
+    }
+    {
+        TClsControlVersionBackup restore(TClsControlVersionBackup::restoreWaitText());
+        exact &= shoot(&restore, folder + QStringLiteral("/restore-progress.png"), [&] {
+            for (const char *line :
+                 {"gbak:opened file /dados/quintaris/leilao.fdb-2026-12-09-14-05.gbk",
+                  "gbak:transportable backup -- data in XDR format",
+                  "gbak:		backup file is compressed", "gbak:created database leilao.fdb",
+                  "gbak:restoring domain RDB$1", "gbak:restoring table NOTAS"})
+                restore.Memo->appendPlainText(QString::fromLatin1(line));
+        });
     }
     if (module->trMain->isActive())
         module->trMain->commit();

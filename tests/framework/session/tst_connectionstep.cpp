@@ -32,6 +32,8 @@ private slots:
 
     void withoutConnectionIniTheDialogAsks();
     void savedDatabaseConnectsSilently();
+    void oddConnectionIniStillConnects_data();
+    void oddConnectionIniStillConnects();
     void unreachableSavedDatabase_data();
     void unreachableSavedDatabase();
     void blanksAskForAServer();
@@ -116,6 +118,64 @@ void TstConnectionStep::savedDatabaseConnectsSilently()
     QCOMPARE(m_module->dbMain->databaseName(), path);
     // Already connected to it: true at once.
     QVERIFY(ConnectTo(path));
+}
+
+void TstConnectionStep::oddConnectionIniStillConnects_data()
+{
+    // "%1" stands for the database string.
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("onServer");
+    QTest::newRow("blank lines and blanks around")
+        << QByteArray("\n\n   [ CONNECTION ]   \n\n   DATABASENAME   =   %1   \n\n\n") << false;
+    QTest::newRow("CRLF and unknown keys")
+        << QByteArray("[CONNECTION]\r\nUSUARIO=MARIA\r\nDATABASENAME=%1\r\nPORTA=3051\r\n\r\n") << false;
+    QTest::newRow("tabs, byte-order mark, lower case")
+        << QByteArray("\xEF\xBB\xBF[connection]\r\n\tdatabasename\t=\t%1\t\r\n") << false;
+    QTest::newRow("the key elsewhere first, no final line end")
+        << QByteArray("DATABASENAME=/nao/e/este.fdb\n[OUTRA]\nDATABASENAME=/nem/este.fdb\n[CONNECTION]\n"
+                      "DATABASENAME=%1")
+        << false;
+    QTest::newRow("quoted") << QByteArray("[CONNECTION]\nDATABASENAME=\"%1\"\n") << false;
+    QTest::newRow("server with its port") << QByteArray("[CONNECTION]\r\nDATABASENAME = %1\r\n") << true;
+}
+
+// connection.ini edited by hand on the office's machines: the database it names is opened without a question.
+void TstConnectionStep::oddConnectionIniStillConnects()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, onServer);
+    QString path = m_template->copy(QStringLiteral("c%1.fdb").arg(++m_copies));
+    QString name = path;
+    if (onServer) {
+        if (testenv::serverHost().isEmpty())
+            QSKIP("QUINTARIS_TEST_SERVER names no Firebird server");
+        const QString local = path;
+        path = testenv::serverDirectory() +
+               QStringLiteral("/sess-porta-%1.fdb").arg(QDateTime::currentMSecsSinceEpoch());
+        QVERIFY(QFile::copy(local, path));
+        // Written by the server's own user.
+        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                   QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                                   QFileDevice::WriteOther);
+        name = testenv::serverHost() + QStringLiteral("/3050:") + path;
+    }
+    const QString ini = m_programDir->filePath(QStringLiteral("connection.ini"));
+    {
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(content).replace("%1", QFile::encodeName(name)));
+    }
+    QCOMPARE(ReadSavedDatabaseName(), name);
+    ModalDriver driver;
+    const bool connected = OpenConnection();
+    if (onServer && connected)
+        m_module->dbMain->close();
+    if (onServer)
+        QFile::remove(path);
+    QVERIFY(connected);
+    QVERIFY2(driver.seen().isEmpty(), qPrintable(driver.seen().join(u',')));
+    QCOMPARE(m_module->dbMain->databaseName(), name);
+    QCOMPARE(ReadSavedDatabaseName(), name);
 }
 
 void TstConnectionStep::savingKeepsTheRestOfConnectionIni()

@@ -88,12 +88,21 @@ void TClsControlVersion::showEvent(QShowEvent *event)
 
 QString TClsControlVersion::backupWithProgress()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    TClsControlVersionBackup progress(this);
-    progress.show();
-    const QString file =
-        VersionBackup::RunBackup(m_databaseName, [&](const QString &line) { progress.appendLine(line); });
-    QApplication::restoreOverrideCursor();
+    // The backup is the upgrade's first step: a program starting meanwhile is told to wait for it rather than
+    // asked for a backup of its own (and then shown this one's connections as users at work).
+    const auto mark = [this](bool on) {
+        try {
+            VersionBackup::MarkUpgrading(m_connection, on);
+        } catch (...) {
+        }
+    };
+    mark(true);
+    QString file;
+    TClsControlVersionBackup::showWhile(this, TClsControlVersionBackup::backupWaitText(),
+                                        [&](const TClsControlVersionBackup::LineHandler &onLine) {
+                                            file = VersionBackup::RunBackup(m_databaseName, onLine);
+                                        });
+    mark(false);
     return file;
 }
 
@@ -101,11 +110,15 @@ void TClsControlVersion::atualizar()
 {
     int users = 0;
     try {
+        // Its connections would be counted as users below, which would not tell what to wait for.
+        if (VersionBackup::UpgradesElsewhere(m_connection) > 0) {
+            showMessage(VersionBackup::UpgradeElsewhereMessage());
+            return;
+        }
         users = int(m_connection.attachedUsers().size());
     } catch (const std::exception &e) {
         // Without the list nobody can tell whether others are working: do not upgrade blindly.
-        showMessage(QStringLiteral("Não foi possível verificar os usuários conectados a Base de Dados.\r\n%1")
-                        .arg(QString::fromUtf8(e.what())));
+        showMessage(VersionBackup::UsersUnknownMessage(e));
         return;
     }
     const QString refusal = VersionBackup::ProceedRefusal(users, m_backupFile, m_skipBackup);

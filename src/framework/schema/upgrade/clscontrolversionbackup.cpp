@@ -2,17 +2,23 @@
 
 #include "titlestrip.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-TClsControlVersionBackup::TClsControlVersionBackup(QWidget *parent) : TClsCustomDialog(parent)
+TClsControlVersionBackup::TClsControlVersionBackup(QWidget *parent)
+    : TClsControlVersionBackup(backupWaitText(), parent)
+{}
+
+TClsControlVersionBackup::TClsControlVersionBackup(const QString &waitText, QWidget *parent)
+    : TClsCustomDialog(parent)
 {
     setObjectName(QStringLiteral("ClsControlVersionBackup"));
     setWindowTitle(QStringLiteral("Controle de Versão Banco de Dados"));
     setBorderIcons(false);
-    QWidget *strip = CreateTitleStrip(pnArea(), QStringLiteral("Aguarde enquanto o backup é realizado..."));
+    QWidget *strip = CreateTitleStrip(pnArea(), waitText);
     auto *wait = strip->findChild<QLabel *>(QStringLiteral("lblTitulo"));
     wait->setFont(font());
     Memo = new QPlainTextEdit(pnArea());
@@ -27,6 +33,16 @@ TClsControlVersionBackup::TClsControlVersionBackup(QWidget *parent) : TClsCustom
     FitSize(QSize(542, 281));
 }
 
+QString TClsControlVersionBackup::backupWaitText()
+{
+    return QStringLiteral("Aguarde enquanto o backup é realizado...");
+}
+
+QString TClsControlVersionBackup::restoreWaitText()
+{
+    return QStringLiteral("Aguarde enquanto o banco de dados é restaurado do backup...");
+}
+
 QAbstractButton *TClsControlVersionBackup::CancelButton() const
 {
     return nullptr;
@@ -36,4 +52,33 @@ void TClsControlVersionBackup::appendLine(const QString &line)
 {
     Memo->appendPlainText(line);
     QCoreApplication::processEvents();
+}
+
+void TClsControlVersionBackup::closeEvent(QCloseEvent *event)
+{
+    if (m_working) {
+        event->ignore();
+        return;
+    }
+    TClsCustomDialog::closeEvent(event);
+}
+
+void TClsControlVersionBackup::showWhile(QWidget *parent, const QString &waitText,
+                                         const std::function<void(const LineHandler &)> &work)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TClsControlVersionBackup progress(waitText, parent);
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.m_working = true;
+    progress.show();
+    QCoreApplication::processEvents();
+    try {
+        work([&progress](const QString &line) { progress.appendLine(line); });
+    } catch (...) {
+        progress.m_working = false;
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    progress.m_working = false;
+    QApplication::restoreOverrideCursor();
 }

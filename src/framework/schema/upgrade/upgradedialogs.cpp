@@ -2,6 +2,8 @@
 
 #include "clsbackupauth.h"
 #include "clscontrolversion.h"
+#include "clscontrolversionbackup.h"
+#include "versionbackup.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -25,4 +27,21 @@ bool WidgetUpgradeDialogs::confirmUpgrade(db::Database &connection, const QStrin
 void WidgetUpgradeDialogs::showMessage(const QString &text)
 {
     QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Quintaris"), text);
+}
+
+bool UpgradeDialogs::restoreBackup(const QString &databaseName, const QString &backupFile, QString *error)
+{
+    return VersionBackup::RestoreBackup(databaseName, backupFile, error);
+}
+
+bool WidgetUpgradeDialogs::restoreBackup(const QString &databaseName, const QString &backupFile,
+                                         QString *error)
+{
+    bool restored = false;
+    TClsControlVersionBackup::showWhile(
+        QApplication::activeWindow(), TClsControlVersionBackup::restoreWaitText(),
+        [&](const TClsControlVersionBackup::LineHandler &onLine) {
+            restored = VersionBackup::RestoreBackup(databaseName, backupFile, error, onLine);
+        });
+    return restored;
 }

@@ -21,6 +21,9 @@ public:
     virtual void showMessage(const QString &text) = 0;
     /// The backup the confirmation made (a path on the database's server), empty when none was made.
     virtual QString backupFile() const { return {}; }
+    /// Puts the database back as `backupFile` holds it (after a version failed); false with the reason in
+    /// `error` when it could not.
+    virtual bool restoreBackup(const QString &databaseName, const QString &backupFile, QString *error);
 };
 
 /// The upgrade's windows: the backup authorisation, the confirmation and the backup progress.
@@ -31,6 +34,8 @@ public:
     bool confirmUpgrade(db::Database &connection, const QString &databaseName, bool skipBackup) override;
     void showMessage(const QString &text) override;
     QString backupFile() const override { return m_backupFile; }
+    /// The restore lists its progress in a window, as the backup does.
+    bool restoreBackup(const QString &databaseName, const QString &backupFile, QString *error) override;
 
 private:
     QString m_backupFile;

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <exception>
 #include <functional>
 
 namespace db {
@@ -32,8 +33,21 @@ QString RunBackup(const QString &databaseName, const std::function<void(const QS
                   const QDateTime &when = {});
 
 /// Puts the database back as `backupFile` holds it, replacing it (nobody may be attached). False on failure,
-/// with the engine's reason in `error`; the backup file stays in every case.
-bool RestoreBackup(const QString &databaseName, const QString &backupFile, QString *error = nullptr);
+/// with the engine's reason in `error`; the backup file stays in every case. Each output line of the service
+/// goes to `onLine`.
+bool RestoreBackup(const QString &databaseName, const QString &backupFile, QString *error = nullptr,
+                   const std::function<void(const QString &)> &onLine = {});
+
+/// Marks the connection an upgrade holds while its backup and its versions run, so that other programs can
+/// tell it from a user at work; the mark goes with the connection, or when `on` is false.
+void MarkUpgrading(db::Database &connection, bool on = true);
+/// How many other connections to the database are upgrading it now.
+int UpgradesElsewhere(db::Database &connection);
+/// What a program that would upgrade is told while another program upgrades the same database.
+QString UpgradeElsewhereMessage();
+
+/// What the person is told when the users attached to the database cannot be listed.
+QString UsersUnknownMessage(const std::exception &error);
 
 /// Why "&Atualizar" cannot go on yet, or empty when it may. `attachedUsers` counts this program too.
 QString ProceedRefusal(int attachedUsers, const QString &backupFile, bool skipBackup);

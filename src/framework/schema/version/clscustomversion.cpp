@@ -99,6 +99,25 @@ int recordedNumberOn(TClsCustomVersion &module, const QString &script)
     return number;
 }
 
+/// Whether another program is running versions on the database now; false when that cannot be told.
+bool upgradeUnderway(TClsCustomVersion &module, const QString &databaseName)
+{
+    db::Database &database = *module.FDataBase;
+    try {
+        database.setDatabaseName(databaseName);
+        database.open();
+        const bool underway = VersionBackup::UpgradesElsewhere(database) > 0;
+        database.close();
+        return underway;
+    } catch (...) {
+        try {
+            database.close();
+        } catch (...) {
+        }
+        return false;
+    }
+}
+
 const Installed *findInstalled(const std::vector<Installed> &rows, const QString &script)
 {
     for (const Installed &row : rows)
@@ -122,13 +141,14 @@ QString versionFailedMessage(const TVersion &version, const QString &reason)
 /// After a version failed (`database` closed): puts the backup made before the upgrade back, so that no
 /// version is left half applied (its first statements would fail when it runs again), and says how it went.
 QString failedVersionMessage(const TVersion &version, const std::exception &error,
-                             const QString &databaseName, const QString &backupFile)
+                             const QString &databaseName, UpgradeDialogs &dialogs)
 {
     const auto *scriptError = dynamic_cast<const EISQLException *>(&error);
+    const QString backupFile = dialogs.backupFile();
     if (backupFile.isEmpty())
         return versionFailedMessage(version, QString::fromUtf8(error.what()));
     QString reason;
-    if (VersionBackup::RestoreBackup(databaseName, backupFile, &reason))
+    if (dialogs.restoreBackup(databaseName, backupFile, &reason))
         // What the script left is undone: the words on what stays in the database no longer hold.
         return versionFailedMessage(version,
                                     scriptError ? scriptError->message() : QString::fromUtf8(error.what())) +
@@ -242,6 +262,14 @@ bool TClsCustomVersion::CreateSchema(const QString &databaseName)
         return false;
     bindTransactions(databaseName);
     FDataBase->setDefaultTransaction(DefaultTrans);
+    // Held, marked, from the first version to the last, as an upgrade holds its own: a program that opens
+    // the new database meanwhile finds versions missing and must be told that they are on their way, not
+    // run them at the same time.
+    db::Database guard;
+    guard.setDatabaseName(databaseName);
+    guard.setParams(FDataBase->params());
+    guard.open();
+    VersionBackup::MarkUpgrading(guard);
     for (const TVersion &version : combinedVersions()) {
         if (!FDataBase->isConnected())
             FDataBase->open();
@@ -273,7 +301,15 @@ bool UpdateDatabase(TClsCustomVersion &module, const QString &databaseName, Upgr
         }
     };
     try {
-        const std::vector<Installed> installed = readInstalled(module, databaseName);
+        std::vector<Installed> installed;
+        try {
+            installed = readInstalled(module, databaseName);
+        } catch (...) {
+            // A database another program is making has no version table until its first version ends.
+            if (upgradeUnderway(module, databaseName))
+                dialogs.showMessage(VersionBackup::UpgradeElsewhereMessage());
+            throw;
+        }
         module.DefaultTrans->setDefaultDatabase(&database);
         module.DDLTrans->setDefaultDatabase(&database);
         database.setDatabaseName(databaseName);
@@ -289,12 +325,20 @@ bool UpdateDatabase(TClsCustomVersion &module, const QString &databaseName, Upgr
                 database.open();
             if (!asked) {
                 asked = true;
+                // Another program is running these versions now: asking for a backup and a confirmation
+                // would only end in a count of "users" that are that program's connections.
+                if (VersionBackup::UpgradesElsewhere(database) > 0) {
+                    database.close();
+                    dialogs.showMessage(VersionBackup::UpgradeElsewhereMessage());
+                    return false;
+                }
                 const bool skipBackup = !dialogs.askMakeBackup();
                 proceed = dialogs.confirmUpgrade(database, databaseName, skipBackup);
                 if (proceed) {
                     guard.setDatabaseName(databaseName);
                     guard.setParams(database.params());
                     guard.open();
+                    VersionBackup::MarkUpgrading(guard);
                 }
             }
             if (proceed) {
@@ -317,7 +361,7 @@ bool UpdateDatabase(TClsCustomVersion &module, const QString &databaseName, Upgr
                     // A restore needs the database to itself.
                     releaseGuard();
                     // Without this the user would only be asked to try again, not told what went wrong.
-                    dialogs.showMessage(failedVersionMessage(version, e, databaseName, dialogs.backupFile()));
+                    dialogs.showMessage(failedVersionMessage(version, e, databaseName, dialogs));
                     throw;
                 } catch (...) {
                     database.close();

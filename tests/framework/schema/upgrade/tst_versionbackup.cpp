@@ -2,6 +2,8 @@
 
 #include "framework/schema/upgrade/clsbackupauth.h"
 #include "framework/schema/upgrade/clscontrolversion.h"
+#include "framework/schema/upgrade/clscontrolversionbackup.h"
+#include "framework/schema/upgrade/upgradedialogs.h"
 #include "framework/schema/upgrade/versionbackup.h"
 #include "platform/db/backupservice.h"
 #include "platform/db/database.h"
@@ -12,12 +14,17 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QTimer>
 #include <QUuid>
 #include <QtTest>
+
+#include <thread>
 
 class TstVersionBackup : public QObject
 {
@@ -35,10 +42,14 @@ private slots:
     void otherUserAttachedKeepsDialogOpen();
     void backupRunsOnceOnShowAndWritesTheFile();
     void backupKeepsAnEarlierBackupOfTheSameMinute();
+    void backupsStartedTogetherWriteTheirOwnFiles();
     void unusedBackupFileName();
     void restorePutsTheBackupBackOrLeavesTheDatabase();
+    void backupAndRestoreShowTheirProgress();
     void serverBackupNeverReplacesAnEarlierOne();
     void failedBackupRefusesUpgrade();
+    void lostConnectionIsToldInPortuguese();
+    void fullDiskLosesNothing();
 };
 
 void TstVersionBackup::backupFileName_data()
@@ -207,10 +218,22 @@ void TstVersionBackup::otherUserAttachedKeepsDialogOpen()
              QStringLiteral("Existe(m) 1 usuário(s) conectados."));
     QVERIFY(dialog.isVisible());
     QVERIFY(!dialog.proceed());
+    // The other one starts upgrading: the person is told so, not that two users are at work.
+    auto upgrading = t.connectAgain();
+    VersionBackup::MarkUpgrading(*upgrading);
+    QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
+    QCOMPARE(messages.size(), 2);
+    QCOMPARE(
+        messages.last(),
+        QStringLiteral("Processo não pode continuar pois o banco de dados está sendo atualizado por outro "
+                       "usuário.\r\nAguarde o fim da atualização e tente novamente."));
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!dialog.proceed());
+    upgrading->close();
     other->close();
     QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
     QVERIFY(dialog.proceed());
-    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.size(), 2);
 }
 
 void TstVersionBackup::backupRunsOnceOnShowAndWritesTheFile()
@@ -262,6 +285,38 @@ void TstVersionBackup::backupKeepsAnEarlierBackupOfTheSameMinute()
     }
 }
 
+// Two programs starting at once on one database both back it up within the same minute: each backup gets a
+// file of its own (one file written by both would hold neither), and a failed one leaves no name taken.
+void TstVersionBackup::backupsStartedTogetherWriteTheirOwnFiles()
+{
+    TestDatabase t;
+    t.exec(QStringLiteral("create table NOTAS (N integer)"));
+    const QDateTime when = QDateTime::currentDateTime();
+    QString first, second;
+    {
+        std::thread other([&] { second = VersionBackup::RunBackup(t.path(), {}, when); });
+        first = VersionBackup::RunBackup(t.path(), {}, when);
+        other.join();
+    }
+    QVERIFY(!first.isEmpty() && !second.isEmpty());
+    QVERIFY2(first != second, qPrintable(first));
+    const QString name = VersionBackup::BackupFileName(t.path(), when);
+    QStringList made{first, second};
+    made.sort();
+    QCOMPARE(made, (QStringList{name.chopped(4) + QStringLiteral("-2.gbk"), name}));
+    t.database().close();
+    for (const QString &backup : {first, second}) {
+        QVERIFY(QFileInfo(backup).size() > 0);
+        QString error;
+        QVERIFY2(VersionBackup::RestoreBackup(t.path(), backup, &error), qPrintable(error));
+    }
+
+    // A backup that fails gives its name back.
+    const QString missing = t.folder() + QStringLiteral("/nao-existe.fdb");
+    QCOMPARE(VersionBackup::RunBackup(missing, {}, when), QString());
+    QVERIFY(!QFileInfo::exists(VersionBackup::BackupFileName(missing, when)));
+}
+
 // A restore replaces the database only when it can run to its end and nobody is attached: otherwise the
 // database stays as it was, with nothing of the attempt beside it.
 void TstVersionBackup::restorePutsTheBackupBackOrLeavesTheDatabase()
@@ -309,15 +364,128 @@ void TstVersionBackup::restorePutsTheBackupBackOrLeavesTheDatabase()
         // Another program still attached: its work would go on in a file nobody sees again.
         std::unique_ptr<db::Database> other = t.connectAgain();
         QVERIFY(!VersionBackup::RestoreBackup(t.path(), backup, &error));
+        // The person is told in words of the office, not in the engine's.
+        QCOMPARE(error, QStringLiteral("O banco de dados está sendo usado por outro usuário."));
         QVERIFY(other->isConnected());
     }
     QCOMPARE(tables(), (QStringList{QStringLiteral("ANTES"), QStringLiteral("DEPOIS")}));
     QCOMPARE(QDir(t.folder()).entryList(QDir::Files), filesBefore);
 
+    // A server that stopped (nobody listens on that port): the database there is not touched.
+    QVERIFY(!VersionBackup::RestoreBackup(QStringLiteral("127.0.0.1/3999:") + t.path(), backup, &error));
+    QCOMPARE(error,
+             QStringLiteral("Não foi possível falar com o servidor do banco de dados: ele parou ou a rede "
+                            "caiu."));
+    QCOMPARE(tables(), (QStringList{QStringLiteral("ANTES"), QStringLiteral("DEPOIS")}));
+
     QVERIFY2(VersionBackup::RestoreBackup(t.path(), backup, &error), qPrintable(error));
     QCOMPARE(tables(), QStringList{QStringLiteral("ANTES")});
     QVERIFY(QFileInfo::exists(backup));
     QCOMPARE(QDir(t.folder()).entryList(QDir::Files), filesBefore);
+}
+
+namespace {
+
+/// What the progress window showed while the work ran, looked at between the lines it listed.
+struct ProgressSeen
+{
+    QString waitText;
+    int lines = 0;
+    bool modal = false;
+    bool blocksInput = false;
+    bool stayedOpen = false;
+    QTimer timer;
+
+    ProgressSeen()
+    {
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *progress = qobject_cast<TClsControlVersionBackup *>(w);
+                if (!progress || !progress->isVisible())
+                    continue;
+                // Closing it from the window manager does nothing while the work runs.
+                progress->close();
+                stayedOpen = progress->isVisible();
+                waitText = progress->findChild<QLabel *>(QStringLiteral("lblTitulo"))->text();
+                lines = std::max(lines, progress->Memo->blockCount());
+                modal = progress->windowModality() == Qt::ApplicationModal;
+                blocksInput = QApplication::activeModalWidget() == progress;
+            }
+        });
+        timer.start();
+    }
+};
+
+bool progressWindowLeft()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<TClsControlVersionBackup *>(w))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// Backup and restore take long on a large database: both list the service's output in the same window, which
+// keeps repainting and lets nothing else be clicked meanwhile, and goes away at the end.
+void TstVersionBackup::backupAndRestoreShowTheirProgress()
+{
+    TestDatabase t;
+    t.exec(QStringLiteral("create table ANTES (A integer)"));
+    QString backup;
+    {
+        TClsControlVersion dialog(t.database(), t.path(), false);
+        ProgressSeen seen;
+        // Another program starting meanwhile sees an upgrade under way, not one more user.
+        auto other = t.connectAgain();
+        int upgradesSeen = 0;
+        QTimer look;
+        look.setInterval(0);
+        connect(&look, &QTimer::timeout,
+                [&] { upgradesSeen = std::max(upgradesSeen, VersionBackup::UpgradesElsewhere(*other)); });
+        look.start();
+        dialog.show();
+        look.stop();
+        QCOMPARE(upgradesSeen, 1);
+        QCOMPARE(VersionBackup::UpgradesElsewhere(*other), 0);
+        backup = dialog.backupFile();
+        QVERIFY(!backup.isEmpty());
+        QCOMPARE(seen.waitText, QStringLiteral("Aguarde enquanto o backup é realizado..."));
+        QVERIFY2(seen.lines > 10, qPrintable(QString::number(seen.lines)));
+        QVERIFY(seen.modal);
+        QVERIFY(seen.blocksInput);
+        QVERIFY(seen.stayedOpen);
+        QVERIFY(!progressWindowLeft());
+    }
+    t.exec(QStringLiteral("create table DEPOIS (A integer)"));
+    t.database().close();
+
+    WidgetUpgradeDialogs dialogs;
+    ProgressSeen seen;
+    QString error;
+    QVERIFY2(dialogs.restoreBackup(t.path(), backup, &error), qPrintable(error));
+    QCOMPARE(seen.waitText, QStringLiteral("Aguarde enquanto o banco de dados é restaurado do backup..."));
+    QVERIFY2(seen.lines > 10, qPrintable(QString::number(seen.lines)));
+    QVERIFY(seen.modal);
+    QVERIFY(seen.blocksInput);
+    QVERIFY(seen.stayedOpen);
+    QVERIFY(!progressWindowLeft());
+    t.database().open();
+    db::Transaction tr;
+    tr.setDefaultDatabase(&t.database());
+    tr.start();
+    db::Statement st(&t.database(), &tr);
+    st.setSql(QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'DEPOIS'"));
+    st.execute();
+    QVERIFY(st.next());
+    QCOMPARE(st.field(0).asInteger(), 0);
+
+    // A restore that fails closes its window too, and says why.
+    seen.waitText.clear();
+    QVERIFY(!dialogs.restoreBackup(t.path(), t.folder() + QStringLiteral("/nao-existe.gbk"), &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!progressWindowLeft());
 }
 
 void TstVersionBackup::unusedBackupFileName()
@@ -463,6 +631,105 @@ void TstVersionBackup::failedBackupRefusesUpgrade()
     QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
     QVERIFY(!dialog.proceed());
+}
+
+// The server drops the connection while the dialog waits (restarted, or the attachment ended by an
+// administrator): "&Atualizar" cannot count the users and says why in words of the office.
+void TstVersionBackup::lostConnectionIsToldInPortuguese()
+{
+    TestDatabase t;
+    TClsControlVersion dialog(t.database(), t.path(), true);
+    QStringList messages;
+    dialog.showMessage = [&](const QString &m) { messages << m; };
+    dialog.show();
+    {
+        auto admin = t.connectAgain();
+        db::Transaction tr;
+        tr.setDefaultDatabase(admin.get());
+        tr.start();
+        db::Statement st(admin.get(), &tr);
+        st.setSql(
+            QStringLiteral("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> current_connection"));
+        st.execute();
+        tr.commit();
+    }
+    QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
+    QCOMPARE(messages,
+             QStringList{QStringLiteral("Não foi possível verificar os usuários conectados a Base de "
+                                        "Dados.\r\nA conexão com o servidor foi perdida.")});
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!dialog.proceed());
+}
+
+// The disk of the database fills while the backup or the restore writes: the backup leaves no file behind
+// and is refused as any failed backup; the restore leaves the database as it was and says why.
+void TstVersionBackup::fullDiskLosesNothing()
+{
+    QTemporaryDir dir;
+    const QString disk = dir.filePath(QStringLiteral("disco"));
+    QDir().mkpath(disk);
+    if (QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                           QStringLiteral("size=6m"), QStringLiteral("tmpfs"), disk}) != 0)
+        QSKIP("A small disk cannot be mounted here (needs root)");
+    auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {disk}); });
+    const QString path = disk + QStringLiteral("/cheio.fdb");
+    try {
+        db::Database database;
+        database.setDatabaseName(path);
+        database.setParams({QStringLiteral("USER 'SYSDBA' PASSWORD 'x' PAGE_SIZE 4096")});
+        database.createDatabase();
+        db::Transaction tr;
+        tr.setDefaultDatabase(&database);
+        tr.start();
+        for (const char *sql : {"create table NOTAS (N integer, T varchar(200))", "commit",
+                                "insert into NOTAS select first 4000 0, lpad('', 200, 'x') "
+                                "from RDB$FIELDS a, RDB$FIELDS b"}) {
+            db::Statement st(&database, &tr);
+            if (qstrcmp(sql, "commit") == 0) {
+                tr.commit();
+                tr.start();
+                continue;
+            }
+            st.setSql(QString::fromLatin1(sql));
+            st.execute();
+        }
+        tr.commit();
+    } catch (const std::exception &e) {
+        QFAIL(e.what());
+    }
+    const QString backup = VersionBackup::RunBackup(path, {});
+    QVERIFY(!backup.isEmpty());
+    const auto fill = [&] {
+        QFile filler(disk + QStringLiteral("/enchimento"));
+        QVERIFY(filler.open(QIODevice::Append));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    };
+    fill();
+    const QStringList before = QDir(disk).entryList(QDir::Files);
+
+    QCOMPARE(VersionBackup::RunBackup(path, {}), QString());
+    QCOMPARE(QDir(disk).entryList(QDir::Files), before);
+
+    QString error;
+    QVERIFY(!VersionBackup::RestoreBackup(path, backup, &error));
+    QCOMPARE(error,
+             QStringLiteral("O banco de dados restaurado não pôde ser gravado no disco: o disco está cheio "
+                            "ou não permite gravação."));
+    QCOMPARE(QDir(disk).entryList(QDir::Files), before);
+    db::Database database;
+    database.setDatabaseName(path);
+    database.open();
+    db::Transaction tr;
+    tr.setDefaultDatabase(&database);
+    tr.start();
+    db::Statement st(&database, &tr);
+    st.setSql(QStringLiteral("select count(*) from NOTAS"));
+    st.execute();
+    QVERIFY(st.next());
+    QCOMPARE(st.field(0).asInteger(), 4000);
 }
 
 QTEST_MAIN(TstVersionBackup)

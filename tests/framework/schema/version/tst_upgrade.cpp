@@ -43,6 +43,12 @@ public:
     }
     void showMessage(const QString &text) override { messages << text; }
     QString backupFile() const override { return backup; }
+    bool restoreBackup(const QString &databaseName, const QString &backupFile, QString *error) override
+    {
+        ++restores;
+        return UpgradeDialogs::restoreBackup(databaseName, backupFile, error);
+    }
+    int restores = 0;
 
     /// Whether a confirmation makes the server backup as the program's window does.
     bool backUpForReal = false;
@@ -135,11 +141,15 @@ private slots:
     void failedVersionPutsTheBackupBack();
     void versionsAnotherProgramRanMeanwhileRunOnce();
     void secondProgramIsRefusedBetweenVersions();
+    void secondProgramIsToldOfTheUpgradeUnderway();
+    void secondProgramWaitsForANewDatabase_data();
+    void secondProgramWaitsForANewDatabase();
     void scriptThatConnectsKeepsOnlyWhatEnds_data();
     void scriptThatConnectsKeepsOnlyWhatEnds();
     void consoleRefusesWhileOthersAreAttached();
     void consoleBackupFailureStopsUpgrade();
     void consoleBacksUpAndUpgrades();
+    void consoleListsTheRestoreOfAFailedVersion();
     void adminCommandsThroughServer();
 
 private:
@@ -437,6 +447,8 @@ void TstUpgrade::failedVersionPutsTheBackupBack()
                                                    "O script COMMON.SQL - 1.07 falhou:\r\n")),
                  qPrintable(message));
         QVERIFY2(message.contains(QStringLiteral("NAO_EXISTE")), qPrintable(message));
+        // The restore goes through the dialogs, which show its progress.
+        QCOMPARE(dialogs.restores, withBackup ? 1 : 0);
         if (withBackup) {
             QVERIFY(!dialogs.backup.isEmpty());
             QVERIFY(QFileInfo::exists(dialogs.backup));
@@ -486,6 +498,87 @@ void TstUpgrade::secondProgramIsRefusedBetweenVersions()
     after.setDatabaseName(path);
     after.open();
     QCOMPARE(after.attachedUsers().size(), qsizetype(1));
+}
+
+// A second program started while the first runs the versions is told that the database is being upgraded,
+// without backup questions and without counting the first program's connections as users at work.
+void TstUpgrade::secondProgramIsToldOfTheUpgradeUnderway()
+{
+    const QString path = copyOf(m_common105, QStringLiteral("u.fdb"));
+    TdmVersaoLeilao first;
+    ScriptedDialogs firstDialogs;
+    QStringList seen;
+    int secondResults = 0;
+    first.onVersionRun = [&](const TVersion &version) {
+        if (version.Version != QStringLiteral("1.07"))
+            return;
+        TdmVersaoLeilao second;
+        ScriptedDialogs secondDialogs;
+        secondResults += UpdateDatabase(second, path, secondDialogs) ? 1 : 0;
+        seen << secondDialogs.messages;
+        QCOMPARE(secondDialogs.backupQuestions, 0);
+        QCOMPARE(secondDialogs.confirmations, 0);
+        // The console's confirmation tells the same, also when it comes to ask after the first began.
+        db::Database connection;
+        connection.setDatabaseName(path);
+        connection.open();
+        QString outText, errText;
+        QTextStream out(&outText), err(&errText);
+        ConsoleUpgradeDialogs console(false, out, err);
+        QVERIFY(!console.confirmUpgrade(connection, path, true));
+        seen << errText.trimmed();
+    };
+    QVERIFY(UpdateDatabase(first, path, firstDialogs));
+    QCOMPARE(secondResults, 0);
+    QCOMPARE(seen,
+             (QStringList{VersionBackup::UpgradeElsewhereMessage(),
+                          QStringLiteral("Processo não pode continuar pois o banco de dados está sendo "
+                                         "atualizado por outro usuário.\nAguarde o fim da atualização e "
+                                         "tente novamente.")}));
+    QCOMPARE(installed(path).first(), QStringLiteral("COMMON.SQL-1.08"));
+
+    // Once the first is done nothing of the mark stays: the next program upgrades as usual.
+    const QString again = copyOf(m_common105, QStringLiteral("u2.fdb"));
+    TdmVersaoLeilao next;
+    ScriptedDialogs nextDialogs;
+    QVERIFY(UpdateDatabase(next, again, nextDialogs));
+    QCOMPARE(nextDialogs.confirmations, 1);
+}
+
+void TstUpgrade::secondProgramWaitsForANewDatabase_data()
+{
+    QTest::addColumn<QString>("during");
+    QTest::newRow("before the version table") << "COMMON.SQL - 1.00";
+    QTest::newRow("between versions") << "COMMON.SQL - 1.05";
+}
+
+// One office creates a database while another already opens it: the second finds versions missing and is
+// told the database is being made, rather than running the same versions at the same time.
+void TstUpgrade::secondProgramWaitsForANewDatabase()
+{
+    QFETCH(QString, during);
+    const QString path = m_dir.filePath(QStringLiteral("novo-%1.fdb").arg(QTest::currentDataTag()));
+    createEmpty(path);
+    TdmVersaoLeilao first;
+    int seconds = 0;
+    first.onVersionRun = [&](const TVersion &version) {
+        if (version.displayText() != during)
+            return;
+        ++seconds;
+        TdmVersaoLeilao second;
+        ScriptedDialogs secondDialogs;
+        QVERIFY(!UpdateDatabase(second, path, secondDialogs));
+        QCOMPARE(secondDialogs.messages, QStringList{VersionBackup::UpgradeElsewhereMessage()});
+        QCOMPARE(secondDialogs.backupQuestions, 0);
+    };
+    QVERIFY(first.CreateSchema(path));
+    QCOMPARE(seconds, 1);
+    QCOMPARE(installed(path),
+             (QStringList{QStringLiteral("COMMON.SQL-1.08"), QStringLiteral("LEILAO.SQL-1.03")}));
+    TdmVersaoLeilao after;
+    ScriptedDialogs afterDialogs;
+    QVERIFY(UpdateDatabase(after, path, afterDialogs));
+    QVERIFY(afterDialogs.messages.isEmpty());
 }
 
 void TstUpgrade::versionsAnotherProgramRanMeanwhileRunOnce()
@@ -584,6 +677,26 @@ void TstUpgrade::consoleBacksUpAndUpgrades()
     QVERIFY(dialogs.backupFile().startsWith(path + QLatin1Char('-')));
     QVERIFY(outText.contains(QStringLiteral("Banco de Dados foi atualizado com sucesso.")));
     QCOMPARE(installed(path).first(), QStringLiteral("COMMON.SQL-1.08"));
+}
+
+void TstUpgrade::consoleListsTheRestoreOfAFailedVersion()
+{
+    const QString path = copyOf(m_common105, QStringLiteral("r.fdb"));
+    QString outText, errText;
+    QTextStream out(&outText), err(&errText);
+    ConsoleUpgradeDialogs dialogs(true, out, err);
+    TdmVersaoLeilao module;
+    module.ScriptsCommon->Versions[6].Script =
+        QStringList{QStringLiteral("create table XPTO (A integer);"), QStringLiteral("commit;"),
+                    QStringLiteral("insert into NAO_EXISTE values (1);")};
+    QVERIFY(!UpdateDatabase(module, path, dialogs));
+    const qsizetype wait = outText.indexOf(QStringLiteral("Aguarde enquanto o banco de dados é restaurado"));
+    QVERIFY2(wait > 0, qPrintable(outText));
+    // The service's own lines follow, then the message that says the database is as it was.
+    const QStringList after = outText.mid(wait).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(after.size() > 10, qPrintable(outText));
+    QVERIFY2(outText.indexOf(QStringLiteral("O banco de dados foi restaurado")) > wait, qPrintable(outText));
+    QCOMPARE(installed(path).first(), QStringLiteral("COMMON.SQL-1.05"));
 }
 
 void TstUpgrade::adminCommandsThroughServer()
