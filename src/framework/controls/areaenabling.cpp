@@ -51,11 +51,13 @@ bool canTakeFocus(const QWidget *w)
 bool hasChildWidget(const QWidget *w)
 {
     const QObjectList &children = w->children();
-    return std::any_of(children.cbegin(), children.cend(), [](const QObject *o) { return o->isWidgetType(); });
+    return std::any_of(children.cbegin(), children.cend(),
+                       [](const QObject *o) { return o->isWidgetType(); });
 }
 
 /// Whether the area's rules disable this control now; nothing when the area does not drive it.
-std::optional<bool> disabledByArea(QWidget *child, bool active, db::DataSetState state, TOwnerCommands &commands)
+std::optional<bool> disabledByArea(QWidget *child, bool active, db::DataSetState state,
+                                   TOwnerCommands &commands)
 {
     TCommonProperties *cp = TCommonProperties::of(child);
     if (!cp || !cp->OwnerCommands().testFlag(ocDoControl) || !isWindowedControl(child))
@@ -127,7 +129,8 @@ void enableControls(QWidget *container, bool active, db::DataSetState state, boo
     TOwnerCommands deferredCommands;
     QWidget *focused = container->window()->focusWidget();
     enableChildren(container, active, state, lookUpFunction, lookUpFormClass,
-                   focused && container->isAncestorOf(focused) ? focused : nullptr, deferred, deferredCommands);
+                   focused && container->isAncestorOf(focused) ? focused : nullptr, deferred,
+                   deferredCommands);
     if (deferred)
         applyEnabling(deferred, active, true, deferredCommands);
 

@@ -52,8 +52,8 @@ QString TZelSpockFloat::Picture() const
     // of the packed range are never kept.
     const bool decimalsShown = hasDecimals();
     constexpr int maxPlaces = 0xFFF;
-    const bool keepable =
-        m_integerPlaces >= 0 && m_integerPlaces <= maxPlaces && m_decimalPlaces >= 0 && m_decimalPlaces <= maxPlaces;
+    const bool keepable = m_integerPlaces >= 0 && m_integerPlaces <= maxPlaces && m_decimalPlaces >= 0 &&
+                          m_decimalPlaces <= maxPlaces;
     const quint32 key = !keepable ? 0
                                   : 0x80000000u | quint32(m_leftZeros) | quint32(m_useSeparator) << 1 |
                                         quint32(decimalsShown) << 2 | quint32(m_rightZeros) << 3 |
