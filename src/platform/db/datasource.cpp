@@ -150,8 +150,8 @@ void DataSource::removeLink(DataLink *link)
 
 void DataSource::dataEvent(DataEvent event, const void *info)
 {
-    // A link may detach itself while handling the event: walk a copy, skipping those that left. Every value a
-    // field takes passes here, so the copy stays on the stack and the links are looked for only once one left.
+    // A link may detach itself while handling the event: walk a copy, skipping those that left. Every value
+    // a field takes passes here: the copy stays on the stack, and links are looked up only after one left.
     const QVarLengthArray<DataLink *, 32> links(m_links.begin(), m_links.end());
     const quint64 removals = m_removals;
     for (DataLink *l : links)
