@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <algorithm>
 #include <optional>
 
 namespace ZelAreaEnabling {
@@ -46,21 +47,29 @@ bool canTakeFocus(const QWidget *w)
     return w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus);
 }
 
+/// Whether the control has a widget of its own inside (a group box, a panel), without listing them.
+bool hasChildWidget(const QWidget *w)
+{
+    const QObjectList &children = w->children();
+    return std::any_of(children.cbegin(), children.cend(),
+                       [](const QObject *o) { return o->isWidgetType(); });
+}
+
 /// Whether the area's rules disable this control now; nothing when the area does not drive it.
-std::optional<bool> disabledByArea(QWidget *child, bool active, db::DataSetState state)
+std::optional<bool> disabledByArea(QWidget *child, bool active, db::DataSetState state,
+                                   TOwnerCommands &commands)
 {
     TCommonProperties *cp = TCommonProperties::of(child);
     if (!cp || !cp->OwnerCommands().testFlag(ocDoControl) || !isWindowedControl(child))
         return std::nullopt;
-    const TOwnerCommands commands = cp->OwnerCommands();
+    commands = cp->OwnerCommands();
     const bool editing = active && (state == db::DataSetState::Insert ||
                                     (state == db::DataSetState::Edit && !commands.testFlag(ocInsertOnly)));
     return editing == commands.testFlag(ocInverseBehave);
 }
 
-void applyEnabling(QWidget *child, bool active, bool disable)
+void applyEnabling(QWidget *child, bool active, bool disable, TOwnerCommands commands)
 {
-    const TOwnerCommands commands = TCommonProperties::of(child)->OwnerCommands();
     if (disable && commands.testFlag(ocInsertOnly))
         ZelColors::setColor(child, active ? ZelColors::clBtnFace() : ZelColors::clWindow());
     const QColor fontColor = disable ? ZelColors::clGrayText() : ZelColors::clWindowText();
@@ -79,26 +88,33 @@ void applyEnabling(QWidget *child, bool active, bool disable)
 /// turn.
 void enableChildren(QWidget *container, bool active, db::DataSetState state,
                     const TLookUpFunction &lookUpFunction, TFormClass lookUpFormClass, QWidget *focused,
-                    QPointer<QWidget> &deferred)
+                    QPointer<QWidget> &deferred, TOwnerCommands &deferredCommands)
 {
-    const QList<QWidget *> children = container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    for (QWidget *child : children) {
+    // A copy that shares the list until a child comes or goes meanwhile.
+    const QObjectList children = container->children();
+    for (QObject *object : children) {
+        if (!object->isWidgetType())
+            continue;
+        auto *child = static_cast<QWidget *>(object);
         if (child->isWindow())
             continue;
         if (auto *edit = qobject_cast<TZelSpockCustom *>(child); edit && edit->EditKind() == ekLookup) {
             edit->LookUpFunction = lookUpFunction;
             edit->LookUpFormClass = lookUpFormClass;
         }
-        if (isWindowedControl(child) && !child->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty())
-            enableChildren(child, active, state, lookUpFunction, lookUpFormClass, focused, deferred);
-        const std::optional<bool> disable = disabledByArea(child, active, state);
+        if (isWindowedControl(child) && hasChildWidget(child))
+            enableChildren(child, active, state, lookUpFunction, lookUpFormClass, focused, deferred,
+                           deferredCommands);
+        TOwnerCommands commands;
+        const std::optional<bool> disable = disabledByArea(child, active, state, commands);
         if (!disable)
             continue;
         if (*disable && !deferred && focused && (child == focused || child->isAncestorOf(focused))) {
             deferred = child;
+            deferredCommands = commands;
             continue;
         }
-        applyEnabling(child, active, *disable);
+        applyEnabling(child, active, *disable, commands);
     }
 }
 
@@ -110,11 +126,13 @@ void enableControls(QWidget *container, bool active, db::DataSetState state, boo
     if (!container)
         return;
     QPointer<QWidget> deferred;
+    TOwnerCommands deferredCommands;
     QWidget *focused = container->window()->focusWidget();
     enableChildren(container, active, state, lookUpFunction, lookUpFormClass,
-                   focused && container->isAncestorOf(focused) ? focused : nullptr, deferred);
+                   focused && container->isAncestorOf(focused) ? focused : nullptr, deferred,
+                   deferredCommands);
     if (deferred)
-        applyEnabling(deferred, active, true);
+        applyEnabling(deferred, active, true, deferredCommands);
 
     if (!focusFirst || !active || !container->window()->isVisible())
         return;

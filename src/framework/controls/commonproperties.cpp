@@ -3,6 +3,7 @@
 #include "zelformhandler.h"
 
 #include <QKeyEvent>
+#include <QVarLengthArray>
 #include <QWidget>
 
 TCommonProperties::TCommonProperties(QWidget *control, bool handsEscapeToForm)
@@ -42,11 +43,11 @@ bool TCommonProperties::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_control)
         return false;
-    // A listener may remove itself (or others) while it runs: walk a copy of the handles.
-    std::vector<int> handles;
-    handles.reserve(m_listeners.size());
+    // A listener may remove itself (or others) while it runs: walk a copy of the handles, kept on the stack,
+    // as the control's every event passes here.
+    QVarLengthArray<int, 8> handles;
     for (const Entry &e : m_listeners)
-        handles.push_back(e.handle);
+        handles.append(e.handle);
     for (int h : handles) {
         for (const Entry &e : m_listeners) {
             if (e.handle == h) {

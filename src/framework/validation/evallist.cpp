@@ -14,6 +14,9 @@ void TEvalList::Delete(int index)
 
 TEvalItem *TEvalList::Find(const QString &fieldName) const
 {
+    // Asked once for every rule of every save, and most windows hook no field.
+    if (m_items.empty())
+        return nullptr;
     const QString upper = fieldName.toUpper();
     for (const auto &item : m_items)
         if (item->FieldName() == upper)

@@ -1,5 +1,7 @@
 #include "datasource.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 
 namespace db {
@@ -140,16 +142,20 @@ void DataSource::addLink(DataLink *link)
 void DataSource::removeLink(DataLink *link)
 {
     const auto it = std::find(m_links.begin(), m_links.end(), link);
-    if (it != m_links.end())
+    if (it != m_links.end()) {
         m_links.erase(it);
+        ++m_removals;
+    }
 }
 
 void DataSource::dataEvent(DataEvent event, const void *info)
 {
-    // A link may detach itself while handling the event: walk a copy, skipping those that left.
-    const std::vector<DataLink *> links = m_links;
+    // A link may detach itself while handling the event: walk a copy, skipping those that left. Every value
+    // a field takes passes here: the copy stays on the stack, and links are looked up only after one left.
+    const QVarLengthArray<DataLink *, 32> links(m_links.begin(), m_links.end());
+    const quint64 removals = m_removals;
     for (DataLink *l : links)
-        if (std::find(m_links.begin(), m_links.end(), l) != m_links.end())
+        if (removals == m_removals || std::find(m_links.begin(), m_links.end(), l) != m_links.end())
             l->dataEvent(event, info);
     if (event == DataEvent::UpdateState && state() != m_lastState) {
         m_lastState = state();

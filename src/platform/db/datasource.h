@@ -81,6 +81,8 @@ private:
     bool m_autoEdit = true;
     bool m_enabled = true;
     std::vector<DataLink *> m_links;
+    /// Links detached so far, so that an event walking its copy of the links knows when one left.
+    quint64 m_removals = 0;
     DataSetState m_lastState = DataSetState::Inactive;
 };
 

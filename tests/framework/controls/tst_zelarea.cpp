@@ -59,6 +59,7 @@ private slots:
     void cleanup();
     void areaFollowsDataSet();
     void focusLeavesDisabledAreaOnce();
+    void dataSetChangeWhileEditingRunsEnabling();
     void ownerCommands_data();
     void ownerCommands();
     void textColourFollowsArea_data();
@@ -176,6 +177,45 @@ void TstZelArea::focusLeavesDisabledAreaOnce()
     QTRY_VERIFY(after->hasFocus());
     QCOMPARE(counters[1].count, 0);
     QVERIFY(!edits.at(1)->isEnabled());
+}
+
+void TstZelArea::dataSetChangeWhileEditingRunsEnabling()
+{
+    // A change of the data set while editing enables the area again and focuses its first control, as the
+    // start of the edit did; a new record runs the enabling once as far as anyone can tell.
+    auto *area = new TZelArea(m_window.get());
+    area->setGeometry(0, 0, 400, 300);
+    QList<TZelSpockEdit *> edits;
+    for (const char *field : {"LEILAO_NUMERO", "CLI_NOME"}) {
+        auto *edit = new TZelSpockEdit(area);
+        edit->setDataSource(m_data.source.get());
+        edit->setDataField(QLatin1String(field));
+        edit->move(10, 30 + 40 * int(edits.size()));
+        edits << edit;
+    }
+    area->setDataSource(m_data.source.get());
+    showWindow();
+    FocusInCounter firstIn;
+    edits.first()->installEventFilter(&firstIn);
+    m_data.ds->append();
+    QTRY_VERIFY(edits.first()->hasFocus());
+    QCOMPARE(firstIn.count, 1);
+    edits.at(1)->setFocus();
+    QTRY_VERIFY(edits.at(1)->hasFocus());
+    m_data.source->dataEvent(db::DataEvent::DataSetChange, nullptr);
+    QTRY_VERIFY(edits.first()->hasFocus());
+    QCOMPARE(firstIn.count, 2);
+    m_data.ds->cancel();
+
+    // With activation events, every data-set change while editing fires them, the first one included.
+    int activations = 0;
+    area->AfterActivate = [&activations](TZelArea *) { ++activations; };
+    m_data.ds->append();
+    QCOMPARE(activations, 2);
+    m_data.source->dataEvent(db::DataEvent::DataSetChange, nullptr);
+    QCOMPARE(activations, 3);
+    m_data.ds->cancel();
+    QVERIFY(!area->Active());
 }
 
 void TstZelArea::ownerCommands_data()
