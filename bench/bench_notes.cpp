@@ -4,10 +4,11 @@
 // open, ours: build the note window on a month holding <n> notes, show it and wait until its grid has
 // painted its first page. raw: the window's month select alone on a statement, fetching as many rows as
 // the window's data set had fetched.
-// post, ours: <n> notes through the window's controller (new record with the 5 % preset, the fields set,
-// the note rules with their duplicate look-up, the activity-log row, commit retaining after each). raw: the
-// same inserts, each with its log row and its two generator values, on prepared statements, commit
-// retaining after each.
+// post, ours: <n> notes through the note window's controller (new record with the 5 % preset, the fields
+// set, the amounts worked out, the note rules with their duplicate look-up, the activity-log row, commit
+// retaining after each). raw: the same inserts, each with its log row and its two generator values, on
+// prepared statements, commit retaining after each. The same notes typed into the shown window, edit
+// controls and all, print as "info notes_post_window_<n>".
 // Options: --rows <n> (20000), --posts <n> (1000), --rounds <n> (3). Best of the rounds per side.
 // Also prints the time of the statements a save through the window sends, alone (the floor of the
 // window's ratio). --trace prints the client events of three posts through the window instead.
@@ -196,19 +197,14 @@ void fillNote(TZelDataSet &ds, int number, int merchandise)
     logic.WaitWhileBusy();
     QElapsedTimer timer;
     timer.start();
-    qint64 firstNew = 0;
     for (int i = 0; i < posts; ++i) {
         logic.NewAction();
-        if (i == 0)
-            firstNew = timer.nsecsElapsed();
         ds->fieldByName(QStringLiteral("NOTA_PER_COMISSAO")).setAsCurrency(db::Currency::fromUnits(5));
         fillNote(*ds, firstNumber + i, 1000 + i);
         if (!logic.SaveAction())
             throw std::runtime_error("a note was refused");
     }
     const qint64 ns = timer.nsecsElapsed();
-    // The first new note reads the rest of the month first, to put the note after its last row.
-    std::printf("info controller_round first_new_ms=%lld\n", firstNew / 1000000);
     logic.FormClose();
     return ns;
 }
@@ -392,13 +388,16 @@ int main(int argc, char **argv)
             raw = qMin(raw, postRaw(*module->dbMain, posts, number));
             number += posts;
         }
-        bench::reportNanoseconds(QStringLiteral("notes_post_%1").arg(posts), ours, raw);
         qint64 logic = std::numeric_limits<qint64>::max();
         for (int r = 0; r < rounds; ++r) {
             logic = qMin(logic, postController(posts, number));
             number += posts;
         }
-        bench::reportNanoseconds(QStringLiteral("notes_post_controller_%1").arg(posts), logic, raw);
+        bench::reportNanoseconds(QStringLiteral("notes_post_%1").arg(posts), logic, raw);
+        // The same notes typed into the shown window: the controller's work plus what its edit controls do to
+        // show every value.
+        std::printf("info notes_post_window_%d ours_ms=%lld ratio=%.2f\n", posts, ours / 1000000,
+                    double(ours) / double(raw));
         qint64 statements = std::numeric_limits<qint64>::max();
         for (int r = 0; r < rounds; ++r) {
             statements = qMin(statements, postWindowStatements(*module->dbMain, posts, number));
