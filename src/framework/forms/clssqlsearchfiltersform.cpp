@@ -12,7 +12,6 @@
 #include "framework/data/zelmessage.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
-#include "platform/db/statement.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -51,19 +50,6 @@ private:
     bool &m_flag;
     bool m_saved;
 };
-
-/// The character set of a column given as TABLE.FIELD; the database's own for an expression or a column the
-/// catalogue does not know.
-QString characterSetOf(db::Statement &lookup, const QString &origin)
-{
-    const qsizetype dot = origin.indexOf(QLatin1Char('.'));
-    lookup.param(QStringLiteral("REL")).setString(dot > 0 ? origin.left(dot) : QString());
-    lookup.param(QStringLiteral("FLD")).setString(dot > 0 ? origin.mid(dot + 1) : QString());
-    lookup.execute();
-    const QString name = lookup.next() ? lookup.field(0).asString().trimmed() : QString();
-    lookup.close();
-    return name;
-}
 
 /// Decimals a fractional field is shown with: those of its display format, two for money, else four.
 int shownDecimals(const db::Field &field)
@@ -256,16 +242,6 @@ void TClsSqlSearchFiltersForm::SetDataSet(TZelDataSet *dataSet)
     if (!dataSet)
         return;
     m_baseSql = dataSet->selectSql();
-    std::unique_ptr<db::Statement> lookup;
-    if (dataSet->database() && dataSet->transaction() && dataSet->isActive()) {
-        lookup = std::make_unique<db::Statement>(dataSet->database(), dataSet->transaction());
-        lookup->setSql(
-            QStringLiteral("SELECT COALESCE((SELECT CS.RDB$CHARACTER_SET_NAME FROM RDB$RELATION_FIELDS RF "
-                           "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-                           "JOIN RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
-                           "WHERE RF.RDB$RELATION_NAME = :REL AND RF.RDB$FIELD_NAME = :FLD), "
-                           "D.RDB$CHARACTER_SET_NAME) FROM RDB$DATABASE D"));
-    }
     for (int i = 0; i < dataSet->fieldCount(); ++i) {
         const db::Field *field = dataSet->field(i);
         if (!field->isVisible())
@@ -275,14 +251,6 @@ void TClsSqlSearchFiltersForm::SetDataSet(TZelDataSet *dataSet)
         entry->FieldType = field->dataType();
         entry->ShownOtherwise = field->isString() && field->onGetText;
         entry->Decimals = shownDecimals(*field);
-        if (lookup && (field->isString() || field->dataType() == db::FieldType::TextBlob)) {
-            try {
-                entry->Collation =
-                    SqlSearchFilter::AccentInsensitiveCollation(characterSetOf(*lookup, field->origin()));
-            } catch (const db::DatabaseError &) {
-                // Without the catalogue the texts still compare without case, as they always did.
-            }
-        }
         auto *item = new QListWidgetItem(field->displayLabel());
         m_lbFields->addItem(item);
         m_filters.push_back(std::move(entry));

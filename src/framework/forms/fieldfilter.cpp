@@ -95,18 +95,6 @@ bool isFractional(db::FieldType type)
     return type == db::FieldType::Float || type == db::FieldType::Numeric;
 }
 
-/// A column name, qualified or not, takes a COLLATE as it stands; any other expression goes in parentheses
-/// first, so that the collation applies to the whole of it.
-QString collated(const TFieldFilter &entry, const QString &expression)
-{
-    if (entry.Collation.isEmpty() || !isText(entry.FieldType))
-        return expression;
-    const bool name = std::all_of(expression.begin(), expression.end(),
-                                  [](QChar c) { return isNameChar(c) || c == QLatin1Char('.'); });
-    return (name ? expression : QLatin1Char('(') + expression + QLatin1Char(')')) +
-           QStringLiteral(" COLLATE ") + entry.Collation;
-}
-
 /// The letters and digits of a value: how a field shown otherwise (a document with its punctuation) stores
 /// it.
 QString storedForm(const QString &value)
@@ -123,13 +111,6 @@ QString storedForm(const QString &value)
 bool comparesStored(const TFieldFilter &entry)
 {
     return entry.ShownOtherwise && isText(entry.FieldType);
-}
-
-/// The column without the punctuation a document is written with, whichever way a row holds it.
-QString strippedColumn(const QString &x)
-{
-    return QStringLiteral("REPLACE(REPLACE(REPLACE(REPLACE(%1, '.', ''), '-', ''), '/', ''), ' ', '')")
-        .arg(x);
 }
 
 /// The column as the field shows it, for "Contém": a text as it is, a number with "," before its decimals
@@ -250,18 +231,17 @@ QString FilterCondition(const TFieldFilter &entry, const QString &expression)
     const QStringList &values = entry.Values;
     if (values.isEmpty())
         return QString();
-    const QString x = collated(entry, expression);
-    // A value is compared as typed and, for a field shown otherwise (a document punctuated on the screen), by
-    // its letters and digits with the column's punctuation left out as well: rows stored either way match.
-    const bool stored = comparesStored(entry);
-    const QString bare = strippedColumn(x);
+    const QString &x = expression;
+    // A field shown otherwise than stored (a document punctuated on the screen) is looked for by the letters
+    // and digits of what was typed, as the column holds them.
+    const auto stored = [&entry](const QString &value) {
+        const QString bare = storedForm(value);
+        return comparesStored(entry) && !bare.isEmpty() ? bare : value;
+    };
     const auto chain = [&](const QString &comparison, const QString &join) {
         QStringList terms;
-        for (const QString &value : values) {
-            terms << x + comparison + literal(entry, value);
-            if (stored && !storedForm(value).isEmpty())
-                terms << bare + comparison + literal(entry, storedForm(value));
-        }
+        for (const QString &value : values)
+            terms << x + comparison + literal(entry, stored(value));
         return terms.join(join);
     };
     switch (entry.Operator) {
@@ -276,37 +256,19 @@ QString FilterCondition(const TFieldFilter &entry, const QString &expression)
         const QString high = values.value(1);
         if (low.isEmpty() && high.isEmpty())
             return QString();
-        // A range compares documents by their digits.
-        const QString column = stored ? bare : x;
-        const auto bound = [&](const QString &v) { return literal(entry, stored ? storedForm(v) : v); };
-        return QStringLiteral(" ( ") + column + QStringLiteral(" >= ") + bound(low) +
-               QStringLiteral(" AND ") + column + QStringLiteral(" <= ") + bound(high) +
+        return QStringLiteral(" ( ") + x + QStringLiteral(" >= ") + literal(entry, stored(low)) +
+               QStringLiteral(" AND ") + x + QStringLiteral(" <= ") + literal(entry, stored(high)) +
                QStringLiteral(" ) ");
     }
     case TFieldFilter::opLike: {
         QStringList terms;
-        for (const QString &value : values) {
-            terms << likeTerm(entry, x, value);
-            if (stored && !storedForm(value).isEmpty())
-                terms << likeTerm(entry, bare, storedForm(value));
-        }
+        for (const QString &value : values)
+            terms << likeTerm(entry, x, stored(value));
         return QStringLiteral(" ( ") + terms.join(QStringLiteral(" OR ")) + QStringLiteral(" )");
     }
     default:
         return QString();
     }
-}
-
-QString AccentInsensitiveCollation(const QString &characterSet)
-{
-    const QString name = characterSet.trimmed().toUpper();
-    if (name == QLatin1String("WIN1252"))
-        return QStringLiteral("WIN_PTBR");
-    if (name == QLatin1String("ISO8859_1"))
-        return QStringLiteral("PT_BR");
-    if (name == QLatin1String("UTF8"))
-        return QStringLiteral("UNICODE_CI_AI");
-    return QString();
 }
 
 QString BuildFilterText(const QList<const TFieldFilter *> &entries, const QString &sql)

@@ -26,11 +26,8 @@ struct TFieldFilter
     QStringList Values;
     /// The field's type, which decides how a value is written as a literal.
     db::FieldType FieldType = db::FieldType::String;
-    /// The collation under which the column's text compares without case or accents ("JOAO" is "João");
-    /// empty when its character set has none.
-    QString Collation;
     /// The field shows its value otherwise than it is stored (a CPF punctuated, stored as digits): a value
-    /// typed as shown is looked for with its letters and digits alone as well.
+    /// typed as shown is looked for by its letters and digits, as the column holds it.
     bool ShownOtherwise = false;
     /// The decimals a fractional number is shown with: "Contém" looks in the number written so.
     int Decimals = 2;
@@ -60,13 +57,10 @@ QString ResolveFieldExpression(const QString &fieldName, const QString &sql);
 QString FilterDescription(const TFieldFilter &entry, const QString &displayName);
 
 /// The condition of one entry on the column expression; empty when the entry adds none. A value that does
-/// not convert to the field's type shows its message and aborts silently. Texts compare under the entry's
-/// collation; "Contém" on a number, a date or a time looks in the column written as the field shows it
-/// ("15/03/2008", "1234,50": thousands separators typed are left out).
+/// not convert to the field's type shows its message and aborts silently. "Contém" on a number, a date or a
+/// time looks in the column written as the field shows it ("15/03/2008", "1234,50": thousands separators
+/// typed are left out).
 QString FilterCondition(const TFieldFilter &entry, const QString &expression);
-
-/// The collation of a character set that compares without case or accents; empty when it has none.
-QString AccentInsensitiveCollation(const QString &characterSet);
 
 /// The conditions of every entry that takes part, joined with " AND ", on the select text they will be
 /// added to.

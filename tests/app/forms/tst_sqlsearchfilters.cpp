@@ -4,7 +4,6 @@
 
 #include "notesession.h"
 #include "sessiontestsupport.h"
-#include "testenv.h"
 
 #include "app/data/dmleilao.h"
 #include "framework/controls/zelbutton.h"
@@ -16,16 +15,12 @@
 #include "framework/data/zelmessage.h"
 #include "framework/forms/clssqlsearchfiltersform.h"
 #include "framework/session/clsdbdatamodule.h"
-#include "platform/db/database.h"
-#include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDate>
 #include <QLabel>
-#include <QScopeGuard>
-#include <QUuid>
 #include <QtTest>
 
 #include <memory>
@@ -104,8 +99,6 @@ private slots:
     void conditionsNarrowEveryAlternative();
     void typedAsTheRowsShow_data();
     void typedAsTheRowsShow();
-    void everyCharacterSetOfTheColumns_data();
-    void everyCharacterSetOfTheColumns();
 
 private:
     void openQuery();
@@ -277,9 +270,7 @@ void TstSqlSearchFilters::equalValuesFilterTheRows()
     QVERIFY(!m_form->isVisible());
     QCOMPARE(m_form->result(), int(QDialog::Accepted));
     QCOMPARE(names(), QStringList({"ANA", "CARLA"}));
-    // The names compare under the column's collation, where neither case nor accents count.
-    QVERIFY(m_query->selectSql().contains(
-        QStringLiteral("( CLI_NOME COLLATE WIN_PTBR = 'ANA' OR CLI_NOME COLLATE WIN_PTBR = 'CARLA' )")));
+    QVERIFY(m_query->selectSql().contains(QStringLiteral("( CLI_NOME = 'ANA' OR CLI_NOME = 'CARLA' )")));
     // The month's conditions stay: the parameters still count.
     QVERIFY(m_query->selectSql().contains(QStringLiteral(":DATA_INI")));
     QVERIFY(m_shown.isEmpty());
@@ -381,8 +372,7 @@ void TstSqlSearchFilters::secondOkBuildsOnTheListedConditions()
     showForm();
     addCondition(QStringLiteral("Nome"), m_form->rbLike(), {QStringLiteral("a")});
     QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
-    // Accents do not count: the "ã" of João is an "a".
-    QCOMPARE(names(), QStringList({"A;B -- C /* D */", "ANA", "CARLA", "João Çéu", "XAY"}));
+    QCOMPARE(names(), QStringList({"A;B -- C /* D */", "ANA", "CARLA", "XAY"}));
 
     // The second "Fil&trar" shows the earlier choice and adds another condition.
     m_form->SetDataSet(m_query.get());
@@ -391,7 +381,7 @@ void TstSqlSearchFilters::secondOkBuildsOnTheListedConditions()
     addCondition(QStringLiteral("Número"), m_form->rbRange(), {QStringLiteral("101"), QStringLiteral("103")});
     QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
     QCOMPARE(names(), QStringList({"ANA", "CARLA"}));
-    QCOMPARE(m_query->selectSql().count(QStringLiteral("UPPER(CLI_NOME COLLATE WIN_PTBR)")), 1);
+    QCOMPARE(m_query->selectSql().count(QStringLiteral("UPPER(CLI_NOME)")), 1);
 
     // Removing the name condition takes it out of the statement: the list shows what filters.
     m_form->SetDataSet(m_query.get());
@@ -665,8 +655,8 @@ void TstSqlSearchFilters::conditionsNarrowEveryAlternative()
     QVERIFY(m_s->handled.isEmpty());
 }
 
-// A user types what the rows show: a document with its punctuation (stored as digits), a name without its
-// accents or in another case, a part of a number, an amount or a date under "Contém".
+// A user types what the rows show: a document with its punctuation (stored as digits), a part of a number, an
+// amount or a date under "Contém".
 void TstSqlSearchFilters::typedAsTheRowsShow_data()
 {
     QTest::addColumn<QString>("label");
@@ -693,25 +683,6 @@ void TstSqlSearchFilters::typedAsTheRowsShow_data()
     QTest::newRow("CPF range punctuated")
         << "Documento"
         << "range" << QStringList{"500.000.000-00", "599.999.999-99"} << butBruno;
-    QTest::newRow("name without accents, equal")
-        << "Nome"
-        << "equal" << QStringList{"JOAO CEU"} << QStringList{"João Çéu"};
-    QTest::newRow("name without accents in lower case, contains")
-        << "Nome"
-        << "contains" << QStringList{"joao"} << QStringList{"João Çéu"};
-    QTest::newRow("accents typed where the name has none")
-        << "Nome"
-        << "contains" << QStringList{"ÁNÃ"} << QStringList{"ANA"};
-    QTest::newRow("name without accents, different") << "Nome"
-                                                     << "different" << QStringList{"joão çeu", "ana"} << [&] {
-                                                            QStringList l = all;
-                                                            l.removeAll(QStringLiteral("João Çéu"));
-                                                            l.removeAll(QStringLiteral("ANA"));
-                                                            return l;
-                                                        }();
-    QTest::newRow("name range without accents")
-        << "Nome"
-        << "range" << QStringList{"joao", "joao z"} << QStringList{"João Çéu"};
     QTest::newRow("contains on a number")
         << "Número"
         << "contains" << QStringList{"11"} << QStringList{"BORDER WHERE", "C:\\TEMP\\Y1", "João Çéu"};
@@ -733,12 +704,9 @@ void TstSqlSearchFilters::typedAsTheRowsShow()
     QFETCH(QStringList, values);
     QFETCH(QStringList, expected);
     expected.sort();
-    // BRUNO is a company, stored as the digits of its CNPJ; his note is larger than the others. CARLA's CPF
-    // was stored long ago with its punctuation.
-    execOn(m_s->path,
-           {QStringLiteral("update CONTROLE set CLI_TIPO_PESSOA = 2, CLI_DOCUMENTO = "
-                           "'11222333000181', NOTA_MERCADORIA = 2500 where ID = 102"),
-            QStringLiteral("update CONTROLE set CLI_DOCUMENTO = '529.982.247-25' where ID = 103")});
+    // BRUNO is a company, stored as the digits of its CNPJ; his note is larger than the others.
+    execOn(m_s->path, {QStringLiteral("update CONTROLE set CLI_TIPO_PESSOA = 2, CLI_DOCUMENTO = "
+                                      "'11222333000181', NOTA_MERCADORIA = 2500 where ID = 102")});
     openQuery();
     showForm();
     TZelRadioButton *radio = kind == QLatin1String("equal")       ? m_form->rbEqual()
@@ -752,94 +720,6 @@ void TstSqlSearchFilters::typedAsTheRowsShow()
     QVERIFY(!m_form->isVisible());
     QCOMPARE(names(), expected);
     QCOMPARE(scalarOn(m_s->path, QStringLiteral("select count(*) from CONTROLE")), QString::number(AllNotes));
-}
-
-// Columns of each character set a database of the family may hold compare without accents or case, in a
-// database of the embedded engine and in one of the server (when a server is configured); a document shown
-// punctuated is found by its punctuation.
-void TstSqlSearchFilters::everyCharacterSetOfTheColumns_data()
-{
-    QTest::addColumn<bool>("server");
-    QTest::newRow("embedded") << false;
-    QTest::newRow("server") << true;
-}
-
-void TstSqlSearchFilters::everyCharacterSetOfTheColumns()
-{
-    QFETCH(bool, server);
-    if (server && testenv::serverHost().isEmpty())
-        QSKIP("No Firebird server configured (QUINTARIS_TEST_SERVER)");
-    const QString name = QStringLiteral("cs-%1.fdb").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
-    db::Database database;
-    database.setDatabaseName(server ? testenv::serverHost() + u':' + testenv::serverDirectory() + u'/' + name
-                                    : m_template->folder() + u'/' + name);
-    database.setParams(
-        {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=") + testenv::serverPassword()});
-    database.createDatabase();
-    auto dropAtEnd = qScopeGuard([&] {
-        if (!database.isConnected())
-            database.open();
-        database.dropDatabase();
-    });
-    db::Transaction tr;
-    tr.setDefaultDatabase(&database);
-    tr.start();
-    const auto exec = [&](const QString &sql) {
-        db::Statement st(&database, &tr);
-        st.setParamCheck(false);
-        st.setSql(sql);
-        st.execute();
-    };
-    exec(QStringLiteral(
-        "create table T (ID integer, WIN varchar(40), ISO varchar(40) character set ISO8859_1, "
-        "UNI varchar(40) character set UTF8, DOC varchar(14), RAW varchar(40) character set NONE)"));
-    tr.commitRetaining();
-    exec(QStringLiteral(
-        "insert into T values (1, 'SÃO PAULO', 'SÃO PAULO', 'SÃO PAULO', '52998224725', 'SAO PAULO')"));
-    exec(QStringLiteral("insert into T values (2, 'Joana', 'Joana', 'Joana', '11222333000181', 'Joana')"));
-    exec(QStringLiteral("insert into T values (3, 'AÇAÍ', 'AÇAÍ', 'AÇAÍ', null, 'acai')"));
-    tr.commitRetaining();
-
-    TZelDataSet query;
-    query.setDatabase(&database);
-    query.setTransaction(&tr);
-    query.setOrderByFields(QStringLiteral("T.ID"));
-    const QString select = QStringLiteral("SELECT * FROM T");
-    const auto ids = [&](const QString &label, TZelRadioButton *(TClsSqlSearchFiltersForm::*kind)() const,
-                         const QString &value) {
-        query.close();
-        query.setSelectSql(select);
-        query.open();
-        // The document shows as the note window shows a CPF.
-        query.fieldByName(QStringLiteral("DOC")).onGetText = [](db::Field &f, QString &text, bool) {
-            const QString d = f.asString();
-            text = d.size() == 11 ? d.left(3) + u'.' + d.mid(3, 3) + u'.' + d.mid(6, 3) + u'-' + d.mid(9) : d;
-        };
-        m_form->ClearFilters();
-        showForm(query);
-        addCondition(label, (m_form.get()->*kind)(), {value});
-        QTest::mouseClick(m_form->btnOK(), Qt::LeftButton);
-        QStringList found;
-        for (query.first(); !query.eof(); query.next())
-            found << query.fieldByName(QStringLiteral("ID")).asString();
-        return found.join(u',');
-    };
-    for (const QString &column : {QStringLiteral("WIN"), QStringLiteral("ISO"), QStringLiteral("UNI")}) {
-        QCOMPARE(ids(column, &TClsSqlSearchFiltersForm::rbLike, QStringLiteral("sao")), QStringLiteral("1"));
-        QCOMPARE(ids(column, &TClsSqlSearchFiltersForm::rbEqual, QStringLiteral("acai")),
-                 QStringLiteral("3"));
-        QCOMPARE(ids(column, &TClsSqlSearchFiltersForm::rbNotEqual, QStringLiteral("JOANA")),
-                 QStringLiteral("1,3"));
-    }
-    QCOMPARE(ids(QStringLiteral("DOC"), &TClsSqlSearchFiltersForm::rbEqual, QStringLiteral("529.982.247-25")),
-             QStringLiteral("1"));
-    // A column without a character set has no such collation: it still compares without case.
-    QCOMPARE(ids(QStringLiteral("RAW"), &TClsSqlSearchFiltersForm::rbLike, QStringLiteral("ACA")),
-             QStringLiteral("3"));
-    QCOMPARE(m_shown, QStringList());
-    QCOMPARE(m_s->handled, QStringList());
-    query.close();
-    tr.commit();
 }
 
 QTEST_MAIN(TstSqlSearchFilters)

@@ -61,7 +61,6 @@ private slots:
     void conditionRefusesValueOfWrongType();
     void conditionOnWhatTheColumnShows_data();
     void conditionOnWhatTheColumnShows();
-    void accentInsensitiveCollations();
     void filterText_data();
     void filterText();
     void filteredSelect_data();
@@ -286,7 +285,6 @@ void TstFieldFilter::conditionOnWhatTheColumnShows_data()
     QTest::addColumn<int>("op");
     QTest::addColumn<QStringList>("values");
     QTest::addColumn<db::FieldType>("type");
-    QTest::addColumn<QString>("collation");
     QTest::addColumn<bool>("shownOtherwise");
     QTest::addColumn<QString>("expression");
     QTest::addColumn<QString>("expected");
@@ -294,57 +292,40 @@ void TstFieldFilter::conditionOnWhatTheColumnShows_data()
     const QString date = QStringLiteral(
         "LPAD(EXTRACT(DAY FROM X), 2, '0') || '/' || LPAD(EXTRACT(MONTH FROM X), 2, '0') || '/' || "
         "LPAD(EXTRACT(YEAR FROM X), 4, '0')");
-    QTest::newRow("equal under the collation")
-        << 0 << QStringList{"joao"} << text << "WIN_PTBR" << false << "X"
-        << " ( X COLLATE WIN_PTBR = 'joao' ) ";
-    QTest::newRow("contains under the collation")
-        << 3 << QStringList{"são"} << text << "WIN_PTBR" << false << "C.CLI_NOME"
-        << " ( UPPER(C.CLI_NOME COLLATE WIN_PTBR) like ('%SÃO%') )";
-    QTest::newRow("an expression collated whole")
-        << 1 << QStringList{"A"} << text << "PT_BR" << false << "A||B"
-        << " ( (A||B) COLLATE PT_BR <> 'A' ) ";
-    QTest::newRow("range under the collation")
-        << 2 << QStringList{"a", "b"} << db::FieldType::FixedChar << "WIN_PTBR" << false << "X"
-        << " ( X COLLATE WIN_PTBR >= 'a' AND X COLLATE WIN_PTBR <= 'b' ) ";
-    QTest::newRow("numbers take no collation")
-        << 0 << QStringList{"5"} << db::FieldType::Integer << "WIN_PTBR" << false << "X"
-        << " ( X = 5 ) ";
-    // The column without a document's punctuation: rows stored as digits or punctuated match alike.
-    const QString bare =
-        QStringLiteral("REPLACE(REPLACE(REPLACE(REPLACE(X, '.', ''), '-', ''), '/', ''), ' ', '')");
+    // A document typed as shown is looked for by its digits, as the column holds it; the condition keeps its
+    // shape.
     QTest::newRow("document typed punctuated, equal")
-        << 0 << QStringList{"529.982.247-25"} << text << "" << true << "X"
-        << " ( X = '529.982.247-25' OR " + bare + " = '52998224725' ) ";
-    QTest::newRow("document as digits, equal") << 0 << QStringList{"52998224725"} << text << "" << true << "X"
-                                               << " ( X = '52998224725' OR " + bare + " = '52998224725' ) ";
+        << 0 << QStringList{"529.982.247-25"} << text << true << "X" << " ( X = '52998224725' ) ";
+    QTest::newRow("document as digits, equal")
+        << 0 << QStringList{"52998224725"} << text << true << "X" << " ( X = '52998224725' ) ";
     QTest::newRow("document different")
-        << 1 << QStringList{"11.222.333/0001-81", "1"} << text << "" << true << "X"
-        << " ( X <> '11.222.333/0001-81' AND " + bare + " <> '11222333000181' AND X <> '1' AND " + bare +
-               " <> '1' ) ";
+        << 1 << QStringList{"11.222.333/0001-81", "1"} << text << true << "X"
+        << " ( X <> '11222333000181' AND X <> '1' ) ";
     QTest::newRow("document contains")
-        << 3 << QStringList{"982.247"} << text << "" << true << "X"
-        << " ( UPPER(X) like ('%982.247%') OR UPPER(" + bare + ") like ('%982247%') )";
-    QTest::newRow("document range on the digits")
-        << 2 << QStringList{"100.000.000-00", "599.999.999-99"} << text << "" << true << "X"
-        << " ( " + bare + " >= '10000000000' AND " + bare + " <= '59999999999' ) ";
-    QTest::newRow("punctuation alone stays as typed") << 0 << QStringList{"-"} << text << "" << true << "X"
+        << 3 << QStringList{"982.247"} << text << true << "X" << " ( UPPER(X) like ('%982247%') )";
+    QTest::newRow("document range")
+        << 2 << QStringList{"100.000.000-00", "599.999.999-99"} << text << true << "X"
+        << " ( X >= '10000000000' AND X <= '59999999999' ) ";
+    QTest::newRow("a name is compared as typed")
+        << 0 << QStringList{"D'ÁVILA-SÁ"} << text << false << "X" << " ( X = 'D''ÁVILA-SÁ' ) ";
+    QTest::newRow("punctuation alone stays as typed") << 0 << QStringList{"-"} << text << true << "X"
                                                       << " ( X = '-' ) ";
     QTest::newRow("contains on an integer")
-        << 3 << QStringList{"1.234"} << db::FieldType::Integer << "" << false << "X"
+        << 3 << QStringList{"1.234"} << db::FieldType::Integer << false << "X"
         << " ( UPPER(CAST(X AS VARCHAR(20))) like ('%1234%') )";
     QTest::newRow("contains on money")
-        << 3 << QStringList{"1.234,5"} << db::FieldType::Float << "" << false << "X"
+        << 3 << QStringList{"1.234,5"} << db::FieldType::Float << false << "X"
         << " ( UPPER(REPLACE(CASE WHEN ABS(X) < 1E14 THEN CAST(CAST(X AS NUMERIC(18, 2)) AS VARCHAR(40)) "
            "ELSE "
            "CAST(X AS VARCHAR(40)) END, '.', ',')) like ('%1234,5%') )";
     QTest::newRow("contains on a date")
-        << 3 << QStringList{"03/2008", "x'--"} << db::FieldType::Date << "" << false << "X"
+        << 3 << QStringList{"03/2008", "x'--"} << db::FieldType::Date << false << "X"
         << " ( UPPER(" + date + ") like ('%03/2008%') OR UPPER(" + date + ") like ('%X''--%') )";
     QTest::newRow("contains on a time")
-        << 3 << QStringList{"10:3"} << db::FieldType::Time << "" << false << "X"
+        << 3 << QStringList{"10:3"} << db::FieldType::Time << false << "X"
         << " ( UPPER(SUBSTRING(CAST(X AS VARCHAR(13)) FROM 1 FOR 8)) like ('%10:3%') )";
     QTest::newRow("contains on a number with pattern characters")
-        << 3 << QStringList{"5%"} << db::FieldType::Integer << "" << false << "X"
+        << 3 << QStringList{"5%"} << db::FieldType::Integer << false << "X"
         << " ( UPPER(CAST(X AS VARCHAR(20))) like ('%5\\%%') ESCAPE '\\' )";
 }
 
@@ -353,28 +334,17 @@ void TstFieldFilter::conditionOnWhatTheColumnShows()
     QFETCH(int, op);
     QFETCH(QStringList, values);
     QFETCH(db::FieldType, type);
-    QFETCH(QString, collation);
     QFETCH(bool, shownOtherwise);
     QFETCH(QString, expression);
     QFETCH(QString, expected);
     QStringList shown;
     const ZelMessage::ErrorHookScope hook([&](const QString &m) { shown << m; });
     TFieldFilter f = entry(quint8(op), values, type);
-    f.Collation = collation;
     f.ShownOtherwise = shownOtherwise;
     const QString condition = FilterCondition(f, expression);
     QCOMPARE(condition, expected);
     QCOMPARE(balance(condition), 0);
     QVERIFY(shown.isEmpty());
-}
-
-void TstFieldFilter::accentInsensitiveCollations()
-{
-    QCOMPARE(AccentInsensitiveCollation(QStringLiteral("WIN1252")), QStringLiteral("WIN_PTBR"));
-    QCOMPARE(AccentInsensitiveCollation(QStringLiteral("ISO8859_1 ")), QStringLiteral("PT_BR"));
-    QCOMPARE(AccentInsensitiveCollation(QStringLiteral("utf8")), QStringLiteral("UNICODE_CI_AI"));
-    QCOMPARE(AccentInsensitiveCollation(QStringLiteral("NONE")), QString());
-    QCOMPARE(AccentInsensitiveCollation(QString()), QString());
 }
 
 void TstFieldFilter::filterText_data()
