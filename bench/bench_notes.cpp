@@ -180,11 +180,14 @@ void fillNote(TZelDataSet &ds, int number, int merchandise)
     QObject::connect(&source, &db::DataSource::dataChanged, &logic, [ds](db::Field *field) {
         if (!field || !ds->isEditing())
             return;
-        const auto amount = [ds](const char *name) { return ds->fieldByName(QLatin1String(name)).asCurrency(); };
+        const auto amount = [ds](const char *name) {
+            return ds->fieldByName(QLatin1String(name)).asCurrency();
+        };
         const QString name = field->fieldName();
         if (name == QLatin1String("NOTA_PER_COMISSAO") || name == QLatin1String("NOTA_MERCADORIA"))
             ds->fieldByName(QStringLiteral("NOTA_COMISSAO"))
-                .setAsCurrency(TfrmLancaNotas::Commission(amount("NOTA_MERCADORIA"), amount("NOTA_PER_COMISSAO")));
+                .setAsCurrency(
+                    TfrmLancaNotas::Commission(amount("NOTA_MERCADORIA"), amount("NOTA_PER_COMISSAO")));
         if (name != QLatin1String("NOTA_TOTAL") && name != QLatin1String("NOTA_PER_COMISSAO"))
             ds->fieldByName(QStringLiteral("NOTA_TOTAL"))
                 .setAsCurrency(TfrmLancaNotas::Total(amount("NOTA_MERCADORIA"), amount("NOTA_COMISSAO"),

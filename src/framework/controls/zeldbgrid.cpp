@@ -409,13 +409,14 @@ TZelDBGrid::TZelDBGrid(QWidget *parent)
     // A row appended before the data set read all its rows stays the last one, and rows read later go in
     // above it: when it is the current row and in sight, it stays in sight.
     // The view reads on, a batch at a time, while that row is at the bottom.
-    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, [this](const QModelIndex &, int first, int) {
-        const QModelIndex current = currentIndex();
-        m_keepAppendedInView = current.isValid() && first <= current.row() &&
-                               current.row() >= m_model->readRows() &&
-                               (viewport()->rect().intersects(visualRect(current)) ||
-                                verticalScrollBar()->value() == verticalScrollBar()->maximum());
-    });
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this](const QModelIndex &, int first, int) {
+                const QModelIndex current = currentIndex();
+                m_keepAppendedInView = current.isValid() && first <= current.row() &&
+                                       current.row() >= m_model->readRows() &&
+                                       (viewport()->rect().intersects(visualRect(current)) ||
+                                        verticalScrollBar()->value() == verticalScrollBar()->maximum());
+            });
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
         if (!m_keepAppendedInView)
             return;
@@ -884,7 +885,9 @@ QModelIndex TZelDBGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers mo
         db::DataSet *ds = DataSet();
         if (ds && ds->isActive() && !ds->allFetched()) {
             const int pageRows =
-                action == MoveDown ? 1 : viewport()->height() / qMax(1, verticalHeader()->defaultSectionSize()) + 1;
+                action == MoveDown
+                    ? 1
+                    : viewport()->height() / qMax(1, verticalHeader()->defaultSectionSize()) + 1;
             const int current = currentIndex().isValid() ? currentIndex().row() : 0;
             const int read = m_model->readRows();
             try {
@@ -922,7 +925,8 @@ void TZelDBGrid::moveToNextColumn(bool appendAtEnd)
     while (first < ColumnCount() - 1 && isColumnHidden(first))
         ++first;
     int row = current.row() + 1;
-    if (row >= m_model->readRows() && current.row() < m_model->readRows() && m_model->canFetchMore(QModelIndex()))
+    if (row >= m_model->readRows() && current.row() < m_model->readRows() &&
+        m_model->canFetchMore(QModelIndex()))
         m_model->fetchMore(QModelIndex());
     if (row < m_model->rowCount()) {
         setCurrentIndex(m_model->index(row, first));

@@ -54,5 +54,5 @@ private:
     TZelDBGrid *m_grid;
     int m_rows = 0;
     bool m_holdFetching = false;
-    int m_appended = 0;  // of m_rows, the last ones, appended before the data set read all its rows
+    int m_appended = 0; // of m_rows, the last ones, appended before the data set read all its rows
 };

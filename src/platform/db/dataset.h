@@ -308,7 +308,7 @@ private:
     bool m_eof = true;
     bool m_allFetched = true;
     int m_appended = 0;
-    QSet<QString> m_writtenKeys;  // rows written while the select was still open, already held
+    QSet<QString> m_writtenKeys; // rows written while the select was still open, already held
     std::vector<char> m_editBuf;
     std::vector<char> m_oldBuf;
     char *m_calcTarget = nullptr;

@@ -295,19 +295,19 @@ void TstFieldFilter::conditionOnWhatTheColumnShows_data()
     // A document typed as shown is looked for by its digits, as the column holds it; the condition keeps its
     // shape.
     QTest::newRow("document typed punctuated, equal")
-        << 0 << QStringList{"529.982.247-25"} << text << true << "X" << " ( X = '52998224725' ) ";
-    QTest::newRow("document as digits, equal")
-        << 0 << QStringList{"52998224725"} << text << true << "X" << " ( X = '52998224725' ) ";
-    QTest::newRow("document different")
-        << 1 << QStringList{"11.222.333/0001-81", "1"} << text << true << "X"
-        << " ( X <> '11222333000181' AND X <> '1' ) ";
-    QTest::newRow("document contains")
-        << 3 << QStringList{"982.247"} << text << true << "X" << " ( UPPER(X) like ('%982247%') )";
-    QTest::newRow("document range")
-        << 2 << QStringList{"100.000.000-00", "599.999.999-99"} << text << true << "X"
-        << " ( X >= '10000000000' AND X <= '59999999999' ) ";
-    QTest::newRow("a name is compared as typed")
-        << 0 << QStringList{"D'ÁVILA-SÁ"} << text << false << "X" << " ( X = 'D''ÁVILA-SÁ' ) ";
+        << 0 << QStringList{"529.982.247-25"} << text << true << "X"
+        << " ( X = '52998224725' ) ";
+    QTest::newRow("document as digits, equal") << 0 << QStringList{"52998224725"} << text << true << "X"
+                                               << " ( X = '52998224725' ) ";
+    QTest::newRow("document different") << 1 << QStringList{"11.222.333/0001-81", "1"} << text << true << "X"
+                                        << " ( X <> '11222333000181' AND X <> '1' ) ";
+    QTest::newRow("document contains") << 3 << QStringList{"982.247"} << text << true << "X"
+                                       << " ( UPPER(X) like ('%982247%') )";
+    QTest::newRow("document range") << 2 << QStringList{"100.000.000-00", "599.999.999-99"} << text << true
+                                    << "X"
+                                    << " ( X >= '10000000000' AND X <= '59999999999' ) ";
+    QTest::newRow("a name is compared as typed") << 0 << QStringList{"D'ÁVILA-SÁ"} << text << false << "X"
+                                                 << " ( X = 'D''ÁVILA-SÁ' ) ";
     QTest::newRow("punctuation alone stays as typed") << 0 << QStringList{"-"} << text << true << "X"
                                                       << " ( X = '-' ) ";
     QTest::newRow("contains on an integer")
