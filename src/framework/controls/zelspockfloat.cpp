@@ -48,18 +48,6 @@ bool TZelSpockFloat::hasDecimals() const
 
 QString TZelSpockFloat::Picture() const
 {
-    // Everything the picture depends on, packed; the high bit marks a key that was computed, and places out
-    // of the packed range are never kept.
-    const bool decimalsShown = hasDecimals();
-    constexpr int maxPlaces = 0xFFF;
-    const bool keepable = m_integerPlaces >= 0 && m_integerPlaces <= maxPlaces && m_decimalPlaces >= 0 &&
-                          m_decimalPlaces <= maxPlaces;
-    const quint32 key = !keepable ? 0
-                                  : 0x80000000u | quint32(m_leftZeros) | quint32(m_useSeparator) << 1 |
-                                        quint32(decimalsShown) << 2 | quint32(m_rightZeros) << 3 |
-                                        quint32(m_integerPlaces) << 4 | quint32(m_decimalPlaces) << 16;
-    if (keepable && key == m_pictureKey)
-        return m_picture;
     QString picture;
     if (m_leftZeros)
         picture = QString(m_integerPlaces, u'0');
@@ -67,10 +55,8 @@ QString TZelSpockFloat::Picture() const
         picture = QString(qMax(0, m_integerPlaces - 1), u'#') + u'0';
     if (m_useSeparator)
         picture += u',';
-    if (decimalsShown)
+    if (hasDecimals())
         picture += u'.' + QString(m_decimalPlaces, m_rightZeros ? u'0' : u'#');
-    m_picture = picture;
-    m_pictureKey = key;
     return picture;
 }
 

@@ -93,7 +93,4 @@ private:
     // A decimal separator typed with the period, and the text just after it was typed.
     int m_tentativeAt = -1;
     QString m_tentativeText;
-    // The last picture built and what it was built from: every value shown is formatted through it.
-    mutable QString m_picture;
-    mutable quint32 m_pictureKey = 0;
 };
