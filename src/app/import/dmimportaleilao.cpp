@@ -138,17 +138,13 @@ db::DatabaseError toldRefusal(const db::DatabaseError &e, qsizetype line, int no
                                          .arg(QString::number(line), QString::number(noteNumber))
                                    : QStringLiteral("As notas do arquivo não foram gravadas");
     // A key that another user's unfinished work holds may still come free; one already stored will not.
-    if (e.hasCode(isc_lock_conflict) || e.hasCode(isc_update_conflict) || e.hasCode(isc_deadlock))
+    if (e.isLockConflict())
         return e.withMessage(
             which + QStringLiteral(" porque outro usuário está gravando os mesmos dados neste momento.") +
             nothing + QStringLiteral(" Importe o arquivo novamente em instantes."));
     if (e.isDuplicateKey()) {
-        const QStringList values = Controller::DuplicateValues(e.engineMessage(), nullptr, noteColumnLabel);
-        const QString what =
-            values.isEmpty()     ? QStringLiteral("o mesmo valor num campo que não pode se repetir")
-            : values.size() == 1 ? values.first() + QStringLiteral(", e esse valor não pode se repetir")
-                                 : values.join(QStringLiteral(" e ")) +
-                                       QStringLiteral(", e essa combinação não pode se repetir");
+        const QString what = Controller::RepeatedValuesText(
+            Controller::DuplicateValues(e.engineMessage(), nullptr, noteColumnLabel));
         return e.withMessage(which + QStringLiteral(": já existe um registro com ") + what + u'.' + nothing);
     }
     if (const std::optional<QString> text = Controller::AuthoredText(e)) {

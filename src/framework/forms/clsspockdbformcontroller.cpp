@@ -928,16 +928,19 @@ QString TClsSpockDBFormController::ChangedMeanwhileMessage()
                           "tela: anote-as, cancele, atualize e faça a alteração novamente.");
 }
 
+QString TClsSpockDBFormController::RepeatedValuesText(const QStringList &values)
+{
+    if (values.isEmpty())
+        return QStringLiteral("o mesmo valor num campo que não pode se repetir");
+    if (values.size() == 1)
+        return values.first() + QStringLiteral(", e esse valor não pode se repetir");
+    return values.join(QStringLiteral(" e ")) + QStringLiteral(", e essa combinação não pode se repetir");
+}
+
 QString TClsSpockDBFormController::DuplicateKeyMessage(const QStringList &values)
 {
-    QString what;
-    if (values.isEmpty())
-        what = QStringLiteral("o mesmo valor num campo que não pode se repetir");
-    else if (values.size() == 1)
-        what = values.first() + QStringLiteral(", e esse valor não pode se repetir");
-    else
-        what = values.join(QStringLiteral(" e ")) + QStringLiteral(", e essa combinação não pode se repetir");
-    return QStringLiteral("Este registro não foi gravado: já existe outro com ") + what +
+    return QStringLiteral("Este registro não foi gravado: já existe outro com ") +
+           RepeatedValuesText(values) +
            QStringLiteral(". Suas alterações foram mantidas: corrija o valor e grave novamente.");
 }
 
@@ -1229,7 +1232,7 @@ std::exception_ptr TClsSpockDBFormController::ToldOperationFailure(std::exceptio
             return error;
         if (e.isConnectionLost())
             return std::make_exception_ptr(e.withMessage(ConnectionLostMessage()));
-        if (e.hasCode(isc_lock_conflict) || e.hasCode(isc_update_conflict) || e.hasCode(isc_deadlock))
+        if (e.isLockConflict())
             return std::make_exception_ptr(
                 e.withMessage(QStringLiteral("Outro usuário está alterando estes dados e a operação não pôde "
                                              "ser concluída agora. Tente novamente em instantes.")));
@@ -1237,10 +1240,8 @@ std::exception_ptr TClsSpockDBFormController::ToldOperationFailure(std::exceptio
             return std::make_exception_ptr(e.withMessage(*text));
         QString reason;
         if (e.isDuplicateKey()) {
-            const QStringList values = DuplicateValues(e.engineMessage(), nullptr);
             reason = QStringLiteral("já existe um registro com ") +
-                     (values.isEmpty() ? QStringLiteral("o mesmo valor num campo que não pode se repetir")
-                                       : values.join(QStringLiteral(" e ")));
+                     RepeatedValuesText(DuplicateValues(e.engineMessage(), nullptr));
         } else {
             reason = EngineRefusalReason(e, nullptr);
         }

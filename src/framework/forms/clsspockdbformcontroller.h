@@ -170,6 +170,8 @@ public:
     static QString DeleteConflictMessage();
     /// The text for a value the database holds once only; values name it ("Nome \"ANA\""), when known.
     static QString DuplicateKeyMessage(const QStringList &values);
+    /// What repeats, after "já existe um registro com ": the values and that they cannot repeat.
+    static QString RepeatedValuesText(const QStringList &values);
     static QString ConnectionLostMessage();
     /// How a caller without a data set names a column the engine names: empty leaves the engine's name.
     using ColumnLabel = std::function<QString(const QString &table, const QString &column)>;

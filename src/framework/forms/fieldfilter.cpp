@@ -2,6 +2,7 @@
 
 #include "framework/data/zeldataset.h"
 #include "framework/data/zelmessage.h"
+#include "framework/forms/locate.h"
 
 #include <algorithm>
 
@@ -95,19 +96,7 @@ bool isFractional(db::FieldType type)
     return type == db::FieldType::Float || type == db::FieldType::Numeric;
 }
 
-/// The letters and digits of a value: how a field shown otherwise (a document with its punctuation) stores
-/// it.
-QString storedForm(const QString &value)
-{
-    QString stored;
-    for (const QChar c : value) {
-        if (c.isLetterOrNumber())
-            stored += c;
-    }
-    return stored;
-}
-
-/// Whether a typed value is also compared in its stored form: for a text shown otherwise than stored.
+/// Whether a typed value is compared in its stored form: for a text shown otherwise than stored.
 bool comparesStored(const TFieldFilter &entry)
 {
     return entry.ShownOtherwise && isText(entry.FieldType);
@@ -235,7 +224,7 @@ QString FilterCondition(const TFieldFilter &entry, const QString &expression)
     // A field shown otherwise than stored (a document punctuated on the screen) is looked for by the letters
     // and digits of what was typed, as the column holds them.
     const auto stored = [&entry](const QString &value) {
-        const QString bare = storedForm(value);
+        const QString bare = LettersAndDigits(value);
         return comparesStored(entry) && !bare.isEmpty() ? bare : value;
     };
     const auto chain = [&](const QString &comparison, const QString &join) {

@@ -23,16 +23,6 @@ QChar foldChar(QChar c)
     return parts.at(0);
 }
 
-QString lettersAndDigits(const QString &text)
-{
-    QString kept;
-    for (const QChar c : text) {
-        if (c.isLetterOrNumber())
-            kept += c;
-    }
-    return kept;
-}
-
 struct LocateKey
 {
     const db::Field *field;
@@ -87,10 +77,10 @@ bool fieldMatches(const LocateKey &key, db::LocateOptions options)
         return false;
     if (matches(key.field->asString(), wanted))
         return true;
-    const QString bare = lettersAndDigits(wanted);
+    const QString bare = LettersAndDigits(wanted);
     return !bare.isEmpty() && key.field->isString() &&
-           (matches(lettersAndDigits(shown.toString()), bare) ||
-            matches(lettersAndDigits(key.field->asString()), bare));
+           (matches(LettersAndDigits(shown.toString()), bare) ||
+            matches(LettersAndDigits(key.field->asString()), bare));
 }
 
 bool recordMatches(const db::DataSet &dataSet, const std::vector<LocateKey> &keys, db::LocateOptions options)
@@ -171,6 +161,16 @@ bool LocateText(db::DataSet &dataSet, const QString &keyFields, const QVariant &
             wrapped = false;
     }
     return found;
+}
+
+QString LettersAndDigits(const QString &text)
+{
+    QString kept;
+    for (const QChar c : text) {
+        if (c.isLetterOrNumber())
+            kept += c;
+    }
+    return kept;
 }
 
 QString SearchFold(const QString &text)

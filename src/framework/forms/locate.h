@@ -21,6 +21,8 @@ bool LocateText(db::DataSet &dataSet, const QString &keyFields, const QVariant &
 /// A text as the searches compare it when case does not count: upper case and without accents ("João" and
 /// "JOAO" both give "JOAO"), one character for each character of text, so that positions carry over.
 QString SearchFold(const QString &text);
+/// The letters and digits of a text alone: how a document shown with its punctuation is stored.
+QString LettersAndDigits(const QString &text);
 
 /// LocateText forwards, with the controls of the data set quiet during the search and the data set back on
 /// its record when nothing matched (also when the search failed).

@@ -34,11 +34,12 @@ QStringList DatabaseError::argumentsOf(long code) const
 
 bool DatabaseError::isWriteConflict() const
 {
-    for (long code : {long(isc_lock_conflict), long(isc_update_conflict), long(isc_deadlock),
-                      long(isc_unique_key_violation), long(isc_no_dup)})
-        if (hasCode(code))
-            return true;
-    return false;
+    return isLockConflict() || isDuplicateKey();
+}
+
+bool DatabaseError::isLockConflict() const
+{
+    return hasCode(isc_lock_conflict) || hasCode(isc_update_conflict) || hasCode(isc_deadlock);
 }
 
 bool DatabaseError::isDuplicateKey() const

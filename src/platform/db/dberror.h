@@ -36,6 +36,8 @@ public:
     /// A collision with another transaction's uncommitted or newer write: a locked row, an update
     /// conflict, a key another transaction already holds. Trying again later may succeed.
     bool isWriteConflict() const;
+    /// A row another transaction holds: locked, changed since this one started, or a deadlock.
+    bool isLockConflict() const;
     /// A value that a primary key, unique constraint or unique index refuses to hold twice.
     bool isDuplicateKey() const;
     /// The attachment is gone: the server shut down or dropped it, or the network failed.
