@@ -648,6 +648,17 @@ void TZelSpockCustom::setDisabledFontColor(const QColor &c)
 void TZelSpockCustom::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::EnabledChange) {
+        if (!isEnabled() && m_focused) {
+            // A disabled edit has left, also when its window was not the active one (a question was open)
+            // and no focus change reached it: it gives back its focus colours and shows the field as it is
+            // shown, not as it is typed.
+            if (m_savedFocusColor.isValid()) {
+                setColor(m_savedFocusColor);
+                setFontColor(m_savedFocusFontColor);
+            }
+            setFocused(false);
+            showTextStart();
+        }
         const bool own = zelOwnEnabled(this);
         if (own != m_ownEnabled) {
             m_ownEnabled = own;

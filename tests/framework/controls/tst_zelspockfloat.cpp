@@ -38,6 +38,7 @@ private slots:
     void editingKeys_data();
     void editingKeys();
     void escape();
+    void disabledWhileAQuestionIsOpen();
 
 private:
     ControleData m_data;
@@ -840,6 +841,25 @@ void TstZelSpockFloat::escape()
     QCOMPARE(unbound->text(), QStringLiteral("12,50"));
     focus(m_sink);
     QCOMPARE(unbound->FloatValue(), 12.5);
+}
+
+// The value is saved from a question window while the edit still holds the focus of its own window; the
+// edit is then disabled: it shows the amount as an unfocused edit does, thousands separator and all.
+void TstZelSpockFloat::disabledWhileAQuestionIsOpen()
+{
+    TZelSpockFloat *e = numeric(QStringLiteral("NOTA_MERCADORIA"));
+    m_data.ds->edit();
+    focus(e);
+    QTest::keyClicks(e, QStringLiteral("1301,29"));
+    QWidget question;
+    question.show();
+    QApplication::setActiveWindow(&question);
+    QTRY_VERIFY(question.isActiveWindow());
+    m_data.ds->post();
+    QCOMPARE(e->text(), QStringLiteral("1301,29"));
+    e->setEnabled(false);
+    QCOMPARE(e->text(), QStringLiteral("1.301,29"));
+    QCOMPARE(m_data.field(QStringLiteral("NOTA_MERCADORIA")).asString(), QStringLiteral("1301,29"));
 }
 
 QTEST_MAIN(TstZelSpockFloat)
